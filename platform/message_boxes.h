@@ -1,0 +1,20 @@
+#pragma once
+// The two boxes the program shows. Texts are 8-bit, as the terminals and the editor fields hold them.
+#include <string>
+
+namespace ombrix::platform {
+
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // The simple box: the text, one OK button, the application title as caption, no icon. Modal.
+    virtual void showMessage(const std::string& text) = 0;
+    // The standard exception box: error icon, OK, the application title as caption. Modal.
+    // Takes the error's message as raised; the box itself adds the closing full stop.
+    virtual void showException(const std::string& message) = 0;
+};
+
+// The exception box's text: a "." is appended when the message's last character sorts after ".".
+std::string exceptionBoxText(const std::string& message);
+
+} // namespace ombrix::platform

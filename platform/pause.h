@@ -1,0 +1,16 @@
+#pragma once
+// The fixed waits of the search and the configuration change; tests replace it to run without real time.
+namespace ombrix::platform {
+
+class Pause {
+public:
+    virtual ~Pause() = default;
+    virtual void sleepMs(int milliseconds) = 0;
+};
+
+class SleepingPause final : public Pause {
+public:
+    void sleepMs(int milliseconds) override;
+};
+
+} // namespace ombrix::platform

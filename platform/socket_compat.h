@@ -1,0 +1,67 @@
+#pragma once
+// Everything that differs between BSD sockets and Winsock lives here, so the endpoint builds on both.
+#include <string>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace ombrix::platform::compat {
+
+#ifdef _WIN32
+using Socket = SOCKET;
+inline constexpr Socket InvalidSocket = INVALID_SOCKET;
+inline int lastError() { return WSAGetLastError(); }
+inline bool isAddressInUse(int error) { return error == WSAEADDRINUSE; }
+inline void closeSocket(Socket s) { closesocket(s); }
+inline int pollSockets(WSAPOLLFD* fds, unsigned count, int timeoutMs) { return WSAPoll(fds, count, timeoutMs); }
+using PollEntry = WSAPOLLFD;
+inline std::string errorDescription(int error) {
+    char* text = nullptr;
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string description = text ? text : "";
+    LocalFree(text);
+    return description;
+}
+#else
+using Socket = int;
+inline constexpr Socket InvalidSocket = -1;
+inline int lastError() { return errno; }
+inline bool isAddressInUse(int error) { return error == EADDRINUSE; }
+inline void closeSocket(Socket s) { ::close(s); }
+inline int pollSockets(pollfd* fds, unsigned count, int timeoutMs) { return ::poll(fds, count, timeoutMs); }
+using PollEntry = pollfd;
+inline std::string errorDescription(int error) { return std::strerror(error); }
+#endif
+
+// A pair of connected sockets on which close() wakes the listener out of its poll.
+// Winsock has no pipe that poll accepts, so both systems use a loopback-free socket pair where
+// they can: socketpair on POSIX; on Windows a UDP socket on 127.0.0.1 that writes to itself.
+class Waker {
+public:
+    Waker();
+    ~Waker();
+    Waker(const Waker&) = delete;
+    Waker& operator=(const Waker&) = delete;
+
+    bool valid() const { return m_read != InvalidSocket; }
+    Socket readSide() const { return m_read; }
+    void wake();
+    void drain();
+
+private:
+    Socket m_read = InvalidSocket;
+    Socket m_write = InvalidSocket;
+};
+
+} // namespace ombrix::platform::compat

@@ -1,0 +1,35 @@
+#pragma once
+// The two requests the PC sends, and the reading of a configuration request that a
+// simulated terminal needs.
+#include "protocol/bytes.h"
+
+#include <optional>
+
+namespace ombrix::protocol {
+
+enum class RequestCode : std::uint8_t { Search = 0x00, Config = 0x02 };
+
+struct ConfigSettings {
+    MacAddress mac{};
+    Ipv4 ipAddress{};
+    Ipv4 subnetMask{};
+    Ipv4 gateway{};
+    std::uint16_t softwarePort = 0;
+    std::string softwareIp; // 8-bit text; only its first 64 bytes travel
+    std::uint16_t terminalId = 0;
+};
+
+Bytes buildSearchRequest();
+Bytes buildConfigRequest(const ConfigSettings& settings, bool shortRequest);
+
+struct ReceivedConfigRequest {
+    ConfigSettings settings;
+    bool shortRequest = false;
+};
+
+// A datagram that opens with the request header; nullopt for anything else.
+std::optional<RequestCode> requestCodeOf(ByteView datagram);
+// A full (108) or short (34) configuration request; nullopt for anything else.
+std::optional<ReceivedConfigRequest> parseConfigRequest(ByteView datagram);
+
+} // namespace ombrix::protocol

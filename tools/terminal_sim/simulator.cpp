@@ -1,0 +1,141 @@
+#include "tools/terminal_sim/simulator.h"
+
+#include "protocol/classify.h"
+#include "protocol/requests.h"
+#include "tools/terminal_sim/terminal_spec.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace ombrix::sim {
+
+struct Simulator::Peer {
+    sockaddr_in address{};
+    std::string text() const {
+        char ip[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &address.sin_addr, ip, sizeof ip);
+        return std::string(ip) + ":" + std::to_string(ntohs(address.sin_port));
+    }
+};
+
+Simulator::Simulator(SimulatorOptions options) : m_options(std::move(options)) {}
+
+Simulator::~Simulator() {
+    if (m_socket >= 0) ::close(m_socket);
+    if (m_log) std::fclose(m_log);
+}
+
+int Simulator::run() {
+    if (!m_options.logPath.empty()) {
+        m_log = std::fopen(m_options.logPath.c_str(), "a");
+        if (!m_log) {
+            std::perror(m_options.logPath.c_str());
+            return 2;
+        }
+    }
+    m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    const int sendBuffer = 8 * 1024 * 1024;
+    setsockopt(m_socket, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    setsockopt(m_socket, SOL_SOCKET, SO_SNDBUFFORCE, &sendBuffer, sizeof sendBuffer);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(m_options.port);
+    if (inet_pton(AF_INET, m_options.bindAddress.c_str(), &local.sin_addr) != 1 ||
+        bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        std::perror("bind");
+        return 2;
+    }
+    log("ready " + std::to_string(m_options.terminals.size()) + " terminals");
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_options.lifetimeSeconds);
+    std::vector<std::uint8_t> buffer(65536);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd entry{m_socket, POLLIN, 0};
+        if (poll(&entry, 1, 200) <= 0) continue;
+        Peer peer;
+        socklen_t length = sizeof peer.address;
+        const auto received = recvfrom(m_socket, buffer.data(), buffer.size(), 0,
+                                       reinterpret_cast<sockaddr*>(&peer.address), &length);
+        if (received < 0) continue;
+        handle(buffer.data(), static_cast<std::size_t>(received), peer);
+    }
+    log("lifetime over");
+    return 0;
+}
+
+void Simulator::handle(const std::uint8_t* data, std::size_t size, const Peer& peer) {
+    const auto code = protocol::requestCodeOf(protocol::ByteView(data, size));
+    if (!code) {
+        log("ignored " + std::to_string(size) + " bytes from " + peer.text());
+        return;
+    }
+    if (*code == protocol::RequestCode::Search) {
+        answerSearch(peer);
+    } else if (*code == protocol::RequestCode::Config) {
+        applyConfig(data, size, peer);
+    }
+}
+
+void Simulator::answerSearch(const Peer& peer) {
+    log("search from " + peer.text());
+    if (m_options.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_options.delayMs));
+    const int copies = m_options.duplicateAnswers ? 2 : 1;
+    const std::size_t perDatagram = m_options.pairRecords ? 2 : 1;
+    const auto& terminals = m_options.terminals;
+    for (std::size_t first = 0; first < terminals.size(); first += perDatagram) {
+        protocol::Bytes datagram;
+        for (std::size_t i = first; i < std::min(terminals.size(), first + perDatagram); ++i) {
+            const auto record = protocol::encodeDeviceRecord(terminals[i]);
+            datagram.insert(datagram.end(), record.begin(), record.end());
+        }
+        for (int copy = 0; copy < copies; ++copy) sendTo(peer, datagram.data(), datagram.size());
+    }
+}
+
+void Simulator::applyConfig(const std::uint8_t* data, std::size_t size, const Peer& peer) {
+    const auto request = protocol::parseConfigRequest(protocol::ByteView(data, size));
+    if (!request) {
+        log("ignored malformed config from " + peer.text());
+        return;
+    }
+    const auto& wanted = request->settings;
+    for (auto& terminal : m_options.terminals) {
+        if (terminal.mac != wanted.mac) continue;
+        const char* outcome = m_options.refuseConfig ? "refused" : "applied";
+        log(std::string("config ") + macText(wanted.mac) + (request->shortRequest ? " short " : " full ") + outcome +
+            " from " + peer.text());
+        if (!m_options.refuseConfig) {
+            terminal.ipAddress = wanted.ipAddress;
+            terminal.subnetMask = wanted.subnetMask;
+            if (!request->shortRequest) {
+                terminal.gateway = wanted.gateway;
+                terminal.softwarePort = wanted.softwarePort;
+                terminal.softwareIp = wanted.softwareIp;
+                terminal.terminalId = wanted.terminalId;
+            }
+        }
+        const auto ack = protocol::buildConfigAck(m_options.refuseConfig ? protocol::AckFailureCode
+                                                                         : protocol::AckSuccessCode);
+        sendTo(peer, ack.data(), ack.size());
+        return;
+    }
+    log("config for unknown " + macText(wanted.mac) + " from " + peer.text());
+}
+
+void Simulator::sendTo(const Peer& peer, const std::uint8_t* data, std::size_t size) {
+    sendto(m_socket, data, size, 0, reinterpret_cast<const sockaddr*>(&peer.address), sizeof peer.address);
+}
+
+void Simulator::log(const std::string& line) {
+    if (!m_log) return;
+    std::fprintf(m_log, "%s\n", line.c_str());
+    std::fflush(m_log);
+}
+
+} // namespace ombrix::sim

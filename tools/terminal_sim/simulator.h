@@ -1,0 +1,45 @@
+#pragma once
+// Plays the terminals on one UDP socket: answers searches with records, applies configuration
+// requests addressed to one of its MACs, and ignores anything else it receives.
+#include "protocol/records.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace ombrix::sim {
+
+struct SimulatorOptions {
+    std::vector<protocol::DeviceRecord> terminals;
+    std::string bindAddress = "0.0.0.0";
+    std::uint16_t port = 5051;
+    bool pairRecords = false;   // two records per 1024-byte datagram
+    bool duplicateAnswers = false;
+    int delayMs = 0;
+    bool refuseConfig = false;
+    std::string logPath;
+    int lifetimeSeconds = 3600;
+};
+
+class Simulator {
+public:
+    explicit Simulator(SimulatorOptions options);
+    ~Simulator();
+    // Runs until the lifetime is over; returns the process exit code.
+    int run();
+
+private:
+    struct Peer;
+    void handle(const std::uint8_t* data, std::size_t size, const Peer& peer);
+    void answerSearch(const Peer& peer);
+    void applyConfig(const std::uint8_t* data, std::size_t size, const Peer& peer);
+    void sendTo(const Peer& peer, const std::uint8_t* data, std::size_t size);
+    void log(const std::string& line);
+
+    SimulatorOptions m_options;
+    int m_socket = -1;
+    std::FILE* m_log = nullptr;
+};
+
+} // namespace ombrix::sim
