@@ -1,0 +1,75 @@
+#include "discovery/discovery_cycle.h"
+
+#include "discovery/cell_text.h"
+#include "discovery/target_check.h"
+#include "protocol/requests.h"
+
+namespace ombrix::discovery {
+namespace {
+
+constexpr int SweepHosts = 255;
+
+bool endsWithSubnetZero(const std::string& text) { return text.ends_with(".0"); }
+
+} // namespace
+
+DiscoveryCycle::DiscoveryCycle(platform::UdpEndpoint& endpoint, platform::Pause& pause, ReplyBuffer& replies,
+                               CyclePacing pacing)
+    : m_endpoint(endpoint), m_pause(pause), m_replies(replies), m_pacing(pacing),
+      m_request(protocol::buildSearchRequest()) {}
+
+void DiscoveryCycle::run(const LocalAddressTable& addresses, CycleControls& controls) {
+    m_endpoint.close();
+    m_replies.reset();
+    for (int i = 0; i < addresses.count; ++i) {
+        if (!addresses.usable(i)) continue;
+        m_endpoint.setBinding(addresses.entries[static_cast<std::size_t>(i)]);
+        m_endpoint.open();
+        sendFromCurrentAddress(controls);
+        m_pause.sleepMs(m_pacing.answerWaitMs);
+        m_endpoint.close();
+    }
+    controls.setProgress(0);
+}
+
+void DiscoveryCycle::sendFromCurrentAddress(CycleControls& controls) {
+    if (!controls.specificMode()) {
+        m_endpoint.broadcast(m_request, protocol::DevicePort);
+        return;
+    }
+    const std::string target = controls.targetText();
+    const auto values = checkTarget(target);
+    if (!values) {
+        // Refresh checks the target first, so this is a text changed behind its back; the
+        // endpoint refuses what is not an address.
+        m_endpoint.send(target, m_request, protocol::DevicePort);
+        return;
+    }
+    // The address is built from the checked decimal values, so "010" means ten, never octal eight.
+    if (endsWithSubnetZero(target)) {
+        sweep(*values, controls);
+    } else {
+        m_endpoint.send(addressText(*values), m_request, protocol::DevicePort);
+    }
+}
+
+void DiscoveryCycle::sweep(const protocol::Ipv4& target, CycleControls& controls) {
+    controls.setProgress(0);
+    protocol::Ipv4 host = target;
+    for (int h = 1; h <= SweepHosts; ++h) {
+        controls.setProgress(controls.progress() + 1);
+        host[3] = static_cast<std::uint8_t>(h);
+        m_endpoint.send(addressText(host), m_request, protocol::DevicePort);
+        controls.processPendingEvents();
+        m_pause.sleepMs(m_pacing.perHostMs);
+        if (!controls.scanRunning()) return;
+    }
+}
+
+void WriteIP(const ReplyBuffer& replies, DeviceTable& table) {
+    for (std::size_t k = 0; k < replies.recordCount(); ++k) {
+        table.appendDevice(protocol::decodeDeviceRecord(replies.record(k)));
+    }
+}
+
+} // namespace ombrix::discovery

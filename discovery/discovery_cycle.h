@@ -1,0 +1,55 @@
+#pragma once
+// The sending half of one search: from each usable local address, open the endpoint there, send
+// the search request in the chosen mode, give the terminals 500 ms to answer, close. Then the
+// collected records become table rows (WriteIP).
+#include "discovery/device_table.h"
+#include "discovery/local_addresses.h"
+#include "discovery/reply_buffer.h"
+#include "platform/pause.h"
+#include "platform/udp_endpoint.h"
+
+namespace ombrix::discovery {
+
+// What the cycle reads from and shows in the window. Mode and target are read again for every
+// local address.
+class CycleControls {
+public:
+    virtual ~CycleControls() = default;
+    virtual bool specificMode() = 0;
+    virtual std::string targetText() = 0;
+    virtual int progress() = 0;
+    virtual void setProgress(int position) = 0;
+    // Lets the window handle its pending events: the only moment STOP can be pressed.
+    virtual void processPendingEvents() = 0;
+    virtual bool scanRunning() = 0;
+};
+
+struct CyclePacing {
+    int answerWaitMs = 500; // after each local address
+    int perHostMs = 100;    // between the hosts of a subnet sweep
+};
+
+class DiscoveryCycle {
+public:
+    DiscoveryCycle(platform::UdpEndpoint& endpoint, platform::Pause& pause, ReplyBuffer& replies,
+                   CyclePacing pacing = {});
+
+    // Closes the endpoint, empties the replies and sends from every usable address. An endpoint
+    // error ends it at once and passes to the caller; the endpoint may then stay open.
+    void run(const LocalAddressTable& addresses, CycleControls& controls);
+
+private:
+    void sendFromCurrentAddress(CycleControls& controls);
+    void sweep(const protocol::Ipv4& target, CycleControls& controls);
+
+    platform::UdpEndpoint& m_endpoint;
+    platform::Pause& m_pause;
+    ReplyBuffer& m_replies;
+    CyclePacing m_pacing;
+    protocol::Bytes m_request;
+};
+
+// Appends one row per device not yet listed, in order of arrival. Read only with the endpoint closed.
+void WriteIP(const ReplyBuffer& replies, DeviceTable& table);
+
+} // namespace ombrix::discovery

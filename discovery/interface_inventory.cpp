@@ -1,0 +1,54 @@
+#include "discovery/interface_inventory.h"
+
+#include <algorithm>
+
+namespace ombrix::discovery {
+namespace {
+
+constexpr std::size_t MaxAdapters = 16;
+constexpr std::size_t MaxAddressesPerAdapter = 16;
+
+void reportAddress(std::vector<std::string>& lines, const platform::AdapterAddress& entry,
+                   const std::string& gateway) {
+    lines.insert(lines.end(), {"", "  Active Route : ", "\tIP Address : " + entry.address,
+                               "\tSubnet Mask : " + entry.mask, "\tGateway : " + gateway, "",
+                               std::string(45, '*')});
+}
+
+} // namespace
+
+InterfaceInventory takeInventory(const std::vector<platform::Adapter>& adapters) {
+    InterfaceInventory inventory;
+    const std::size_t adapterCount = std::min(adapters.size(), MaxAdapters);
+    for (std::size_t a = 0; a < adapterCount; ++a) {
+        const auto& adapter = adapters[a];
+        const std::string gateway = adapter.gateways.empty() ? NoAddress : adapter.gateways.front();
+        const std::size_t addressCount = std::min(adapter.addresses.size(), MaxAddressesPerAdapter);
+        for (std::size_t i = 0; i < addressCount; ++i) {
+            auto& table = inventory.addresses;
+            if (table.count < LocalAddressTable::Capacity) {
+                table.entries[static_cast<std::size_t>(table.count++)] = adapter.addresses[i].address;
+            }
+            reportAddress(inventory.reportLines, adapter.addresses[i], gateway);
+        }
+        inventory.reportLines.emplace_back();
+    }
+    return inventory;
+}
+
+std::optional<std::string> proposeSubnet(const LocalAddressTable& addresses) {
+    for (int i = 0; i < addresses.count; ++i) {
+        if (!addresses.usable(i)) continue;
+        const std::string& address = addresses.entries[static_cast<std::size_t>(i)];
+        std::size_t cut = 0;
+        for (int dots = 0; dots < 3; ++dots) {
+            const std::size_t found = address.find('.', cut);
+            if (found == std::string::npos) break;
+            cut = found + 1;
+        }
+        return address.substr(0, cut) + "0";
+    }
+    return std::nullopt;
+}
+
+} // namespace ombrix::discovery

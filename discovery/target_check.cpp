@@ -1,0 +1,40 @@
+#include "discovery/target_check.h"
+
+#include "protocol/integer_text.h"
+
+namespace ombrix::discovery {
+namespace {
+
+std::optional<std::uint8_t> octet(std::string_view part) {
+    const auto value = tryStrToInt(part);
+    if (!value || *value < 0 || *value > 255) return std::nullopt;
+    return static_cast<std::uint8_t>(*value);
+}
+
+} // namespace
+
+std::optional<protocol::Ipv4> checkTarget(std::string_view text) {
+    protocol::Ipv4 address{};
+    std::string_view rest = text;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t dot = rest.find('.');
+        if (dot == std::string_view::npos) return std::nullopt;
+        const auto value = octet(rest.substr(0, dot));
+        if (!value) return std::nullopt;
+        address[i] = *value;
+        rest = rest.substr(dot + 1);
+        if (rest.empty()) return std::nullopt;
+    }
+    const auto last = octet(rest);
+    if (!last) return std::nullopt;
+    address[3] = *last;
+    return address;
+}
+
+char filterTargetKey(char key) {
+    constexpr char Backspace = 8;
+    if ((key >= '0' && key <= '9') || key == '.' || key == Backspace) return key;
+    return '\0';
+}
+
+} // namespace ombrix::discovery

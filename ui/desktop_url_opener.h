@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/url_opener.h"
+
+namespace ombrix::ui {
+
+// The desktop's default browser, through Qt's desktop services.
+class DesktopUrlOpener final : public platform::UrlOpener {
+public:
+    void open(const std::string& url) override;
+};
+
+} // namespace ombrix::ui
