@@ -94,7 +94,7 @@ TEST_F(UdpEndpointTest, BroadcastReachesOnlyTheBoundSegment) {
     auto tails = collector.recordMacTails();
     std::sort(tails.begin(), tails.end());
     EXPECT_EQ(tails, (std::vector<int>{0x02, 0x0a, 0x0f}));
-    const std::string from = "search from 10.51.1.1:" + std::to_string(port);
+    const std::string from = "search from 10.51.1.1:" + std::to_string(port) + " to 255.255.255.255";
     EXPECT_EQ(a.linesStartingWith("search from"), std::vector<std::string>{from});
     EXPECT_EQ(foreign.linesStartingWith("search from"), std::vector<std::string>{from});
     EXPECT_EQ(both.linesStartingWith("search from"), std::vector<std::string>{from});

@@ -30,10 +30,12 @@ Options:
   --duplicate        send every answer datagram twice
   --delay MS         wait MS milliseconds before answering a search (0 to 60000)
   --refuse           answer configuration requests with failure (0xFE) and keep the settings
+  --ack-search CODE  answer a search with an acknowledgement carrying CODE (0 to 255)
+                     instead of records, to test how the PC shows acknowledgements
   --bind ADDR        local address to listen on (default 0.0.0.0)
   --port N           local port (default 5051)
-  --log PATH         append one line per event: "ready", "search from IP:PORT",
-                     "config MAC full|short applied|refused from IP:PORT", "ignored ..."
+  --log PATH         append one line per event: "ready", "search from IP:PORT to DEST",
+                     "config MAC full|short applied|refused from IP:PORT to DEST", "ignored ..."
   --lifetime S       exit after S seconds (default 3600)
   --help             show this text
 
@@ -101,6 +103,8 @@ int main(int argc, char** argv) {
                 if (!parseInt(needValue(), 0, 60000, options.delayMs)) return fail("--delay takes 0 to 60000");
             } else if (option == "--refuse") {
                 options.refuseConfig = true;
+            } else if (option == "--ack-search") {
+                if (!parseInt(needValue(), 0, 255, options.searchAckCode)) return fail("--ack-search takes 0 to 255");
             } else if (option == "--bind") {
                 options.bindAddress = needValue();
             } else if (option == "--port") {

@@ -15,10 +15,13 @@ namespace ombrix::sim {
 
 struct Simulator::Peer {
     sockaddr_in address{};
+    in_addr destination{}; // the address the datagram was sent to, so logs show sweeps host by host
     std::string text() const {
         char ip[INET_ADDRSTRLEN] = {};
+        char to[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &address.sin_addr, ip, sizeof ip);
-        return std::string(ip) + ":" + std::to_string(ntohs(address.sin_port));
+        inet_ntop(AF_INET, &destination, to, sizeof to);
+        return std::string(ip) + ":" + std::to_string(ntohs(address.sin_port)) + " to " + to;
     }
 };
 
@@ -43,6 +46,7 @@ int Simulator::run() {
     setsockopt(m_socket, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     setsockopt(m_socket, SOL_SOCKET, SO_SNDBUFFORCE, &sendBuffer, sizeof sendBuffer);
+    setsockopt(m_socket, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_port = htons(m_options.port);
@@ -59,14 +63,32 @@ int Simulator::run() {
         pollfd entry{m_socket, POLLIN, 0};
         if (poll(&entry, 1, 200) <= 0) continue;
         Peer peer;
-        socklen_t length = sizeof peer.address;
-        const auto received = recvfrom(m_socket, buffer.data(), buffer.size(), 0,
-                                       reinterpret_cast<sockaddr*>(&peer.address), &length);
-        if (received < 0) continue;
-        handle(buffer.data(), static_cast<std::size_t>(received), peer);
+        std::size_t size = 0;
+        if (receive(buffer.data(), buffer.size(), size, peer)) handle(buffer.data(), size, peer);
     }
     log("lifetime over");
     return 0;
+}
+
+bool Simulator::receive(std::uint8_t* buffer, std::size_t capacity, std::size_t& size, Peer& peer) {
+    iovec data{buffer, capacity};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+    msghdr message{};
+    message.msg_name = &peer.address;
+    message.msg_namelen = sizeof peer.address;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const auto received = recvmsg(m_socket, &message, 0);
+    if (received < 0) return false;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+            peer.destination = reinterpret_cast<const in_pktinfo*>(CMSG_DATA(c))->ipi_addr;
+        }
+    }
+    size = static_cast<std::size_t>(received);
+    return true;
 }
 
 void Simulator::handle(const std::uint8_t* data, std::size_t size, const Peer& peer) {
@@ -85,6 +107,11 @@ void Simulator::handle(const std::uint8_t* data, std::size_t size, const Peer& p
 void Simulator::answerSearch(const Peer& peer) {
     log("search from " + peer.text());
     if (m_options.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_options.delayMs));
+    if (m_options.searchAckCode >= 0) {
+        const auto ack = protocol::buildConfigAck(static_cast<std::uint8_t>(m_options.searchAckCode));
+        sendTo(peer, ack.data(), ack.size());
+        return;
+    }
     const int copies = m_options.duplicateAnswers ? 2 : 1;
     const std::size_t perDatagram = m_options.pairRecords ? 2 : 1;
     const auto& terminals = m_options.terminals;

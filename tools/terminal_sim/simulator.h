@@ -18,6 +18,7 @@ struct SimulatorOptions {
     bool duplicateAnswers = false;
     int delayMs = 0;
     bool refuseConfig = false;
+    int searchAckCode = -1; // >= 0: answer a search with this acknowledgement code instead of records
     std::string logPath;
     int lifetimeSeconds = 3600;
 };
@@ -31,6 +32,7 @@ public:
 
 private:
     struct Peer;
+    bool receive(std::uint8_t* buffer, std::size_t capacity, std::size_t& size, Peer& peer);
     void handle(const std::uint8_t* data, std::size_t size, const Peer& peer);
     void answerSearch(const Peer& peer);
     void applyConfig(const std::uint8_t* data, std::size_t size, const Peer& peer);

@@ -1,0 +1,87 @@
+// The start-up inventory of interfaces: address table, report lines, proposed subnet.
+#include "discovery/interface_inventory.h"
+#include "tests/support/fakes.h"
+
+#include <gtest/gtest.h>
+
+namespace ombrix::discovery {
+namespace {
+
+using testing::adapter;
+using Lines = std::vector<std::string>;
+
+Lines block(const std::string& address, const std::string& mask, const std::string& gateway) {
+    return {"", "  Active Route : ", "\tIP Address : " + address, "\tSubnet Mask : " + mask,
+            "\tGateway : " + gateway, "", std::string(45, '*')};
+}
+
+Lines concat(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+TEST(InterfaceInventory, OneAdapter) {
+    const auto inventory =
+        takeInventory({adapter({{"192.168.1.20", "255.255.255.0"}}, "192.168.1.1")});
+    EXPECT_EQ(inventory.addresses.count, 1);
+    EXPECT_EQ(inventory.addresses.entries[0], "192.168.1.20");
+    EXPECT_EQ(inventory.reportLines, concat({block("192.168.1.20", "255.255.255.0", "192.168.1.1"), {""}}));
+    EXPECT_EQ(proposeSubnet(inventory.addresses), "192.168.1.0");
+}
+
+TEST(InterfaceInventory, TwoAddressesOnOneAdapterShareItsGatewayAndOneClosingLine) {
+    const auto inventory = takeInventory(
+        {adapter({{"10.0.0.5", "255.0.0.0"}, {"172.16.1.2", "255.255.0.0"}}, "10.0.0.1")});
+    EXPECT_EQ(inventory.addresses.count, 2);
+    EXPECT_EQ(inventory.reportLines, concat({block("10.0.0.5", "255.0.0.0", "10.0.0.1"),
+                                             block("172.16.1.2", "255.255.0.0", "10.0.0.1"), {""}}));
+}
+
+TEST(InterfaceInventory, DisconnectedAdapterFirstIsKeptButNotProposed) {
+    const auto inventory = takeInventory({adapter({{"0.0.0.0", "0.0.0.0"}}), adapter({{"10.1.2.3", "255.0.0.0"}})});
+    EXPECT_EQ(inventory.addresses.count, 2);
+    EXPECT_EQ(inventory.addresses.entries[0], "0.0.0.0");
+    EXPECT_FALSE(inventory.addresses.usable(0));
+    EXPECT_TRUE(inventory.addresses.usable(1));
+    EXPECT_EQ(proposeSubnet(inventory.addresses), "10.1.2.0");
+}
+
+TEST(InterfaceInventory, OnlyDisconnectedAdaptersOrNoneProposeNothing) {
+    EXPECT_FALSE(proposeSubnet(takeInventory({adapter({{"0.0.0.0", "0.0.0.0"}})}).addresses));
+    const auto none = takeInventory({});
+    EXPECT_EQ(none.addresses.count, 0);
+    EXPECT_TRUE(none.reportLines.empty());
+    EXPECT_FALSE(proposeSubnet(none.addresses));
+}
+
+TEST(InterfaceInventory, ProposalCutsAfterTheThirdOrLastDot) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"192.168.1.20", "192.168.1.0"}, {"10.1.2", "10.1.0"}, {"abc", "0"}, {"1.2.3.4.5", "1.2.3.0"}};
+    for (const auto& [address, proposal] : cases) {
+        LocalAddressTable table;
+        table.entries[0] = address;
+        table.count = 1;
+        EXPECT_EQ(proposeSubnet(table), proposal) << address;
+    }
+}
+
+TEST(InterfaceInventory, BeyondSixteenAddressesEveryOneIsReportedAndTheFirstSixteenKept) {
+    std::vector<platform::AdapterAddress> twenty;
+    for (int i = 1; i <= 20; ++i) twenty.push_back({"10.0.0." + std::to_string(i), "255.0.0.0"});
+    std::vector<platform::Adapter> adapters = {adapter({twenty.begin(), twenty.begin() + 10}),
+                                               adapter({twenty.begin() + 10, twenty.end()})};
+    auto inventory = takeInventory(adapters);
+    EXPECT_EQ(inventory.addresses.count, 16);
+    EXPECT_EQ(inventory.addresses.entries[15], "10.0.0.16");
+    EXPECT_EQ(inventory.reportLines.size(), 20u * 7 + 2);
+
+    // An adapter contributes its first 16 addresses; adapters after the 16th are not looked at.
+    inventory = takeInventory({adapter(std::vector<platform::AdapterAddress>(18, {"10.9.9.9", "255.0.0.0"}))});
+    EXPECT_EQ(inventory.reportLines.size(), 16u * 7 + 1);
+    inventory = takeInventory(std::vector<platform::Adapter>(17, adapter({{"0.0.0.0", "0.0.0.0"}})));
+    EXPECT_EQ(inventory.reportLines.size(), 16u * 8);
+}
+
+} // namespace
+} // namespace ombrix::discovery
