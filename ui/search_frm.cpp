@@ -60,7 +60,9 @@ void TSearchFrm::FormCreate() {
     }
     const auto inventory = discovery::takeInventory(adapters);
     m_localAddresses = inventory.addresses;
-    for (const auto& line : inventory.reportLines) Memo->appendPlainText(fromBytes(line));
+    QString report = Memo->toPlainText();
+    for (const auto& line : inventory.reportLines) report += QLatin1Char('\n') + fromBytes(line);
+    Memo->setPlainText(report);
     if (auto subnet = discovery::proposeSubnet(m_localAddresses)) Edit1->setText(fromBytes(*subnet));
     m_table.writeHeaders();
     tableChanged();
