@@ -152,7 +152,8 @@ void TSearchFrm::placeControls() {
     StringGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StringGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     StringGrid->setStyleSheet(QStringLiteral(
-        "QTableView { background-color: rgb(180, 180, 180); color: rgb(0, 0, 128); gridline-color: black; }"
+        "QTableView, QHeaderView { background-color: rgb(180, 180, 180); color: rgb(0, 0, 128);"
+        " gridline-color: black; }"
         "QHeaderView::section { background-color: rgb(128, 128, 128); color: rgb(0, 0, 128);"
         " border: 1px solid black; padding: 0px; }"
         "QTableCornerButton::section { background-color: rgb(128, 128, 128); border: 1px solid black; }"));

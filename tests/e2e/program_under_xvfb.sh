@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# End to end: the real program under a real X server (Xvfb), inside the isolated network's "pc"
+# namespace (run through tests/run_in_testnet.sh), with simulated terminals on both segments.
+# Checks the window, the searches the terminals received, that the window still answers input,
+# a few pixels of the layout, and that Exit ends the program with status 0.
+# Usage: program_under_xvfb.sh BUILD_DIR OUTPUT_DIR
+set -u
+build=$1
+out=$2
+mkdir -p "$out"
+: "${OMBRIX_TESTNET:?run through tests/run_in_testnet.sh}"
+ns() { echo "$OMBRIX_TESTNET-$1"; }
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; }
+trap cleanup EXIT
+failures=0
+passes=0
+check() { # check NAME COMMAND...
+  if "${@:2}"; then passes=$((passes + 1)); echo "ok: $1"; else failures=$((failures + 1)); echo "FAILED: $1"; fi
+}
+
+start_sim() { # start_sim HOST LOG ARGS...
+  local host=$1 log=$2; shift 2
+  rm -f "$log"
+  ip netns exec "$(ns "$host")" "$build/ombrix-terminal-sim" --log "$log" --lifetime 120 "$@" &
+  pids+=($!)
+  for _ in $(seq 100); do grep -q ready "$log" 2>/dev/null && return 0; sleep 0.05; done
+  return 1
+}
+searches_from() { grep -c "^search from $2:" "$1" 2>/dev/null; }
+
+start_sim ta "$out/ta.log" --terminal "00:0E:C6:A1:02:FF,10.51.1.10,255.255.255.0,10.51.1.254,OT-100,10.51.1.5,5051,1,80"
+start_sim tb "$out/tb.log" --count 3 --base-ip 10.51.2.100
+
+exec 5>"$out/display"
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$out/display")"
+export XDG_RUNTIME_DIR=$(mktemp -d)
+
+started=$(date +%s%N)
+"$build/ombrix-search" >"$out/program.log" 2>&1 &
+program=$!
+window=""
+for _ in $(seq 300); do
+  window=$(xdotool search --name '^Ombrix Search 1\.4$' 2>/dev/null | head -n1)
+  [ -n "$window" ] && break
+  sleep 0.02
+done
+shown=$(date +%s%N)
+check "the window appears with its title" test -n "$window"
+usable=2
+echo "start-up: $(( (shown - started) / 1000000 )) ms from launch to window, $(( (shown - started) / 1000000 - 500 * usable )) ms beyond the fixed waits"
+
+check "segment A's terminal got one search from 10.51.1.1" test "$(searches_from "$out/ta.log" 10.51.1.1)" = 1
+check "segment B's terminals got one search from 10.51.2.1" test "$(searches_from "$out/tb.log" 10.51.2.1)" = 1
+check "nothing crossed segments" test "$(searches_from "$out/ta.log" 10.51.2.1)$(searches_from "$out/tb.log" 10.51.1.1)" = 00
+
+sleep 0.3
+"$build/ombrix-screenshot" "$out/screenshot.png"
+check "a screenshot was taken" test -s "$out/screenshot.png"
+if [ -n "$window" ]; then
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  count() { "$build/ombrix-screenshot" --count "$out/screenshot.png" $((X + $1)) $((Y + $2)) "$3" "$4" "$5"; }
+  # The header row over the first column: grey fixed cells.
+  check "the grid's fixed cells are grey" test "$(count 22 2 100 16 '#808080')" -gt 800
+  # The usage note's area in the lower group: red text.
+  check "the usage note is red" test "$(count 635 400 137 73 red)" -gt 100
+  # "Refresh" is wider than "STOP": ink at the left of the caption shows Refresh, not STOP.
+  check "STOP is hidden and Refresh shows" test "$(count 672 269 8 12 dark)" -gt 3
+
+  # Refresh with the mouse: the window must still take input after start-up.
+  xdotool mousemove --window "$window" 698 276 click 1
+  for _ in $(seq 100); do [ "$(searches_from "$out/ta.log" 10.51.1.1)" = 2 ] && break; sleep 0.05; done
+  check "Refresh clicked with the mouse searches again" test "$(searches_from "$out/ta.log" 10.51.1.1)" = 2
+  sleep 1.2
+  xdotool mousemove --window "$window" 698 492 click 1
+fi
+for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$program" 2>/dev/null; then
+  kill "$program"
+  check "Exit ends the program" false
+else
+  wait "$program"
+  check "Exit ends the program with status 0" test $? = 0
+fi
+echo "$passes passed, $failures failed"
+[ "$failures" = 0 ]
