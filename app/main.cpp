@@ -7,11 +7,15 @@
 #include "ui/search_frm.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QScreen>
 
 int main(int argc, char** argv) {
     using namespace ombrix;
+    // The window is laid out in pixels and does not follow the system's scale setting.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication application(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ombrix-search.png")));
     // The title goes to the task bar and the boxes' captions; it is deliberately not Qt's
     // application display name, which Qt would append to every window title.
     QGuiApplication::setApplicationName(QStringLiteral("ombrix-search"));

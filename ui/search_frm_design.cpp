@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -70,7 +71,9 @@ const QString UsageNote = QStringLiteral("PS:") + QString(37, QLatin1Char(' ')) 
 } // namespace
 
 void TSearchFrm::loadDesign() {
+    setObjectName(QStringLiteral("SearchFrm"));
     setWindowTitle(QStringLiteral("Ombrix Search 1.4"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/ombrix-search.png")));
     setFont(designFont(11, false));
     setMinimumSize(772, 539);
     resize(772, 539);

@@ -63,6 +63,7 @@ sleep 0.3
 check "a screenshot was taken" test -s "$out/screenshot.png"
 if [ -n "$window" ]; then
   eval "$(xdotool getwindowgeometry --shell "$window")"
+  "$build/ombrix-screenshot" "$out/window.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
   count() { "$build/ombrix-screenshot" --count "$out/screenshot.png" $((X + $1)) $((Y + $2)) "$3" "$4" "$5"; }
   # The header row over the first column: grey fixed cells.
   check "the grid's fixed cells are grey" test "$(count 22 2 100 16 '#808080')" -gt 800

@@ -1,6 +1,6 @@
 // ombrix-screenshot: saves the whole X screen and reads pixels back, for the end-to-end test and
 // the demo.
-//   ombrix-screenshot FILE.png                         save the screen
+//   ombrix-screenshot FILE.png [X Y W H]               save the screen, or a rectangle of it
 //   ombrix-screenshot --count FILE.png X Y W H COLOUR  count pixels of COLOUR in a rectangle: #rrggbb
 //                                                      exactly, "dark" (darker than mid grey) or "red"
 //                                                      (strongly red, anti-aliased text included)
@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -46,12 +47,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     QGuiApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ombrix-screenshot FILE.png | --count FILE.png X Y W H COLOUR\n");
+    if (argc != 2 && argc != 6) {
+        std::fprintf(stderr, "usage: ombrix-screenshot FILE.png [X Y W H] | --count FILE.png X Y W H COLOUR\n");
         return 2;
     }
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || !screen->grabWindow(0).save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+    QPixmap shot = screen ? screen->grabWindow(0) : QPixmap();
+    if (argc == 6) shot = shot.copy(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+    if (shot.isNull() || !shot.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "ombrix-screenshot: could not save %s\n", argv[1]);
         return 1;
     }

@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+"""Draws the program's icon: 42 by 42 pixels, 32-bit RGBA (the alpha channel is its mask).
+
+A navy rounded tile with a light door and a magnifying glass over its lower right corner.
+Run it to write ui/icons/ombrix-search.png again; the standard library is all it needs.
+"""
+import math
+import struct
+import sys
+import zlib
+
+SIZE = 42
+
+
+def inside_rounded(x, y, left, top, right, bottom, radius):
+    cx = min(max(x, left + radius), right - radius)
+    cy = min(max(y, top + radius), bottom - radius)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+
+
+def pixel(x, y):
+    px, py = x + 0.5, y + 0.5
+    if not inside_rounded(px, py, 1, 1, 41, 41, 7):
+        return (0, 0, 0, 0)
+    colour = (0, 0, 128, 255)  # navy tile
+    if 9 <= px <= 25 and 7 <= py <= 35:
+        colour = (235, 235, 220, 255)  # door
+        if 11 <= px <= 23 and 9 <= py <= 33:
+            colour = (190, 140, 70, 255)  # door leaf
+        if (px - 20.5) ** 2 + (py - 22) ** 2 <= 2.2:
+            colour = (250, 220, 90, 255)  # knob
+    distance = math.hypot(px - 27, py - 26)
+    if 6.5 <= distance <= 9.5:
+        colour = (250, 250, 250, 255)  # lens ring
+    elif distance < 6.5:
+        colour = (120, 190, 255, 255)  # lens
+    along = (px - 27) * 0.7071 + (py - 26) * 0.7071
+    across = abs((px - 27) * 0.7071 - (py - 26) * 0.7071)
+    if 9.5 <= along <= 17 and across <= 2.2:
+        colour = (250, 250, 250, 255)  # handle
+    return colour
+
+
+def png(width, height, rows):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    raw = b"".join(b"\x00" + bytes(v for p in row for v in p) for row in rows)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+if __name__ == "__main__":
+    target = sys.argv[1] if len(sys.argv) > 1 else "ui/icons/ombrix-search.png"
+    with open(target, "wb") as f:
+        f.write(png(SIZE, SIZE, [[pixel(x, y) for x in range(SIZE)] for y in range(SIZE)]))
