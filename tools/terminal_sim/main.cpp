@@ -27,7 +27,11 @@ Options:
                      the default terminal's settings
   --base-ip ADDR     first address of --count terminals (default 10.51.1.100)
   --pair             put two records in each 1024-byte datagram
-  --duplicate        send every answer datagram twice
+  --duplicate        send every answer datagram twice (same as --repeat 2)
+  --repeat N         send every answer datagram N times (1 to 10000)
+  --garbage N        hostile peer: also send N datagrams of random bytes (lengths up to 1500
+                     that the PC ignores), spread among the answer's records (0 to 100000)
+  --seed N           seed of the random garbage (default 1)
   --delay MS         wait MS milliseconds before answering a search (0 to 60000)
   --refuse           answer configuration requests with failure (0xFE) and keep the settings
   --ack-search CODE  answer a search with an acknowledgement carrying CODE (0 to 255)
@@ -98,7 +102,15 @@ int main(int argc, char** argv) {
             } else if (option == "--pair") {
                 options.pairRecords = true;
             } else if (option == "--duplicate") {
-                options.duplicateAnswers = true;
+                options.answerCopies = 2;
+            } else if (option == "--repeat") {
+                if (!parseInt(needValue(), 1, 10000, options.answerCopies)) return fail("--repeat takes 1 to 10000");
+            } else if (option == "--garbage") {
+                if (!parseInt(needValue(), 0, 100000, options.garbageDatagrams))
+                    return fail("--garbage takes 0 to 100000");
+            } else if (option == "--seed") {
+                if (!parseInt(needValue(), 0, 1 << 30, number)) return fail("--seed takes a whole number");
+                options.seed = static_cast<unsigned>(number);
             } else if (option == "--delay") {
                 if (!parseInt(needValue(), 0, 60000, options.delayMs)) return fail("--delay takes 0 to 60000");
             } else if (option == "--refuse") {

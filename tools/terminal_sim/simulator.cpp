@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <random>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -107,21 +108,47 @@ void Simulator::handle(const std::uint8_t* data, std::size_t size, const Peer& p
 void Simulator::answerSearch(const Peer& peer) {
     log("search from " + peer.text());
     if (m_options.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_options.delayMs));
+    const int copies = m_options.answerCopies;
     if (m_options.searchAckCode >= 0) {
         const auto ack = protocol::buildConfigAck(static_cast<std::uint8_t>(m_options.searchAckCode));
-        sendTo(peer, ack.data(), ack.size());
+        for (int copy = 0; copy < copies; ++copy) sendTo(peer, ack.data(), ack.size());
         return;
     }
-    const int copies = m_options.duplicateAnswers ? 2 : 1;
     const std::size_t perDatagram = m_options.pairRecords ? 2 : 1;
     const auto& terminals = m_options.terminals;
-    for (std::size_t first = 0; first < terminals.size(); first += perDatagram) {
+    const std::size_t datagrams = (terminals.size() + perDatagram - 1) / perDatagram;
+    int garbageLeft = m_options.garbageDatagrams;
+    for (std::size_t d = 0, first = 0; first < terminals.size(); ++d, first += perDatagram) {
         protocol::Bytes datagram;
         for (std::size_t i = first; i < std::min(terminals.size(), first + perDatagram); ++i) {
             const auto record = protocol::encodeDeviceRecord(terminals[i]);
             datagram.insert(datagram.end(), record.begin(), record.end());
         }
         for (int copy = 0; copy < copies; ++copy) sendTo(peer, datagram.data(), datagram.size());
+        const int share = static_cast<int>((static_cast<std::size_t>(m_options.garbageDatagrams) * (d + 1)) / datagrams) -
+                          (m_options.garbageDatagrams - garbageLeft);
+        sendGarbage(peer, share);
+        garbageLeft -= share;
+    }
+    sendGarbage(peer, garbageLeft);
+}
+
+// Random bytes of random length up to 1,500, none of which the PC may take for a record or an
+// acknowledgement: lengths that would be read as records are drawn again, and byte 16 is never
+// an acknowledgement code. Record and acknowledgement floods are played by --count and --repeat.
+void Simulator::sendGarbage(const Peer& peer, int count) {
+    static std::mt19937 random(m_options.seed);
+    std::uniform_int_distribution<int> length(0, 1500);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int i = 0; i < count; ++i) {
+        int size = length(random);
+        while (size % 512 == 0 || size > 1024) size = length(random);
+        protocol::Bytes datagram(static_cast<std::size_t>(size));
+        for (auto& b : datagram) b = static_cast<std::uint8_t>(byte(random));
+        if (size > 16 && (datagram[16] == protocol::AckSuccessCode || datagram[16] == protocol::AckFailureCode)) {
+            datagram[16] = 0;
+        }
+        sendTo(peer, datagram.data(), datagram.size());
     }
 }
 

@@ -15,7 +15,9 @@ struct SimulatorOptions {
     std::string bindAddress = "0.0.0.0";
     std::uint16_t port = 5051;
     bool pairRecords = false;   // two records per 1024-byte datagram
-    bool duplicateAnswers = false;
+    int answerCopies = 1;       // every answer datagram sent this many times
+    int garbageDatagrams = 0;   // hostile peer: datagrams of random bytes sent among the records
+    unsigned seed = 1;
     int delayMs = 0;
     bool refuseConfig = false;
     int searchAckCode = -1; // >= 0: answer a search with this acknowledgement code instead of records
@@ -35,6 +37,7 @@ private:
     bool receive(std::uint8_t* buffer, std::size_t capacity, std::size_t& size, Peer& peer);
     void handle(const std::uint8_t* data, std::size_t size, const Peer& peer);
     void answerSearch(const Peer& peer);
+    void sendGarbage(const Peer& peer, int count);
     void applyConfig(const std::uint8_t* data, std::size_t size, const Peer& peer);
     void sendTo(const Peer& peer, const std::uint8_t* data, std::size_t size);
     void log(const std::string& line);
