@@ -10,3 +10,8 @@ if(OMBRIX_SANITIZE)
   add_compile_options(-fsanitize=${OMBRIX_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${OMBRIX_SANITIZE})
 endif()
+
+if(OMBRIX_FUZZ)
+  # Coverage for every library the fuzz targets reach, not only the targets themselves.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
