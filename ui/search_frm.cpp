@@ -38,6 +38,10 @@ TSearchFrm::TSearchFrm(SearchFrmServices services, QWidget* parent)
 TSearchFrm::~TSearchFrm() {
     m_services.endpoint.close();
     m_services.endpoint.setReceiveHandler(nullptr);
+    // The grid and its model read the device table, which dies with this object's members,
+    // before QWidget would destroy the children.
+    delete StringGrid;
+    delete m_tableModel;
 }
 
 void TSearchFrm::guarded(const std::function<void()>& handler) {
