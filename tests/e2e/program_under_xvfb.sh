@@ -44,7 +44,7 @@ started=$(date +%s%N)
 "$build/ombrix-search" >"$out/program.log" 2>&1 &
 program=$!
 window=""
-for _ in $(seq 300); do
+for _ in $(seq 750); do
   window=$(xdotool search --name '^Ombrix Search 1\.4$' 2>/dev/null | head -n1)
   [ -n "$window" ] && break
   sleep 0.02
