@@ -5,6 +5,7 @@
 #include "discovery/discovery_cycle.h"
 #include "discovery/receive_handler.h"
 #include "platform/socket_udp_endpoint.h"
+#include "tests/support/discovery_doubles.h"
 #include "tests/support/test_network.h"
 
 #include <algorithm>
@@ -17,21 +18,6 @@
 namespace {
 
 using namespace ombrix;
-
-class BroadcastControls final : public discovery::CycleControls {
-public:
-    bool specificMode() override { return false; }
-    std::string targetText() override { return ""; }
-    int progress() override { return 0; }
-    void setProgress(int) override {}
-    void processPendingEvents() override {}
-    bool scanRunning() override { return false; }
-};
-
-class NullSink final : public discovery::AcknowledgementSink {
-public:
-    void post(const std::string&) override {}
-};
 
 // The "Udp: ... RcvbufErrors" counter of this network namespace.
 long receiveBufferErrors() {
@@ -52,8 +38,8 @@ struct Search {
     platform::SocketUdpEndpoint endpoint;
     platform::SleepingPause pause;
     discovery::ReplyBuffer replies;
-    NullSink acknowledgements;
-    BroadcastControls controls;
+    testing::IgnoredAcknowledgements acknowledgements;
+    testing::BroadcastControls controls;
 
     Search() {
         endpoint.setReceiveHandler([this](protocol::ByteView d) { receiveDatagram(d, replies, acknowledgements); });

@@ -1,6 +1,7 @@
 // Decoding 2,000 records into rows, and showing 2,000 rows in the grid (offscreen platform).
 #include "discovery/discovery_cycle.h"
 #include "discovery/receive_handler.h"
+#include "tests/support/discovery_doubles.h"
 #include "ui/device_table_model.h"
 
 #include <QApplication>
@@ -11,11 +12,6 @@
 namespace {
 
 using namespace ombrix;
-
-class NullSink final : public discovery::AcknowledgementSink {
-public:
-    void post(const std::string&) override {}
-};
 
 std::vector<protocol::Bytes> records(bool distinct) {
     std::vector<protocol::Bytes> all;
@@ -33,7 +29,7 @@ std::vector<protocol::Bytes> records(bool distinct) {
 void receiveAndWrite(benchmark::State& state, bool distinct) {
     const auto datagrams = records(distinct);
     discovery::ReplyBuffer replies;
-    NullSink acknowledgements;
+    testing::IgnoredAcknowledgements acknowledgements;
     for (auto _ : state) {
         replies.reset();
         for (const auto& d : datagrams) discovery::receiveDatagram(d, replies, acknowledgements);
@@ -49,7 +45,7 @@ void BM_ClassifyDecodeWriteIP_2000OneMac(benchmark::State& state) { receiveAndWr
 
 void BM_FillGrid_2000Rows(benchmark::State& state) {
     discovery::ReplyBuffer replies;
-    NullSink acknowledgements;
+    testing::IgnoredAcknowledgements acknowledgements;
     for (const auto& d : records(true)) discovery::receiveDatagram(d, replies, acknowledgements);
     discovery::DeviceTable table;
     table.writeHeaders();

@@ -4,22 +4,14 @@
 #include "discovery/discovery_cycle.h"
 #include "discovery/receive_handler.h"
 #include "protocol/classify.h"
+#include "tests/support/discovery_doubles.h"
 
 #include <cstdlib>
-
-namespace {
-
-class NullSink final : public ombrix::discovery::AcknowledgementSink {
-public:
-    void post(const std::string&) override {}
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace ombrix;
     static discovery::ReplyBuffer replies;
-    static NullSink acknowledgements;
+    static testing::IgnoredAcknowledgements acknowledgements;
     const protocol::ByteView datagram(data, size);
 
     const auto classified = protocol::classifyDatagram(datagram);

@@ -162,6 +162,21 @@ TEST_F(SearchTest, StopEndsTheFirstSweepAfterTheCurrentHostAndTheSecondAddressSe
     expectIdle();
 }
 
+TEST_F(SearchTest, ClosingTheWindowDuringASweepLetsTheCycleAndTheRefreshFinish) {
+    SimulatedTerminal terminal("ta");
+    open();
+    recordProgress();
+    QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged, [&](int value) {
+        if (value == 5 && window->isVisible()) QTimer::singleShot(0, window.get(), &QWidget::close);
+    });
+    refreshSpecific("10.51.1.0");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(std::count(progressSeen.begin(), progressSeen.end(), 255), 2); // both sweeps ran to the end
+    EXPECT_EQ(progressSeen.back(), 0);
+    EXPECT_EQ(rowCount(), 3);
+    expectIdle();
+}
+
 TEST_F(SearchTest, AnAddressLostInTheMiddleOfASweepEndsItAndTheNextRefreshWorks) {
     SimulatedTerminal terminal("ta");
     open();

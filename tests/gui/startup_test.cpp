@@ -1,10 +1,9 @@
 // Start-up: interface report, proposed subnet, headers, the first search, acknowledgements, Exit.
 #include "tests/gui/window_fixture.h"
+#include "tests/support/report_lines.h"
 
 namespace ombrix::testing {
 namespace {
-
-using Lines = std::vector<std::string>;
 
 Lines memoLines(const ui::TSearchFrm& window) {
     Lines lines;
@@ -12,21 +11,10 @@ Lines memoLines(const ui::TSearchFrm& window) {
     return lines;
 }
 
-Lines block(const std::string& address, const std::string& mask, const std::string& gateway) {
-    return {"", "  Active Route : ", "\tIP Address : " + address, "\tSubnet Mask : " + mask,
-            "\tGateway : " + gateway, "", std::string(45, '*')};
-}
-
-Lines concat(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-
 TEST_F(WindowTest, OneAdapterIsReportedAndItsSubnetProposed) {
     adapters.adapters = {adapter({{"10.51.1.1", "255.255.255.0"}}, "10.51.1.254")};
     open();
-    EXPECT_EQ(memoLines(*window), concat({{""}, block("10.51.1.1", "255.255.255.0", "10.51.1.254"), {""}}));
+    EXPECT_EQ(memoLines(*window), concat({{""}, reportBlock("10.51.1.1", "255.255.255.0", "10.51.1.254"), {""}}));
     EXPECT_EQ(window->Edit1->text(), "10.51.1.0");
     EXPECT_FALSE(window->Edit1->isEnabled());
     EXPECT_EQ(window->LocalAddresses().count, 1);
@@ -41,8 +29,8 @@ TEST_F(WindowTest, TwoAddressesOnOneAdapterGiveTwoBlocksAndOneClosingLine) {
     adapters.adapters = {adapter({{"10.51.1.1", "255.255.255.0"}, {"10.51.2.1", "255.255.255.0"}}, "10.51.1.254")};
     open();
     EXPECT_EQ(memoLines(*window), concat({{""},
-                                          block("10.51.1.1", "255.255.255.0", "10.51.1.254"),
-                                          block("10.51.2.1", "255.255.255.0", "10.51.1.254"),
+                                          reportBlock("10.51.1.1", "255.255.255.0", "10.51.1.254"),
+                                          reportBlock("10.51.2.1", "255.255.255.0", "10.51.1.254"),
                                           {""}}));
 }
 
@@ -50,8 +38,8 @@ TEST_F(WindowTest, DisconnectedFirstAdapterIsListedAndSkipped) {
     SimulatedTerminal segmentB("tb");
     adapters.adapters = {adapter({{"0.0.0.0", "0.0.0.0"}}), adapter({{"10.51.2.1", "255.255.255.0"}})};
     open();
-    EXPECT_EQ(memoLines(*window), concat({{""}, block("0.0.0.0", "0.0.0.0", "0.0.0.0"), {""},
-                                          block("10.51.2.1", "255.255.255.0", "0.0.0.0"), {""}}));
+    EXPECT_EQ(memoLines(*window), concat({{""}, reportBlock("0.0.0.0", "0.0.0.0", "0.0.0.0"), {""},
+                                          reportBlock("10.51.2.1", "255.255.255.0", "0.0.0.0"), {""}}));
     EXPECT_EQ(window->LocalAddresses().entries[0], "0.0.0.0");
     EXPECT_EQ(window->Edit1->text(), "10.51.2.0");
     EXPECT_EQ(segmentB.linesStartingWith("search from").size(), 1u);

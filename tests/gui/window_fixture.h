@@ -69,8 +69,8 @@ protected:
     }
 
     void expectIdle() const {
-        EXPECT_TRUE(window->IPRefresh->isVisible());
-        EXPECT_FALSE(window->BitBtn1->isVisible());
+        EXPECT_FALSE(window->IPRefresh->isHidden());
+        EXPECT_TRUE(window->BitBtn1->isHidden());
         EXPECT_TRUE(window->ExitFrm->isEnabled());
         EXPECT_TRUE(window->Alter->isEnabled());
         EXPECT_TRUE(window->StringGrid->isEnabled());

@@ -3,6 +3,7 @@
 #include "discovery/discovery_cycle.h"
 #include "discovery/receive_handler.h"
 #include "platform/socket_udp_endpoint.h"
+#include "tests/support/discovery_doubles.h"
 #include "tests/support/test_network.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +12,6 @@ namespace ombrix::discovery {
 namespace {
 
 using testing::SimulatedTerminal;
-
-class BroadcastControls final : public CycleControls {
-public:
-    bool specificMode() override { return false; }
-    std::string targetText() override { return ""; }
-    int progress() override { return 0; }
-    void setProgress(int) override {}
-    void processPendingEvents() override {}
-    bool scanRunning() override { return false; }
-};
 
 class DiscoveryWithEndpointTest : public ::testing::Test {
 protected:
@@ -42,7 +33,7 @@ protected:
     ReplyBuffer replies;
     AcknowledgementQueue acknowledgements;
     DeviceTable table;
-    BroadcastControls controls;
+    testing::BroadcastControls controls;
     LocalAddressTable addresses;
 };
 

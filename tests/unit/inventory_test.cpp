@@ -1,6 +1,7 @@
 // The start-up inventory of interfaces: address table, report lines, proposed subnet.
 #include "discovery/interface_inventory.h"
 #include "tests/support/fakes.h"
+#include "tests/support/report_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -8,25 +9,15 @@ namespace ombrix::discovery {
 namespace {
 
 using testing::adapter;
-using Lines = std::vector<std::string>;
-
-Lines block(const std::string& address, const std::string& mask, const std::string& gateway) {
-    return {"", "  Active Route : ", "\tIP Address : " + address, "\tSubnet Mask : " + mask,
-            "\tGateway : " + gateway, "", std::string(45, '*')};
-}
-
-Lines concat(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
+using testing::concat;
+using testing::reportBlock;
 
 TEST(InterfaceInventory, OneAdapter) {
     const auto inventory =
         takeInventory({adapter({{"192.168.1.20", "255.255.255.0"}}, "192.168.1.1")});
     EXPECT_EQ(inventory.addresses.count, 1);
     EXPECT_EQ(inventory.addresses.entries[0], "192.168.1.20");
-    EXPECT_EQ(inventory.reportLines, concat({block("192.168.1.20", "255.255.255.0", "192.168.1.1"), {""}}));
+    EXPECT_EQ(inventory.reportLines, concat({reportBlock("192.168.1.20", "255.255.255.0", "192.168.1.1"), {""}}));
     EXPECT_EQ(proposeSubnet(inventory.addresses), "192.168.1.0");
 }
 
@@ -34,8 +25,8 @@ TEST(InterfaceInventory, TwoAddressesOnOneAdapterShareItsGatewayAndOneClosingLin
     const auto inventory = takeInventory(
         {adapter({{"10.0.0.5", "255.0.0.0"}, {"172.16.1.2", "255.255.0.0"}}, "10.0.0.1")});
     EXPECT_EQ(inventory.addresses.count, 2);
-    EXPECT_EQ(inventory.reportLines, concat({block("10.0.0.5", "255.0.0.0", "10.0.0.1"),
-                                             block("172.16.1.2", "255.255.0.0", "10.0.0.1"), {""}}));
+    EXPECT_EQ(inventory.reportLines, concat({reportBlock("10.0.0.5", "255.0.0.0", "10.0.0.1"),
+                                             reportBlock("172.16.1.2", "255.255.0.0", "10.0.0.1"), {""}}));
 }
 
 TEST(InterfaceInventory, DisconnectedAdapterFirstIsKeptButNotProposed) {
