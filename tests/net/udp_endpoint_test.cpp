@@ -194,6 +194,23 @@ TEST_F(UdpEndpointTest, GarbageReceiveErrorsAndHandlerFaultsDoNotStopTheListener
     EXPECT_GE(calls, 4);
 }
 
+TEST_F(UdpEndpointTest, TheSimulatorSurvivesGarbageAndStillAnswers) {
+    SimulatedTerminal a("ta");
+    endpoint.setBinding("10.51.1.1");
+    endpoint.open();
+    for (std::size_t size : {0, 1, 19, 20, 33, 107, 109, 1500, 60000}) {
+        protocol::Bytes garbage(size, 0xA5);
+        if (size >= 20) std::copy(protocol::Signature.begin(), protocol::Signature.end(), garbage.begin());
+        if (size > 16) garbage[16] = 0x02; // looks like a configuration request of the wrong length
+        endpoint.send("10.51.1.10", garbage, protocol::DevicePort);
+    }
+    endpoint.send("10.51.1.10", protocol::buildSearchRequest(), protocol::DevicePort);
+    EXPECT_TRUE(collector.waitFor(1));
+    endpoint.close();
+    EXPECT_EQ(collector.recordMacTails(), std::vector<int>{0xFF});
+    EXPECT_EQ(a.linesStartingWith("search from").size(), 1u);
+}
+
 TEST_F(UdpEndpointTest, ABurstOf2000AnswersIsReceivedWhole) {
     SimulatedTerminal many("ta", {"--count", "2000"});
     endpoint.setBinding("10.51.1.1");
