@@ -44,9 +44,8 @@ using PollEntry = pollfd;
 inline std::string errorDescription(int error) { return std::strerror(error); }
 #endif
 
-// A pair of connected sockets on which close() wakes the listener out of its poll.
-// Winsock has no pipe that poll accepts, so both systems use a loopback-free socket pair where
-// they can: socketpair on POSIX; on Windows a UDP socket on 127.0.0.1 that writes to itself.
+// What close() uses to wake the listener out of its poll: a socketpair on POSIX; Winsock has no
+// pipe that poll accepts, so on Windows a UDP socket on 127.0.0.1 that writes to itself.
 class Waker {
 public:
     Waker();
@@ -57,7 +56,6 @@ public:
     bool valid() const { return m_read != InvalidSocket; }
     Socket readSide() const { return m_read; }
     void wake();
-    void drain();
 
 private:
     Socket m_read = InvalidSocket;

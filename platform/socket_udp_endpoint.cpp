@@ -180,11 +180,6 @@ Waker::~Waker() {
     if (m_read != InvalidSocket) closesocket(m_read);
 }
 void Waker::wake() { ::send(m_write, "w", 1, 0); }
-void Waker::drain() {
-    char byte;
-    u_long pending = 0;
-    while (ioctlsocket(m_read, FIONREAD, &pending) == 0 && pending > 0) recv(m_read, &byte, 1, 0);
-}
 #else
 Waker::Waker() {
     int pair[2];
@@ -199,11 +194,6 @@ Waker::~Waker() {
 void Waker::wake() {
     const char byte = 'w';
     [[maybe_unused]] auto written = ::send(m_write, &byte, 1, MSG_DONTWAIT);
-}
-void Waker::drain() {
-    char byte;
-    while (recv(m_read, &byte, 1, MSG_DONTWAIT) > 0) {
-    }
 }
 #endif
 
