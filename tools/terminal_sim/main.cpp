@@ -1,6 +1,6 @@
 // ombrix-terminal-sim: plays one or many door terminals on UDP port 5051.
 #include "tools/terminal_sim/simulator.h"
-#include "tools/terminal_sim/terminal_spec.h"
+#include "tools/terminal_sim/terminal_description.h"
 
 #include <charconv>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "protocol/classify.h"
 #include "protocol/requests.h"
-#include "tools/terminal_sim/terminal_spec.h"
+#include "tools/terminal_sim/terminal_description.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

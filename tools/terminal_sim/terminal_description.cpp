@@ -1,4 +1,4 @@
-#include "tools/terminal_sim/terminal_spec.h"
+#include "tools/terminal_sim/terminal_description.h"
 
 #include <charconv>
 #include <cstdio>

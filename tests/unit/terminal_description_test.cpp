@@ -1,5 +1,5 @@
 // The simulator's terminal descriptions: a wrong one must be refused, not half-read.
-#include "tools/terminal_sim/terminal_spec.h"
+#include "tools/terminal_sim/terminal_description.h"
 
 #include <gtest/gtest.h>
 
