@@ -81,7 +81,7 @@ TEST_F(SearchTest, TheTargetFieldTakesDigitsDotsAndBackspaceOnly) {
 }
 
 TEST_F(SearchTest, SingleTargetIsSentOnceFromEachAddress) {
-    SimulatedTerminal target("ta", {"--terminal", terminalSpec("00:00:00:00:00:0A", "10.51.1.10")});
+    SimulatedTerminal target("ta", {"--terminal", terminalDescription("00:00:00:00:00:0A", "10.51.1.10")});
     SimulatedTerminal other("t2");
     open();
     refreshSpecific("10.51.001.010");

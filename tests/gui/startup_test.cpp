@@ -69,9 +69,9 @@ TEST_F(WindowTest, StartupSearchListsEachTerminalOnceInOrderOfFirstArrival) {
     SimulatedTerminal first("ta", {"--terminal", "00:00:00:00:00:0A,10.51.1.10,255.255.255.0,10.51.1.254,Caf\xE9,"
                                                  "sw\xFF,5051,256,80"});
     SimulatedTerminal both("t2", {"--delay", "100", "--pair", "--duplicate", "--terminal",
-                                  terminalSpec("00:00:00:00:00:21", "10.51.1.21"), "--terminal",
-                                  terminalSpec("00:00:00:00:00:22", "10.51.1.22")});
-    SimulatedTerminal segmentB("tb", {"--terminal", terminalSpec("00:00:00:00:00:0B", "10.51.2.10")});
+                                  terminalDescription("00:00:00:00:00:21", "10.51.1.21"), "--terminal",
+                                  terminalDescription("00:00:00:00:00:22", "10.51.1.22")});
+    SimulatedTerminal segmentB("tb", {"--terminal", terminalDescription("00:00:00:00:00:0B", "10.51.2.10")});
     open();
     ASSERT_EQ(rowCount(), 6);
     const Lines row1 = {"1", "256", "Caf\xE9", "10.51.1.10", "255.255.255.0", "10.51.1.254", "00 00 00 00 00 0A",

@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::SimulatedTerminal;
-using testing::terminalSpec;
+using testing::terminalDescription;
 
 // Collects what the listener hands over; the mutex belongs to the test, not the product.
 class Collector {
@@ -78,10 +78,10 @@ protected:
 };
 
 TEST_F(UdpEndpointTest, BroadcastReachesOnlyTheBoundSegment) {
-    SimulatedTerminal a("ta", {"--terminal", terminalSpec("00:00:00:00:00:0a", "10.51.1.10")});
-    SimulatedTerminal b("tb", {"--terminal", terminalSpec("00:00:00:00:00:0b", "10.51.2.10")});
-    SimulatedTerminal foreign("tf", {"--terminal", terminalSpec("00:00:00:00:00:0f", "172.30.9.10")});
-    SimulatedTerminal both("t2", {"--terminal", terminalSpec("00:00:00:00:00:02", "10.51.1.20")});
+    SimulatedTerminal a("ta", {"--terminal", terminalDescription("00:00:00:00:00:0a", "10.51.1.10")});
+    SimulatedTerminal b("tb", {"--terminal", terminalDescription("00:00:00:00:00:0b", "10.51.2.10")});
+    SimulatedTerminal foreign("tf", {"--terminal", terminalDescription("00:00:00:00:00:0f", "172.30.9.10")});
+    SimulatedTerminal both("t2", {"--terminal", terminalDescription("00:00:00:00:00:02", "10.51.1.20")});
 
     endpoint.setBinding("10.51.1.1");
     endpoint.open();

@@ -83,7 +83,7 @@ bool SimulatedTerminal::waitForLines(const std::string& prefix, std::size_t coun
     return linesStartingWith(prefix).size() >= count;
 }
 
-std::string terminalSpec(const std::string& mac, const std::string& ip, const std::string& model) {
+std::string terminalDescription(const std::string& mac, const std::string& ip, const std::string& model) {
     return mac + "," + ip + ",255.255.255.0," + "0.0.0.0," + model + ",10.0.0.5,5051,7,80";
 }
 

@@ -32,8 +32,8 @@ private:
     pid_t m_pid = -1;
 };
 
-// A spec for --terminal with the given MAC (aa:bb:...) and address; other fields fixed.
-std::string terminalSpec(const std::string& mac, const std::string& ip, const std::string& model = "OT-100");
+// A description for --terminal with the given MAC (aa:bb:...) and address; other fields fixed.
+std::string terminalDescription(const std::string& mac, const std::string& ip, const std::string& model = "OT-100");
 
 // Runs a shell command (for "ip ..." changes to the network during a test); returns its exit code.
 int runCommand(const std::string& command);

@@ -7,7 +7,7 @@ namespace ombrix::sim {
 namespace {
 
 TEST(TerminalSpec, ParsesEveryField) {
-    auto record = parseTerminalSpec("00:0E:C6:A1:02:FF,10.1.2.3,255.0.0.0,10.0.0.1,M 1,sw,5051,65535,8080");
+    auto record = parseTerminalDescription("00:0E:C6:A1:02:FF,10.1.2.3,255.0.0.0,10.0.0.1,M 1,sw,5051,65535,8080");
     ASSERT_TRUE(record);
     EXPECT_EQ(record->mac, (protocol::MacAddress{0x00, 0x0E, 0xC6, 0xA1, 0x02, 0xFF}));
     EXPECT_EQ(record->ipAddress, (protocol::Ipv4{10, 1, 2, 3}));
@@ -17,11 +17,11 @@ TEST(TerminalSpec, ParsesEveryField) {
 }
 
 TEST(TerminalSpec, RefusesMalformedDescriptions) {
-    for (const char* spec : {"", "00:0E:C6:A1:02,10.1.2.3,255.0.0.0,10.0.0.1,M,sw,1,1,80",
+    for (const char* description : {"", "00:0E:C6:A1:02,10.1.2.3,255.0.0.0,10.0.0.1,M,sw,1,1,80",
                              "00:0E:C6:A1:02:FF,10.1.2.300,255.0.0.0,10.0.0.1,M,sw,1,1,80",
                              "00:0E:C6:A1:02:FF,10.1.2.3,255.0.0.0,10.0.0.1,M,sw,65536,1,80",
                              "00:0E:C6:A1:02:FF,10.1.2.3,255.0.0.0,10.0.0.1,M,sw,1,1"}) {
-        EXPECT_FALSE(parseTerminalSpec(spec)) << spec;
+        EXPECT_FALSE(parseTerminalDescription(description)) << description;
     }
 }
 

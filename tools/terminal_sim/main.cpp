@@ -18,10 +18,10 @@ receives is ignored. Meant for the isolated test network; never run it on a
 real network.
 
 Options:
-  --terminal SPEC    add one terminal (repeatable). SPEC is
+  --terminal DESC    add one terminal (repeatable). DESC is
                      MAC,IP,MASK,GATEWAY,MODEL,SOFTWARE_IP,SOFTWARE_PORT,TERMINAL_ID,WEB_PORT
                      e.g. 00:0E:C6:A1:02:FF,192.168.1.100,255.255.255.0,192.168.1.1,OT-100,192.168.1.10,5051,1,80
-  --file PATH        add the terminals of a file: one SPEC per line, '#' starts a comment line
+  --file PATH        add the terminals of a file: one DESC per line, '#' starts a comment line
   --count N          add N generated terminals (0 to 65535) with MACs 02:00:00:00:hi:lo,
                      consecutive addresses from --base-ip, terminal IDs from 1, otherwise
                      the default terminal's settings
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
                 std::fputs(Usage, stdout);
                 return 0;
             } else if (option == "--terminal") {
-                auto record = parseTerminalSpec(needValue());
+                auto record = parseTerminalDescription(needValue());
                 if (!record) return fail("not a terminal description: " + std::string(value));
                 options.terminals.push_back(*record);
                 anyTerminal = true;

@@ -62,8 +62,8 @@ std::string macText(const protocol::MacAddress& mac) {
     return text;
 }
 
-std::optional<protocol::DeviceRecord> parseTerminalSpec(const std::string& spec) {
-    const auto fields = splitOn(spec, ',');
+std::optional<protocol::DeviceRecord> parseTerminalDescription(const std::string& description) {
+    const auto fields = splitOn(description, ',');
     if (fields.size() != 9) return std::nullopt;
     auto mac = parseMac(fields[0]);
     auto ip = parseIpv4(fields[1]);
@@ -96,7 +96,7 @@ std::vector<protocol::DeviceRecord> readTerminalFile(const std::string& path, st
     std::string line;
     for (int number = 1; std::getline(file, line); ++number) {
         if (line.empty() || line[0] == '#') continue;
-        auto record = parseTerminalSpec(line);
+        auto record = parseTerminalDescription(line);
         if (!record) {
             error = path + ":" + std::to_string(number) + ": not a terminal description";
             return {};
@@ -122,7 +122,7 @@ std::vector<protocol::DeviceRecord> generateTerminals(int count, protocol::Ipv4 
 }
 
 protocol::DeviceRecord defaultTerminal() {
-    return *parseTerminalSpec("00:0E:C6:A1:02:FF,192.168.1.100,255.255.255.0,192.168.1.1,OT-100,"
+    return *parseTerminalDescription("00:0E:C6:A1:02:FF,192.168.1.100,255.255.255.0,192.168.1.1,OT-100,"
                               "192.168.1.10,5051,1,80");
 }
 

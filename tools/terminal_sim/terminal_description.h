@@ -10,7 +10,7 @@
 
 namespace ombrix::sim {
 
-std::optional<protocol::DeviceRecord> parseTerminalSpec(const std::string& spec);
+std::optional<protocol::DeviceRecord> parseTerminalDescription(const std::string& description);
 std::vector<protocol::DeviceRecord> readTerminalFile(const std::string& path, std::string& error);
 // `count` terminals with distinct MACs (02 00 00 00 hi lo) and consecutive addresses from `firstIp`.
 std::vector<protocol::DeviceRecord> generateTerminals(int count, protocol::Ipv4 firstIp);
