@@ -110,6 +110,10 @@ protected:
 private:
     void loadDesign();
     void placeControls();
+    void placeLowerGroup();
+    void placeEditor();
+    void placeGrid();
+    void placeSearchGroup();
     void setTabOrder();
     void connectHandlers();
     void guarded(const std::function<void()>& handler);

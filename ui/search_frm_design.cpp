@@ -82,11 +82,19 @@ void TSearchFrm::loadDesign() {
     connectHandlers();
 }
 
+// Siblings are made in design order: a later one lies above an earlier one where they overlap.
 void TSearchFrm::placeControls() {
-    const QFont bold11 = designFont(11, true);
-    const QFont bold13 = designFont(13, true);
-    const QFont bold16 = designFont(16, true);
+    placeLowerGroup();
+    placeGrid();
+    placeSearchGroup();
+    ProgressBar1 = make<QProgressBar>(this, "ProgressBar1", {0, 520, 777, 17});
+    ProgressBar1->setRange(0, 255);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+}
 
+void TSearchFrm::placeLowerGroup() {
+    const QFont bold11 = designFont(11, true);
     GroupBox = make<QGroupBox>(this, "GroupBox", {0, 248, 777, 273});
     Label17 = makeLabel(GroupBox, "Label17", {635, 152, 137, 73}, UsageNote, designFont(11, false));
     Label17->setWordWrap(true);
@@ -101,6 +109,17 @@ void TSearchFrm::placeControls() {
     Memo->setPlainText(QString()); // the design's one empty line
 
     Panel2 = makePanel(GroupBox, "Panel2", {336, 16, 297, 249});
+    placeEditor();
+    IPRefresh = makeButton(GroupBox, "IPRefresh", {646, 16, 105, 25}, QStringLiteral("Refresh"), bold11);
+    ExitFrm = makeButton(GroupBox, "ExitFrm", {646, 232, 105, 25}, QStringLiteral("Exit"), bold11);
+    BitBtn1 = makeButton(GroupBox, "BitBtn1", {646, 16, 105, 25}, QStringLiteral("STOP"), bold11);
+    BitBtn1->hide();
+}
+
+void TSearchFrm::placeEditor() {
+    const QFont bold11 = designFont(11, true);
+    const QFont bold13 = designFont(13, true);
+    const QFont bold16 = designFont(16, true);
     Label1 = makeLabel(Panel2, "Label1", {8, 16, 74, 13}, QStringLiteral("IP Address : "), bold11);
     Label2 = makeLabel(Panel2, "Label2", {8, 48, 87, 13}, QStringLiteral("Subnet Mask : "), bold11);
     Label3 = makeLabel(Panel2, "Label3", {8, 80, 62, 13}, QStringLiteral("Gateway : "), bold11);
@@ -139,12 +158,10 @@ void TSearchFrm::placeControls() {
     Label10 = makeLabel(Panel2, "Label10", {137, 83, 6, 20}, dot, bold16);
     Label9 = makeLabel(Panel2, "Label9", {185, 83, 6, 20}, dot, bold16);
     Label8 = makeLabel(Panel2, "Label8", {233, 83, 6, 20}, dot, bold16);
+}
 
-    IPRefresh = makeButton(GroupBox, "IPRefresh", {646, 16, 105, 25}, QStringLiteral("Refresh"), bold11);
-    ExitFrm = makeButton(GroupBox, "ExitFrm", {646, 232, 105, 25}, QStringLiteral("Exit"), bold11);
-    BitBtn1 = makeButton(GroupBox, "BitBtn1", {646, 16, 105, 25}, QStringLiteral("STOP"), bold11);
-    BitBtn1->hide();
-
+void TSearchFrm::placeGrid() {
+    const QFont bold11 = designFont(11, true);
     StringGrid = make<QTableView>(this, "StringGrid", {0, 0, 777, 249});
     m_tableModel = new DeviceTableModel(m_table, this);
     StringGrid->setModel(m_tableModel);
@@ -177,7 +194,9 @@ void TSearchFrm::placeControls() {
     rows->setFixedWidth(20);
     rows->setHighlightSections(false);
     StringGrid->setCornerButtonEnabled(false);
+}
 
+void TSearchFrm::placeSearchGroup() {
     GroupBox1 = make<QGroupBox>(this, "GroupBox1", {640, 296, 129, 97});
     GroupBox1->setTitle(QStringLiteral("Search"));
     RadioButton1 = make<QRadioButton>(GroupBox1, "RadioButton1", {8, 24, 73, 17});
@@ -188,11 +207,6 @@ void TSearchFrm::placeControls() {
     Edit1 = makeField(GroupBox1, "Edit1", {8, 64, 113, 21}, QString(), 15);
     Edit1->setEnabled(false);
     Edit1->installEventFilter(this);
-
-    ProgressBar1 = make<QProgressBar>(this, "ProgressBar1", {0, 520, 777, 17});
-    ProgressBar1->setRange(0, 255);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
 }
 
 void TSearchFrm::setTabOrder() {
