@@ -81,8 +81,8 @@ void TSearchFrm::ExitFrmClick() {
 void TSearchFrm::SearchTOLVA() {
     m_table.clearDevices();
     tableChanged();
-    for (QLineEdit* field : {IP1, IP2, IP3, IP4, Mask1, Mask2, Mask3, Mask4, GW1, GW2, GW3, GW4}) {
-        field->setText(QStringLiteral("0"));
+    for (auto group : {config::FieldGroup::IpAddress, config::FieldGroup::SubnetMask, config::FieldGroup::Gateway}) {
+        resetGroup(group);
     }
     MacS->clear();
     m_selectedMac.clear();
@@ -149,17 +149,37 @@ void TSearchFrm::StringGridClick() {
     fillEditor(*fields);
 }
 
+std::vector<QLineEdit*> TSearchFrm::groupFields(config::FieldGroup group) const {
+    switch (group) {
+    case config::FieldGroup::IpAddress: return {IP1, IP2, IP3, IP4};
+    case config::FieldGroup::SubnetMask: return {Mask1, Mask2, Mask3, Mask4};
+    case config::FieldGroup::Gateway: return {GW1, GW2, GW3, GW4};
+    case config::FieldGroup::SoftwarePort: return {Edit6};
+    case config::FieldGroup::TerminalId: return {Edit7};
+    }
+    return {};
+}
+
+namespace {
+
+void showOctets(const std::vector<QLineEdit*>& fields, const std::array<std::string, 4>& texts) {
+    for (std::size_t i = 0; i < texts.size(); ++i) fields[i]->setText(fromBytes(texts[i]));
+}
+
+void readOctets(const std::vector<QLineEdit*>& fields, std::array<std::string, 4>& texts) {
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = toBytes(fields[i]->text());
+}
+
+} // namespace
+
 void TSearchFrm::fillEditor(const config::EditorFields& fields) {
     MacS->setText(fromBytes(fields.mac));
-    const std::array<QLineEdit*, 4> ip{IP1, IP2, IP3, IP4};
-    const std::array<QLineEdit*, 4> mask{Mask1, Mask2, Mask3, Mask4};
-    const std::array<QLineEdit*, 4> gateway{GW1, GW2, GW3, GW4};
-    for (std::size_t i = 0; i < 4; ++i) ip[i]->setText(fromBytes(fields.ip[i]));
-    for (std::size_t i = 0; i < 4; ++i) mask[i]->setText(fromBytes(fields.mask[i]));
+    showOctets(groupFields(config::FieldGroup::IpAddress), fields.ip);
+    showOctets(groupFields(config::FieldGroup::SubnetMask), fields.mask);
     SIP1->setText(fromBytes(fields.softwareIp));
     Edit6->setText(fromBytes(fields.softwarePort));
     Edit7->setText(fromBytes(fields.terminalId));
-    for (std::size_t i = 0; i < 4; ++i) gateway[i]->setText(fromBytes(fields.gateway[i]));
+    showOctets(groupFields(config::FieldGroup::Gateway), fields.gateway);
 }
 
 void TSearchFrm::StringGridDblClick() {
@@ -171,14 +191,9 @@ void TSearchFrm::AlterClick() { m_configChange.run(m_selectedMac, m_localAddress
 config::EditorFields TSearchFrm::editorFields() {
     config::EditorFields fields;
     fields.mac = toBytes(MacS->text());
-    const std::array<QLineEdit*, 4> ip{IP1, IP2, IP3, IP4};
-    const std::array<QLineEdit*, 4> mask{Mask1, Mask2, Mask3, Mask4};
-    const std::array<QLineEdit*, 4> gateway{GW1, GW2, GW3, GW4};
-    for (std::size_t i = 0; i < 4; ++i) {
-        fields.ip[i] = toBytes(ip[i]->text());
-        fields.mask[i] = toBytes(mask[i]->text());
-        fields.gateway[i] = toBytes(gateway[i]->text());
-    }
+    readOctets(groupFields(config::FieldGroup::IpAddress), fields.ip);
+    readOctets(groupFields(config::FieldGroup::SubnetMask), fields.mask);
+    readOctets(groupFields(config::FieldGroup::Gateway), fields.gateway);
     fields.softwareIp = toBytes(SIP1->text());
     fields.softwarePort = toBytes(Edit6->text());
     fields.terminalId = toBytes(Edit7->text());
@@ -186,15 +201,7 @@ config::EditorFields TSearchFrm::editorFields() {
 }
 
 void TSearchFrm::resetGroup(config::FieldGroup group) {
-    std::vector<QLineEdit*> fields;
-    switch (group) {
-    case config::FieldGroup::IpAddress: fields = {IP1, IP2, IP3, IP4}; break;
-    case config::FieldGroup::SubnetMask: fields = {Mask1, Mask2, Mask3, Mask4}; break;
-    case config::FieldGroup::Gateway: fields = {GW1, GW2, GW3, GW4}; break;
-    case config::FieldGroup::SoftwarePort: fields = {Edit6}; break;
-    case config::FieldGroup::TerminalId: fields = {Edit7}; break;
-    }
-    for (QLineEdit* field : fields) field->setText(QStringLiteral("0"));
+    for (QLineEdit* field : groupFields(group)) field->setText(QStringLiteral("0"));
 }
 
 bool TSearchFrm::specificMode() { return RadioButton2->isChecked(); }

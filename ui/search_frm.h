@@ -121,6 +121,8 @@ private:
     int currentTableRow() const;
     void tableChanged();
     void fillEditor(const config::EditorFields& fields);
+    // The fields of one editor group, first field first.
+    std::vector<QLineEdit*> groupFields(config::FieldGroup group) const;
 
     // discovery::CycleControls and discovery::SearchWindow
     bool specificMode() override;
