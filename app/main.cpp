@@ -1,10 +1,9 @@
-// Program entry: the application object, the main window, the message loop.
-#include "platform/adapter_listing.h"
-#include "platform/pause.h"
-#include "platform/socket_udp_endpoint.h"
-#include "ui/desktop_url_opener.h"
-#include "ui/qt_message_boxes.h"
-#include "ui/search_frm.h"
+// Program entry: the application object, the main window on the system's platform, the message loop.
+#include "platform/sockets/socket_udp_endpoint.h"
+#include "platform/system.h"
+#include "ui/qt/desktop_url_opener.h"
+#include "ui/qt/qt_message_boxes.h"
+#include "ui/qt/search_frm.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -25,7 +24,7 @@ int main(int argc, char** argv) {
         const auto adapters = platform::makeSystemAdapterListing();
         platform::SleepingPause pause;
         ui::DesktopUrlOpener urlOpener;
-        ui::TSearchFrm SearchFrm({endpoint, *adapters, pause, boxes, urlOpener});
+        ui::TSearchFrm SearchFrm({{endpoint, *adapters, pause, urlOpener}, boxes});
         if (QScreen* screen = SearchFrm.screen()) {
             QRect frame = SearchFrm.frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());

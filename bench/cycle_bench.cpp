@@ -2,11 +2,12 @@
 //   burst:    2,000 simulated terminals answer one broadcast as fast as they can; rows listed and
 //             the kernel's UDP receive-buffer drops in this namespace, over 10 cycles
 //   overhead: wall time of a broadcast cycle from two addresses over its fixed waits (2 x 500 ms)
-#include "discovery/discovery_cycle.h"
-#include "discovery/receive_handler.h"
-#include "platform/socket_udp_endpoint.h"
-#include "tests/support/discovery_doubles.h"
-#include "tests/support/test_network.h"
+#include "discovery/device_search.h"
+#include "platform/sockets/socket_udp_endpoint.h"
+#include "platform/system.h"
+#include "testkit/scripted_controls.h"
+#include "testkit/local_addresses.h"
+#include "testkit/test_network.h"
 
 #include <algorithm>
 #include <chrono>
@@ -37,32 +38,19 @@ long receiveBufferErrors() {
 struct Search {
     platform::SocketUdpEndpoint endpoint;
     platform::SleepingPause pause;
-    discovery::ReplyBuffer replies;
-    testing::IgnoredAcknowledgements acknowledgements;
-    testing::BroadcastControls controls;
+    testing::ScriptedControls controls;
+    discovery::DeviceSearch search{endpoint, pause};
 
-    Search() {
-        endpoint.setReceiveHandler([this](protocol::ByteView d) { receiveDatagram(d, replies, acknowledgements); });
-    }
     int run(const discovery::LocalAddressTable& addresses) {
-        discovery::DeviceTable table;
-        table.writeHeaders();
-        discovery::DiscoveryCycle(endpoint, pause, replies).run(addresses, controls);
-        discovery::WriteIP(replies, table);
-        return table.deviceCount();
+        search.run(addresses, controls);
+        return search.table().deviceCount();
     }
 };
-
-discovery::LocalAddressTable addressTable(std::initializer_list<const char*> addresses) {
-    discovery::LocalAddressTable table;
-    for (const char* a : addresses) table.entries[static_cast<std::size_t>(table.count++)] = a;
-    return table;
-}
 
 int burst() {
     testing::SimulatedTerminal many("ta", {"--count", "2000"});
     Search search;
-    const auto addresses = addressTable({"10.51.1.1"});
+    const auto addresses = testing::localAddresses({"10.51.1.1"});
     int worst = 2000;
     long totalDrops = 0;
     for (int cycle = 1; cycle <= 10; ++cycle) {
@@ -81,7 +69,7 @@ int overhead() {
     testing::SimulatedTerminal segmentA("ta");
     testing::SimulatedTerminal segmentB("tb", {"--count", "3", "--base-ip", "10.51.2.100"});
     Search search;
-    const auto addresses = addressTable({"10.51.1.1", "10.51.2.1"});
+    const auto addresses = testing::localAddresses({"10.51.1.1", "10.51.2.1"});
     std::vector<double> ratios;
     for (int cycle = 1; cycle <= 10; ++cycle) {
         const auto start = std::chrono::steady_clock::now();

@@ -1,8 +1,9 @@
 // Decoding 2,000 records into rows, and showing 2,000 rows in the grid (offscreen platform).
-#include "discovery/discovery_cycle.h"
-#include "discovery/receive_handler.h"
-#include "tests/support/discovery_doubles.h"
-#include "ui/device_table_model.h"
+#include "discovery/device_search.h"
+#include "testkit/scripted_controls.h"
+#include "testkit/doubles.h"
+#include "testkit/local_addresses.h"
+#include "ui/qt/device_table_model.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -26,17 +27,23 @@ std::vector<protocol::Bytes> records(bool distinct) {
     return all;
 }
 
+// A search whose one broadcast is answered, on this thread, by the given datagrams.
+struct AnsweredSearch {
+    testing::RecordingEndpoint endpoint;
+    testing::RecordingPause pause;
+    testing::ScriptedControls controls;
+    discovery::LocalAddressTable addresses = testing::localAddresses({"10.51.1.1"});
+    discovery::DeviceSearch search{endpoint, pause};
+
+    explicit AnsweredSearch(std::vector<protocol::Bytes> answers) { endpoint.answers = std::move(answers); }
+    void run() { search.run(addresses, controls); }
+};
+
 void receiveAndWrite(benchmark::State& state, bool distinct) {
-    const auto datagrams = records(distinct);
-    discovery::ReplyBuffer replies;
-    testing::IgnoredAcknowledgements acknowledgements;
+    AnsweredSearch answered(records(distinct));
     for (auto _ : state) {
-        replies.reset();
-        for (const auto& d : datagrams) discovery::receiveDatagram(d, replies, acknowledgements);
-        discovery::DeviceTable table;
-        table.writeHeaders();
-        discovery::WriteIP(replies, table);
-        benchmark::DoNotOptimize(table.rowCount());
+        answered.run();
+        benchmark::DoNotOptimize(answered.search.table().rowCount());
     }
 }
 
@@ -44,12 +51,10 @@ void BM_ClassifyDecodeWriteIP_2000Distinct(benchmark::State& state) { receiveAnd
 void BM_ClassifyDecodeWriteIP_2000OneMac(benchmark::State& state) { receiveAndWrite(state, false); }
 
 void BM_FillGrid_2000Rows(benchmark::State& state) {
-    discovery::ReplyBuffer replies;
-    testing::IgnoredAcknowledgements acknowledgements;
-    for (const auto& d : records(true)) discovery::receiveDatagram(d, replies, acknowledgements);
-    discovery::DeviceTable table;
-    table.writeHeaders();
-    ui::DeviceTableModel model(table);
+    AnsweredSearch answered(records(true));
+    answered.run();
+    auto& search = answered.search;
+    ui::DeviceTableModel model(search.table());
     QTableView grid;
     grid.setModel(&model);
     grid.setGeometry(0, 0, 777, 249);
@@ -57,9 +62,9 @@ void BM_FillGrid_2000Rows(benchmark::State& state) {
     grid.verticalHeader()->setDefaultSectionSize(20);
     grid.show();
     for (auto _ : state) {
-        table.clearDevices();
+        search.clearDevices();
         model.reload();
-        discovery::WriteIP(replies, table);
+        search.listDevices();
         model.reload();
         grid.viewport()->repaint();
         grid.verticalHeader()->viewport()->repaint();

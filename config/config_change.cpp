@@ -1,30 +1,20 @@
 #include "config/config_change.h"
 
 #include "config/config_request.h"
+#include "discovery/sending_round.h"
 
 namespace ombrix::config {
 
-void ConfigChange::run(std::string& selectedMac, const discovery::LocalAddressTable& addresses,
-                       AlterWindow& window) {
-    if (selectedMac.empty()) return;
-    const EditorFields fields = window.editorFields();
+std::optional<FieldGroup> ConfigChange::run(std::string& selectedMac, const EditorFields& fields,
+                                            const discovery::LocalAddressTable& addresses) {
+    if (selectedMac.empty()) return std::nullopt;
     const FieldVerdict verdict = checkFields(fields);
-    if (verdict.illegal) {
-        window.showMessage(illegalGroupText(*verdict.illegal));
-        window.resetGroup(*verdict.illegal);
-        return;
-    }
+    if (verdict.illegal) return verdict.illegal;
     const protocol::Bytes request = buildRequestFromFields(selectedMac, fields, verdict.shortRequest);
-    for (int i = 0; i < addresses.count; ++i) {
-        if (!addresses.usable(i)) continue;
-        m_endpoint.close();
-        m_endpoint.setBinding(addresses.entries[static_cast<std::size_t>(i)]);
-        m_endpoint.open();
-        m_endpoint.broadcast(request, protocol::DevicePort);
-        m_pause.sleepMs(AnswerWaitMs);
-        m_endpoint.close();
-    }
+    discovery::runSendingRound(m_endpoint, m_pause, addresses, AnswerWaitMs,
+                               [&] { m_endpoint.broadcast(request, protocol::DevicePort); });
     selectedMac.clear();
+    return std::nullopt;
 }
 
 } // namespace ombrix::config

@@ -6,16 +6,9 @@
 #include "platform/pause.h"
 #include "platform/udp_endpoint.h"
 
-namespace ombrix::config {
+#include <optional>
 
-class AlterWindow {
-public:
-    virtual ~AlterWindow() = default;
-    virtual EditorFields editorFields() = 0;
-    // Sets the group's fields to "0", first field first.
-    virtual void resetGroup(FieldGroup group) = 0;
-    virtual void showMessage(const std::string& text) = 0;
-};
+namespace ombrix::config {
 
 class ConfigChange {
 public:
@@ -23,10 +16,12 @@ public:
 
     ConfigChange(platform::UdpEndpoint& endpoint, platform::Pause& pause) : m_endpoint(endpoint), m_pause(pause) {}
 
-    // Does nothing without a picked terminal. An illegal group is reported and reset; a conversion
-    // or endpoint error passes to the caller. Either way selectedMac stays, so the installer can
-    // correct and try again; it is cleared once the request has been sent from every address.
-    void run(std::string& selectedMac, const discovery::LocalAddressTable& addresses, AlterWindow& window);
+    // Does nothing without a picked terminal. Returns the first illegal group, if any, and sends
+    // nothing then; the caller reports it and resets it. A conversion or endpoint error passes to
+    // the caller. In all these cases selectedMac stays, so the installer can correct and try
+    // again; it is cleared once the request has been sent from every address.
+    std::optional<FieldGroup> run(std::string& selectedMac, const EditorFields& fields,
+                                  const discovery::LocalAddressTable& addresses);
 
 private:
     platform::UdpEndpoint& m_endpoint;

@@ -1,6 +1,7 @@
 #include "discovery/discovery_cycle.h"
 
 #include "discovery/cell_text.h"
+#include "discovery/sending_round.h"
 #include "discovery/target_check.h"
 #include "protocol/requests.h"
 
@@ -21,14 +22,8 @@ DiscoveryCycle::DiscoveryCycle(platform::UdpEndpoint& endpoint, platform::Pause&
 void DiscoveryCycle::run(const LocalAddressTable& addresses, CycleControls& controls) {
     m_endpoint.close();
     m_replies.reset();
-    for (int i = 0; i < addresses.count; ++i) {
-        if (!addresses.usable(i)) continue;
-        m_endpoint.setBinding(addresses.entries[static_cast<std::size_t>(i)]);
-        m_endpoint.open();
-        sendFromCurrentAddress(controls);
-        m_pause.sleepMs(m_pacing.answerWaitMs);
-        m_endpoint.close();
-    }
+    runSendingRound(m_endpoint, m_pause, addresses, m_pacing.answerWaitMs,
+                    [&] { sendFromCurrentAddress(controls); });
     controls.setProgress(0);
 }
 

@@ -1,19 +1,22 @@
 #pragma once
 // The PC's IPv4 addresses in the order the system lists adapters and their addresses, taken once
-// at start-up. "0.0.0.0" stands for an adapter without an address: kept, but never sent from.
+// at start-up. NoAddress stands for an adapter without an address: kept, but never sent from.
+#include "platform/no_address.h"
+
 #include <array>
 #include <string>
 
 namespace ombrix::discovery {
 
-inline constexpr const char* NoAddress = "0.0.0.0";
+using platform::NoAddress;
 
 struct LocalAddressTable {
     static constexpr int Capacity = 16;
     std::array<std::string, Capacity> entries;
     int count = 0;
 
-    bool usable(int index) const { return entries[static_cast<std::size_t>(index)] != NoAddress; }
+    const std::string& entry(int index) const { return entries[static_cast<std::size_t>(index)]; }
+    bool usable(int index) const { return entry(index) != NoAddress; }
 };
 
 } // namespace ombrix::discovery

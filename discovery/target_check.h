@@ -7,6 +7,9 @@
 
 namespace ombrix::discovery {
 
+// What Refresh shows when the target does not pass.
+inline constexpr const char* TargetRejectedText = "IP Address input Fail!";
+
 // The four values the text denotes, or nullopt when it is not an acceptable target.
 // Leading zeros are decimal: "192.168.000.010" is 192.168.0.10.
 std::optional<protocol::Ipv4> checkTarget(std::string_view text);

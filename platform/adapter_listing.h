@@ -1,8 +1,9 @@
 #pragma once
 // The PC's network adapters in the system's order, each with its IPv4 addresses and gateways.
-// An adapter that is down or has no IPv4 address is listed with the one address "0.0.0.0"
-// (mask "0.0.0.0"), as a disconnected adapter shows itself; the loopback adapter is not listed.
-#include <memory>
+// An adapter that is down or has no IPv4 address is listed with the one address NoAddress
+// (mask NoAddress), as a disconnected adapter shows itself; the loopback adapter is not listed.
+#include "platform/no_address.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ struct AdapterAddress {
 struct Adapter {
     std::string name;
     std::vector<AdapterAddress> addresses;
-    std::vector<std::string> gateways; // "0.0.0.0" when the adapter has no default route
+    std::vector<std::string> gateways; // NoAddress when the adapter has no default route
 };
 
 class AdapterListingError : public std::runtime_error {
@@ -31,7 +32,5 @@ public:
     // Raises AdapterListingError when the system cannot list its adapters.
     virtual std::vector<Adapter> list() = 0;
 };
-
-std::unique_ptr<AdapterListing> makeSystemAdapterListing();
 
 } // namespace ombrix::platform

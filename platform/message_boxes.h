@@ -15,6 +15,10 @@ public:
 };
 
 // The exception box's text: a "." is appended when the message's last character sorts after ".".
-std::string exceptionBoxText(const std::string& message);
+inline std::string exceptionBoxText(const std::string& message) {
+    const bool closesWithFullStop =
+        !message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.');
+    return closesWithFullStop ? message + "." : message;
+}
 
 } // namespace ombrix::platform

@@ -8,9 +8,4 @@ public:
     virtual void sleepMs(int milliseconds) = 0;
 };
 
-class SleepingPause final : public Pause {
-public:
-    void sleepMs(int milliseconds) override;
-};
-
 } // namespace ombrix::platform

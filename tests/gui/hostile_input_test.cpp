@@ -33,7 +33,7 @@ TEST_F(WindowTest, AnAcknowledgementFloodShowsAtMostSixteenBoxes) {
     QCoreApplication::processEvents();
     EXPECT_EQ(boxes.messages.size(), 16u);
     EXPECT_EQ(boxes.messages.back(), "Success ! Please Refresh Again After 5 Seconds !");
-    EXPECT_EQ(window->Acknowledgements().dropped(), 1000u - 16u);
+    EXPECT_EQ(window->session().acknowledgements().dropped(), 1000u - 16u);
     EXPECT_EQ(rowCount(), 2);
 }
 

@@ -98,17 +98,17 @@ TEST_F(SearchTest, RejectedTargetIsReportedWhileBusyThenEmptiedWithoutSending) {
     open();
     window->StringGrid->setCurrentIndex(window->StringGrid->model()->index(0, 0));
     clickRow(1);
-    const std::string picked = window->SelectedMac();
+    const std::string picked = window->session().selectedMac();
     bool busyDuringBox = false;
     boxes.onMessage = [&](const std::string&) {
         busyDuringBox = !window->IPRefresh->isVisible() && window->BitBtn1->isVisible() &&
-                        !window->ExitFrm->isEnabled() && !window->GroupBox1->isEnabled() && window->ScanRunning();
+                        !window->ExitFrm->isEnabled() && !window->GroupBox1->isEnabled() && window->session().scanRunning();
     };
     refreshSpecific("192.168.0");
     EXPECT_EQ(boxes.messages, std::vector<std::string>{"IP Address input Fail!"});
     EXPECT_TRUE(busyDuringBox);
     EXPECT_EQ(window->Edit1->text(), "");
-    EXPECT_EQ(window->SelectedMac(), picked);
+    EXPECT_EQ(window->session().selectedMac(), picked);
     EXPECT_EQ(rowCount(), 3);
     EXPECT_EQ(terminal.linesStartingWith("search from").size(), 1u); // the start-up broadcast only
     expectIdle();

@@ -35,7 +35,7 @@ TEST_F(SelectionTest, WithNoDeviceListedClicksChangeNothing) {
     clickRow(1);
     doubleClickRow(1);
     EXPECT_EQ(editorTexts(), before);
-    EXPECT_EQ(window->SelectedMac(), "");
+    EXPECT_EQ(window->session().selectedMac(), "");
     EXPECT_TRUE(opener.opened.empty());
 }
 
@@ -43,11 +43,11 @@ TEST_F(SelectionTest, AClickFillsAllSixteenFieldsAndASecondRowOverwritesThem) {
     openWithTwoTerminals();
     clickRow(1);
     EXPECT_EQ(editorTexts(), FieldsOfA);
-    EXPECT_EQ(window->SelectedMac(), "00 00 00 00 00 0A");
+    EXPECT_EQ(window->session().selectedMac(), "00 00 00 00 00 0A");
     window->IP4->setText("99"); // typed but not sent: lost on the next selection
     clickRow(2);
     EXPECT_EQ(editorTexts(), FieldsOfB);
-    EXPECT_EQ(window->SelectedMac(), "00 00 00 00 00 0B");
+    EXPECT_EQ(window->session().selectedMac(), "00 00 00 00 00 0B");
     clickRow(3); // the trailing empty row
     EXPECT_EQ(editorTexts(), FieldsOfB);
     clickRow(2);
@@ -70,7 +70,31 @@ TEST_F(SelectionTest, DoubleClickOpensTheCurrentRowsWebPageEvenOnPortZeroOrFromT
     const auto* header = window->StringGrid->horizontalHeader();
     QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(2) + 5, 5));
     EXPECT_EQ(opener.opened, (Texts{"http://10.51.1.10:80", "http://10.51.2.10:0", "http://10.51.2.10:0"}));
-    EXPECT_EQ(window->SelectedMac(), "00 00 00 00 00 0B"); // the double-click itself selects nothing more
+    EXPECT_EQ(window->session().selectedMac(), "00 00 00 00 00 0B"); // the double-click itself selects nothing more
+}
+
+TEST_F(SelectionTest, ClicksOnTheFixedRowAndColumnKeepTheCurrentCellAndThePick) {
+    openWithTwoTerminals();
+    clickRow(2);
+    window->IP4->setText("77");
+    auto* grid = window->StringGrid;
+    const auto* columns = grid->horizontalHeader();
+    const auto* rows = grid->verticalHeader();
+    for (int section : {0, 2, 5}) {
+        QTest::mouseClick(columns->viewport(), Qt::LeftButton, {}, QPoint(columns->sectionViewportPosition(section) + 5, 5));
+    }
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, QPoint(5, rows->sectionViewportPosition(0) + 5));
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(window->session().selectedMac(), "00 00 00 00 00 0B");
+    EXPECT_EQ(window->IP4->text(), "77");
+    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, QPoint(5, rows->sectionViewportPosition(0) + 5));
+    EXPECT_EQ(opener.opened, Texts{"http://10.51.2.10:0"}); // the current row's page, not the one clicked
+
+    window->Alter->click();
+    EXPECT_EQ(terminalB->linesStartingWith("config 00:00:00:00:00:0B full applied").size() +
+                  terminalB->linesStartingWith("config 00:00:00:00:00:0B short applied").size(),
+              1u);
+    EXPECT_TRUE(terminalA->linesStartingWith("config 00:00:00:00:00:0A").empty());
 }
 
 TEST_F(SelectionTest, AlterSendsTheFullRequestAndShowsTheAnswerAfterwards) {
@@ -85,7 +109,7 @@ TEST_F(SelectionTest, AlterSendsTheFullRequestAndShowsTheAnswerAfterwards) {
     EXPECT_EQ(boxes.messages, Texts{"Success ! Please Refresh Again After 5 Seconds !"});
     EXPECT_EQ(terminalA->linesStartingWith("config ").size(), 1u);
     EXPECT_EQ(terminalA->linesStartingWith("config 00:00:00:00:00:0A full applied from 10.51.1.1:").size(), 1u);
-    EXPECT_EQ(window->SelectedMac(), "");
+    EXPECT_EQ(window->session().selectedMac(), "");
 
     window->IPRefresh->click();
     EXPECT_EQ(cell(3, 1), "10.51.1.77");
@@ -114,7 +138,7 @@ TEST_F(SelectionTest, AnIllegalGroupIsReportedAndResetAndNothingIsSent) {
     expected[1] = expected[2] = expected[3] = expected[4] = "0";
     expected[9] = "";
     EXPECT_EQ(editorTexts(), expected);
-    EXPECT_EQ(window->SelectedMac(), "00 00 00 00 00 0A");
+    EXPECT_EQ(window->session().selectedMac(), "00 00 00 00 00 0A");
     EXPECT_TRUE(terminalA->linesStartingWith("config").empty());
 }
 
@@ -140,7 +164,7 @@ TEST_F(SelectionTest, AConversionErrorIsShownOnceAndKeepsTheTerminalPicked) {
     window->IP3->setText("7a");
     window->Alter->click();
     EXPECT_EQ(boxes.exceptions, Texts{"'7a' is not a valid integer value"});
-    EXPECT_EQ(window->SelectedMac(), "00 00 00 00 00 0A");
+    EXPECT_EQ(window->session().selectedMac(), "00 00 00 00 00 0A");
     EXPECT_EQ(window->IP3->text(), "7a");
     EXPECT_TRUE(terminalA->linesStartingWith("config").empty());
 }

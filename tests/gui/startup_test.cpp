@@ -1,6 +1,6 @@
 // Start-up: interface report, proposed subnet, headers, the first search, acknowledgements, Exit.
 #include "tests/gui/window_fixture.h"
-#include "tests/support/report_lines.h"
+#include "testkit/report_lines.h"
 
 namespace ombrix::testing {
 namespace {
@@ -17,11 +17,11 @@ TEST_F(WindowTest, OneAdapterIsReportedAndItsSubnetProposed) {
     EXPECT_EQ(memoLines(*window), concat({{""}, reportBlock("10.51.1.1", "255.255.255.0", "10.51.1.254"), {""}}));
     EXPECT_EQ(window->Edit1->text(), "10.51.1.0");
     EXPECT_FALSE(window->Edit1->isEnabled());
-    EXPECT_EQ(window->LocalAddresses().count, 1);
+    EXPECT_EQ(window->session().localAddresses().count, 1);
     const Lines headers = {"", "Terminal ID", "Model Name", "IP Address", "Subnet mask", "Gateway", "MAC Address",
                            "Software IP", "Software Port", "WEB Port"};
     for (int c = 1; c < 10; ++c) EXPECT_EQ(cell(c, 0), headers[static_cast<std::size_t>(c)]);
-    EXPECT_EQ(window->DeviceTable().cell(0, 0), "");
+    EXPECT_EQ(window->session().deviceTable().cell(0, 0), "");
     EXPECT_EQ(window->windowTitle(), "Ombrix Search 1.4");
 }
 
@@ -40,7 +40,7 @@ TEST_F(WindowTest, DisconnectedFirstAdapterIsListedAndSkipped) {
     open();
     EXPECT_EQ(memoLines(*window), concat({{""}, reportBlock("0.0.0.0", "0.0.0.0", "0.0.0.0"), {""},
                                           reportBlock("10.51.2.1", "255.255.255.0", "0.0.0.0"), {""}}));
-    EXPECT_EQ(window->LocalAddresses().entries[0], "0.0.0.0");
+    EXPECT_EQ(window->session().localAddresses().entries[0], "0.0.0.0");
     EXPECT_EQ(window->Edit1->text(), "10.51.2.0");
     EXPECT_EQ(segmentB.linesStartingWith("search from").size(), 1u);
     EXPECT_EQ(rowCount(), 3);
@@ -60,7 +60,7 @@ TEST_F(WindowTest, FailedAdapterListingLeavesTheDesignLineAlone) {
     adapters.fails = true;
     open();
     EXPECT_EQ(memoLines(*window), Lines{""});
-    EXPECT_EQ(window->LocalAddresses().count, 0);
+    EXPECT_EQ(window->session().localAddresses().count, 0);
     EXPECT_TRUE(boxes.exceptions.empty());
     EXPECT_EQ(rowCount(), 2);
 }

@@ -1,10 +1,11 @@
 #pragma once
 // A main window wired to the real endpoint, a replaced adapter listing and recording boxes.
-#include "platform/socket_udp_endpoint.h"
-#include "tests/support/fakes.h"
-#include "tests/support/test_network.h"
-#include "ui/latin1.h"
-#include "ui/search_frm.h"
+#include "platform/sockets/socket_udp_endpoint.h"
+#include "platform/system.h"
+#include "testkit/doubles.h"
+#include "testkit/test_network.h"
+#include "ui/qt/latin1.h"
+#include "ui/qt/search_frm.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -32,7 +33,7 @@ protected:
 
     ui::TSearchFrm& open() {
         window = std::make_unique<ui::TSearchFrm>(
-            ui::SearchFrmServices{endpoint, adapters, pause, boxes, opener, discovery::CyclePacing{300, 2}});
+            ui::SearchFrmServices{{endpoint, adapters, pause, opener, discovery::CyclePacing{300, 2}}, boxes});
         window->show();
         return *window;
     }
@@ -75,7 +76,7 @@ protected:
         EXPECT_TRUE(window->Alter->isEnabled());
         EXPECT_TRUE(window->StringGrid->isEnabled());
         EXPECT_TRUE(window->GroupBox1->isEnabled());
-        EXPECT_FALSE(window->ScanRunning());
+        EXPECT_FALSE(window->session().scanRunning());
     }
 
     void refreshSpecific(const QString& target) {

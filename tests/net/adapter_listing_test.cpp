@@ -1,6 +1,6 @@
 // The system adapter listing, read in the isolated network's "pc" namespace.
-#include "platform/adapter_listing.h"
-#include "tests/support/test_network.h"
+#include "platform/system.h"
+#include "testkit/test_network.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,12 @@
 // A whole search with the real endpoint, without the window: the listener fills the reply store
-// and the acknowledgement queue; closing the endpoint hands both to this thread.
-#include "discovery/discovery_cycle.h"
+// and the acknowledgement queue; closing the endpoint hands the store to this thread.
+#include "discovery/device_search.h"
 #include "discovery/receive_handler.h"
-#include "platform/socket_udp_endpoint.h"
-#include "tests/support/discovery_doubles.h"
-#include "tests/support/test_network.h"
+#include "platform/sockets/socket_udp_endpoint.h"
+#include "platform/system.h"
+#include "testkit/local_addresses.h"
+#include "testkit/scripted_controls.h"
+#include "testkit/test_network.h"
 
 #include <gtest/gtest.h>
 
@@ -17,24 +19,17 @@ class DiscoveryWithEndpointTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!testing::insideTestNetwork()) GTEST_SKIP() << "needs the isolated test network";
-        addresses.entries = {"10.51.1.1", "0.0.0.0", "10.51.2.1"};
-        addresses.count = 3;
-        endpoint.setReceiveHandler([this](protocol::ByteView d) { receiveDatagram(d, replies, acknowledgements); });
-        table.writeHeaders();
     }
-    void search() {
-        table.clearDevices();
-        DiscoveryCycle(endpoint, pause, replies, CyclePacing{300, 2}).run(addresses, controls);
-        WriteIP(replies, table);
+    const DeviceTable& search() {
+        devices.run(addresses, controls);
+        return devices.table();
     }
 
     platform::SocketUdpEndpoint endpoint;
     platform::SleepingPause pause;
-    ReplyBuffer replies;
-    AcknowledgementQueue acknowledgements;
-    DeviceTable table;
-    testing::BroadcastControls controls;
-    LocalAddressTable addresses;
+    DeviceSearch devices{endpoint, pause, CyclePacing{300, 2}};
+    testing::ScriptedControls controls;
+    LocalAddressTable addresses = testing::localAddresses({"10.51.1.1", "0.0.0.0", "10.51.2.1"});
 };
 
 TEST_F(DiscoveryWithEndpointTest, EveryTerminalIsListedOnceAfterRepeatedCycles) {
@@ -42,11 +37,10 @@ TEST_F(DiscoveryWithEndpointTest, EveryTerminalIsListedOnceAfterRepeatedCycles) 
     SimulatedTerminal both("t2", {"--duplicate", "--terminal", testing::terminalDescription("00:0E:C6:00:00:02", "10.51.1.20")});
     SimulatedTerminal acks("tb", {"--ack-search", "254"});
     for (int cycle = 0; cycle < 3; ++cycle) {
-        search();
-        EXPECT_EQ(table.deviceCount(), 301) << "cycle " << cycle;
+        EXPECT_EQ(search().deviceCount(), 301) << "cycle " << cycle;
     }
     int failures = 0;
-    while (auto text = acknowledgements.take()) failures += *text == AckFailureText;
+    while (auto text = devices.acknowledgements().take()) failures += *text == AckFailureText;
     EXPECT_EQ(failures, 3);
 }
 

@@ -1,9 +1,9 @@
 // The real endpoint against simulated terminals in the isolated network.
 #include "platform/socket_error.h"
-#include "platform/socket_udp_endpoint.h"
+#include "platform/sockets/socket_udp_endpoint.h"
 #include "protocol/classify.h"
 #include "protocol/requests.h"
-#include "tests/support/test_network.h"
+#include "testkit/test_network.h"
 
 #include <gtest/gtest.h>
 

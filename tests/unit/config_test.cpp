@@ -3,7 +3,8 @@
 #include "config/config_request.h"
 #include "config/selection.h"
 #include "protocol/integer_text.h"
-#include "tests/support/fakes.h"
+#include "testkit/doubles.h"
+#include "testkit/local_addresses.h"
 
 #include <gtest/gtest.h>
 
@@ -173,31 +174,18 @@ TEST(RequestFromFields, TextsThatDoNotConvertRaiseTheConversionError) {
     }
 }
 
-class ScriptedAlterWindow final : public AlterWindow {
-public:
-    EditorFields fields = validFields();
-    std::vector<std::string> calls;
-    EditorFields editorFields() override { return fields; }
-    void resetGroup(FieldGroup group) override { calls.push_back("reset " + std::to_string(static_cast<int>(group))); }
-    void showMessage(const std::string& text) override { calls.push_back("box " + text); }
-};
-
 class AlterTest : public ::testing::Test {
 protected:
-    AlterTest() {
-        addresses.entries = {"10.0.0.1", "0.0.0.0", "10.0.1.1"};
-        addresses.count = 3;
-    }
-    void run() { ConfigChange(endpoint, pause).run(selectedMac, addresses, window); }
-    discovery::LocalAddressTable addresses;
+    std::optional<FieldGroup> run() { return ConfigChange(endpoint, pause).run(selectedMac, fields, addresses); }
+    discovery::LocalAddressTable addresses = testing::localAddresses({"10.0.0.1", "0.0.0.0", "10.0.1.1"});
     RecordingEndpoint endpoint;
     RecordingPause pause;
-    ScriptedAlterWindow window;
+    EditorFields fields = validFields();
     std::string selectedMac = Mac;
 };
 
 TEST_F(AlterTest, BroadcastsFromEachUsableAddressThenForgetsTheTerminal) {
-    run();
+    EXPECT_EQ(run(), std::nullopt);
     EXPECT_EQ(endpoint.calls, (std::vector<std::string>{"open 10.0.0.1", "broadcast 108 5051", "close",
                                                         "open 10.0.1.1", "broadcast 108 5051", "close"}));
     EXPECT_EQ(pause.pauses, (std::vector<int>{300, 300}));
@@ -206,21 +194,20 @@ TEST_F(AlterTest, BroadcastsFromEachUsableAddressThenForgetsTheTerminal) {
     EXPECT_EQ(endpoint.calls.size(), 6u);
 }
 
-TEST_F(AlterTest, IllegalGroupIsReportedResetAndNothingSent) {
-    window.fields.ip[1] = "";
-    run();
-    EXPECT_EQ(window.calls, (std::vector<std::string>{"box The format of IP Address field is illegal ", "reset 0"}));
+TEST_F(AlterTest, IllegalGroupIsReturnedAndNothingSent) {
+    fields.ip[1] = "";
+    EXPECT_EQ(run(), FieldGroup::IpAddress);
     EXPECT_TRUE(endpoint.calls.empty());
     EXPECT_EQ(selectedMac, Mac);
 }
 
 TEST_F(AlterTest, ConversionAndEndpointErrorsKeepTheTerminalPicked) {
-    window.fields.softwarePort = "";
+    fields.softwarePort = "";
     EXPECT_THROW(run(), EConvertError);
     EXPECT_TRUE(endpoint.calls.empty());
     EXPECT_EQ(selectedMac, Mac);
 
-    window.fields.softwarePort = "5051";
+    fields.softwarePort = "5051";
     endpoint.failOn = "open";
     EXPECT_THROW(run(), platform::SocketError);
     EXPECT_EQ(selectedMac, Mac);

@@ -1,6 +1,8 @@
 // The sending half of a search, without sockets or real time.
 #include "discovery/discovery_cycle.h"
-#include "tests/support/fakes.h"
+#include "testkit/doubles.h"
+#include "testkit/local_addresses.h"
+#include "testkit/scripted_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -9,41 +11,14 @@ namespace {
 
 using testing::RecordingEndpoint;
 using testing::RecordingPause;
+using testing::ScriptedControls;
 using Calls = std::vector<std::string>;
-
-class ScriptedControls final : public CycleControls {
-public:
-    bool specific = false;
-    std::string target;
-    int position = 0;
-    bool running = true;
-    int eventRounds = 0;
-    std::vector<int> positions;
-    std::function<void()> onEvents;
-
-    bool specificMode() override { return specific; }
-    std::string targetText() override { return target; }
-    int progress() override { return position; }
-    void setProgress(int p) override {
-        position = p;
-        positions.push_back(p);
-    }
-    void processPendingEvents() override {
-        ++eventRounds;
-        if (onEvents) onEvents();
-    }
-    bool scanRunning() override { return running; }
-};
 
 class CycleTest : public ::testing::Test {
 protected:
-    CycleTest() {
-        addresses.entries = {"10.0.0.1", "0.0.0.0", "10.0.1.1"};
-        addresses.count = 3;
-    }
     void run() { DiscoveryCycle(endpoint, pause, replies).run(addresses, controls); }
 
-    LocalAddressTable addresses;
+    LocalAddressTable addresses = testing::localAddresses({"10.0.0.1", "0.0.0.0", "10.0.1.1"});
     RecordingEndpoint endpoint;
     RecordingPause pause;
     ReplyBuffer replies;
@@ -74,8 +49,7 @@ TEST_F(CycleTest, ClosesAnOpenEndpointAndEmptiesTheRepliesFirst) {
 }
 
 TEST_F(CycleTest, NoUsableAddressSendsNothing) {
-    addresses.entries = {"0.0.0.0"};
-    addresses.count = 1;
+    addresses = testing::localAddresses({"0.0.0.0"});
     run();
     EXPECT_TRUE(endpoint.calls.empty());
     addresses.count = 0;

@@ -1,7 +1,7 @@
 // The start-up inventory of interfaces: address table, report lines, proposed subnet.
 #include "discovery/interface_inventory.h"
-#include "tests/support/fakes.h"
-#include "tests/support/report_lines.h"
+#include "testkit/doubles.h"
+#include "testkit/report_lines.h"
 
 #include <gtest/gtest.h>
 

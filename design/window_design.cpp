@@ -1,0 +1,125 @@
+#include "design/window_design.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace ombrix::design {
+namespace {
+
+constexpr Font Regular11{11, false};
+constexpr Font Bold11{11, true};
+constexpr Font Bold13{13, true};
+constexpr Font Bold16{16, true};
+
+constexpr std::string_view UsageNoteText = "PS:                                     "
+                                           "IP 192.168.0.0 scan 192.168.0.1~192.168.0.255 "
+                                           "IP 192.168.0.66 only scan 192.168.0.66";
+
+constexpr Control edit(std::string_view name, Rect rect, int tab, int maxLength = 3, std::string_view text = "0") {
+    return {name, Kind::Edit, "Panel2", rect, text, Regular11, tab, maxLength};
+}
+constexpr Control label(std::string_view name, Rect rect, std::string_view caption, Font font = Bold11) {
+    return {name, Kind::Label, "Panel2", rect, caption, font};
+}
+constexpr Control dot(std::string_view name, int left, int top) { return label(name, {left, top, 6, 20}, ".", Bold16); }
+
+const Control Controls[] = {
+    {"GroupBox", Kind::GroupBox, WindowName, {0, 248, 777, 273}, "", Regular11, 0},
+    {"Label17", Kind::Label, "GroupBox", {635, 152, 137, 73}, UsageNoteText, {11, false, Colour::Red}},
+    {"Panel1", Kind::Panel, "GroupBox", {8, 16, 321, 249}, "", Regular11, 0},
+    {"Memo", Kind::Memo, "Panel1", {8, 8, 297, 225}, "", Bold11, 0, NoLimit, true},
+    {"Panel2", Kind::Panel, "GroupBox", {336, 16, 297, 249}, "", Regular11, 1},
+    label("Label1", {8, 16, 74, 13}, "IP Address : "),
+    label("Label2", {8, 48, 87, 13}, "Subnet Mask : "),
+    label("Label3", {8, 80, 62, 13}, "Gateway : "),
+    label("Label13", {8, 104, 86, 13}, "Mac Address : "),
+    label("Label14", {8, 136, 79, 13}, "Software IP : "),
+    label("Label15", {8, 168, 90, 13}, "Software Port : "),
+    label("Label16", {8, 192, 78, 13}, "Terminal ID : "),
+    edit("IP1", {96, 16, 41, 21}, 0, NoLimit),
+    edit("IP2", {144, 16, 41, 21}, 1),
+    edit("IP3", {192, 16, 41, 21}, 2),
+    edit("IP4", {240, 16, 41, 21}, 3),
+    edit("Mask1", {96, 48, 41, 21}, 4),
+    edit("Mask2", {144, 48, 41, 21}, 5),
+    edit("Mask3", {192, 48, 41, 21}, 6),
+    edit("Mask4", {240, 48, 41, 21}, 7),
+    edit("GW1", {96, 80, 41, 21}, 8),
+    edit("GW2", {144, 80, 41, 21}, 9),
+    edit("GW3", {192, 80, 41, 21}, 10),
+    edit("GW4", {240, 80, 41, 21}, 11),
+    {"Alter", Kind::Button, "Panel2", {192, 216, 89, 25}, "Alter", Bold13, 12},
+    {"MacS", Kind::Edit, "Panel2", {96, 104, 185, 21}, "", Regular11, 13, NoLimit, true},
+    edit("SIP1", {96, 136, 185, 21}, 14, 64, ""),
+    edit("Edit6", {96, 168, 89, 21}, 15, NoLimit),
+    edit("Edit7", {96, 192, 89, 21}, 16, NoLimit),
+    dot("Label4", 137, 19),
+    dot("Label5", 185, 19),
+    label("Label6", {233, 19, 5, 16}, ".", Bold13),
+    dot("Label7", 137, 51),
+    dot("Label12", 185, 51),
+    dot("Label11", 233, 51),
+    dot("Label10", 137, 83),
+    dot("Label9", 185, 83),
+    dot("Label8", 233, 83),
+    {"IPRefresh", Kind::Button, "GroupBox", {646, 16, 105, 25}, "Refresh", Bold11, 2},
+    {"ExitFrm", Kind::Button, "GroupBox", {646, 232, 105, 25}, "Exit", Bold11, 3},
+    {"BitBtn1", Kind::Button, "GroupBox", {646, 16, 105, 25}, "STOP", Bold11, 4, NoLimit, false, false},
+    {"StringGrid", Kind::Grid, WindowName, {0, 0, 777, 249}, "", {11, true, Colour::Navy}, 1},
+    {"GroupBox1", Kind::GroupBox, WindowName, {640, 296, 129, 97}, "Search", Regular11, 2},
+    {"RadioButton1", Kind::RadioButton, "GroupBox1", {8, 24, 73, 17}, "Broadcast", Regular11, 0,
+     NoLimit, false, true, true, true},
+    {"RadioButton2", Kind::RadioButton, "GroupBox1", {8, 40, 113, 17}, "Specific IP Address", Regular11, 1},
+    {"Edit1", Kind::Edit, "GroupBox1", {8, 64, 113, 21}, "", Regular11, 2, 15, false, true, false},
+    {"ProgressBar1", Kind::ProgressBar, WindowName, {0, 520, 777, 17}, "", Regular11, 3},
+};
+
+bool takesFocus(Kind kind) {
+    return kind != Kind::GroupBox && kind != Kind::Panel && kind != Kind::Label && kind != Kind::ProgressBar;
+}
+
+void appendChain(std::string_view parent, std::vector<const Control*>& chain) {
+    std::vector<const Control*> children;
+    for (const Control& c : Controls) {
+        if (c.parent == parent && c.tab != NoTab) children.push_back(&c);
+    }
+    std::stable_sort(children.begin(), children.end(), [](auto* a, auto* b) { return a->tab < b->tab; });
+    for (const Control* child : children) {
+        if (takesFocus(child->kind)) chain.push_back(child);
+        appendChain(child->name, chain);
+    }
+}
+
+} // namespace
+
+const std::string_view UsageNote = UsageNoteText;
+
+std::optional<Rgb> fixedRgb(Colour colour) {
+    switch (colour) {
+    case Colour::Red: return Rgb{255, 0, 0};
+    case Colour::Navy: return Rgb{0, 0, 128};
+    case Colour::Gray: return Rgb{128, 128, 128};
+    case Colour::WindowText:
+    case Colour::ActiveBorder:
+    case Colour::ButtonFace: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::span<const Control> controls() { return Controls; }
+
+const Control& control(std::string_view name) {
+    for (const Control& c : Controls) {
+        if (c.name == name) return c;
+    }
+    throw std::out_of_range("no control " + std::string(name) + " in the design");
+}
+
+std::vector<const Control*> tabChain() {
+    std::vector<const Control*> chain;
+    appendChain(WindowName, chain);
+    return chain;
+}
+
+} // namespace ombrix::design

@@ -1,0 +1,77 @@
+#pragma once
+// The main window's design as data: every control's name, kind, parent, rectangle, caption,
+// font, colour, tab position and first state, in pixels at 96 dots per inch. Every window that
+// shows the program builds itself from this table, and the geometry tests read it, so a
+// control's place, caption or font is written here and nowhere else.
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace ombrix::design {
+
+enum class Kind { GroupBox, Panel, Memo, Edit, Label, Button, Grid, RadioButton, ProgressBar };
+
+// The system's colours by role, and the fixed ones by value.
+enum class Colour { WindowText, Red, Navy, Gray, ActiveBorder, ButtonFace };
+
+struct Rgb {
+    int red, green, blue;
+};
+// The fixed colours' values; nullopt for a system colour, which each toolkit looks up itself.
+std::optional<Rgb> fixedRgb(Colour colour);
+
+struct Rect {
+    int left, top, width, height;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Font {
+    int pixelHeight = 11; // "MS Sans Serif" at 8 points; 13 is 10 points, 16 is 12 points
+    bool bold = false;
+    Colour colour = Colour::WindowText;
+};
+
+inline constexpr int NoTab = -1;
+inline constexpr int NoLimit = 0;
+
+struct Control {
+    std::string_view name;
+    Kind kind;
+    std::string_view parent; // WindowName for the window's own children
+    Rect rect;
+    std::string_view caption; // a field's first text, a button's or label's caption, a group's title
+    Font font;
+    int tab = NoTab;        // position in the tab order among its parent's children
+    int maxLength = NoLimit;
+    bool readOnly = false;
+    bool visible = true;
+    bool enabled = true;
+    bool checked = false;
+};
+
+inline constexpr std::string_view WindowName = "SearchFrm";
+inline constexpr std::string_view WindowCaption = "Ombrix Search 1.4";
+inline constexpr std::string_view ApplicationTitle = "Ombrix Search";
+inline constexpr int ClientWidth = 772;
+inline constexpr int ClientHeight = 539;
+inline constexpr Font WindowFont{};
+
+// The grid: fixed header row and number column, then one column per device setting.
+inline constexpr int GridRowHeight = 20;
+inline constexpr int GridColumnWidths[] = {20, 110, 110, 110, 100, 105, 110, 110, 110, 110};
+inline constexpr int GridFurtherColumnWidth = 110;
+inline constexpr Colour GridCellColour = Colour::ActiveBorder;
+inline constexpr Colour GridFixedColour = Colour::Gray;
+
+// Label17's text: 37 spaces after "PS:", single spaces elsewhere, wrapped at spaces.
+extern const std::string_view UsageNote;
+
+// Every control, parents before their children; where siblings overlap, a later one lies above.
+std::span<const Control> controls();
+// The control of that name; throws std::out_of_range for a name the design does not have.
+const Control& control(std::string_view name);
+// The keyboard's tab order over the whole window: parents' positions first, then their children's.
+std::vector<const Control*> tabChain();
+
+} // namespace ombrix::design

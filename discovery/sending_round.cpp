@@ -1,0 +1,18 @@
+#include "discovery/sending_round.h"
+
+namespace ombrix::discovery {
+
+void runSendingRound(platform::UdpEndpoint& endpoint, platform::Pause& pause, const LocalAddressTable& addresses,
+                     int answerWaitMs, const std::function<void()>& send) {
+    for (int i = 0; i < addresses.count; ++i) {
+        if (!addresses.usable(i)) continue;
+        endpoint.close();
+        endpoint.setBinding(addresses.entry(i));
+        endpoint.open();
+        send();
+        pause.sleepMs(answerWaitMs);
+        endpoint.close();
+    }
+}
+
+} // namespace ombrix::discovery

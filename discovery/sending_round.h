@@ -1,0 +1,18 @@
+#pragma once
+// The round that a search and a configuration change both make: for each usable local address
+// in table order, bind the endpoint there, open it, send, give the terminals time to answer
+// while the listener collects, and close.
+#include "discovery/local_addresses.h"
+#include "platform/pause.h"
+#include "platform/udp_endpoint.h"
+
+#include <functional>
+
+namespace ombrix::discovery {
+
+// `send` runs with the endpoint open on one address. An endpoint error ends the round at once
+// and passes to the caller; the endpoint may then stay open, and the next round closes it first.
+void runSendingRound(platform::UdpEndpoint& endpoint, platform::Pause& pause, const LocalAddressTable& addresses,
+                     int answerWaitMs, const std::function<void()>& send);
+
+} // namespace ombrix::discovery

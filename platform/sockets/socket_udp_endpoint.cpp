@@ -1,0 +1,201 @@
+#include "platform/sockets/socket_udp_endpoint.h"
+
+#include "platform/socket_error.h"
+
+#include <cstdio>
+
+namespace ombrix::platform {
+namespace {
+
+[[noreturn]] void throwSocketError(int error) {
+    throw SocketError("Socket Error # " + std::to_string(error) + "\n" + compat::errorDescription(error));
+}
+
+sockaddr_in ipv4Address(const std::string& text, std::uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (inet_pton(AF_INET, text.c_str(), &address.sin_addr) != 1) {
+        throwSocketError(EINVAL);
+    }
+    return address;
+}
+
+void setReceiveBuffer(compat::Socket socket, int bytes) {
+#ifdef SO_RCVBUFFORCE
+    // Past the system's ceiling where we may; the plain request is the fallback.
+    if (setsockopt(socket, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) == 0) return;
+#endif
+    setsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes);
+}
+
+} // namespace
+
+SocketUdpEndpoint::SocketUdpEndpoint() : m_buffer(new std::uint8_t[BufferSize]) {}
+
+SocketUdpEndpoint::~SocketUdpEndpoint() { close(); }
+
+void SocketUdpEndpoint::setReceiveHandler(ReceiveHandler handler) { m_handler = std::move(handler); }
+
+void SocketUdpEndpoint::setBinding(const std::string& address) { m_bindingAddress = address; }
+
+bool SocketUdpEndpoint::isOpen() const { return m_socket != compat::InvalidSocket; }
+
+void SocketUdpEndpoint::open() {
+    if (isOpen()) return;
+    const sockaddr_in local = ipv4Address(m_bindingAddress, 0);
+
+    compat::Socket socket = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    if (socket == compat::InvalidSocket) throw SocketError("Cannot allocate socket.");
+
+    const int on = 1;
+    if (setsockopt(socket, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on) != 0) {
+        const int error = compat::lastError();
+        compat::closeSocket(socket);
+        throwSocketError(error);
+    }
+    setReceiveBuffer(socket, KernelReceiveBuffer);
+    if (bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        const int error = compat::lastError();
+        compat::closeSocket(socket);
+        if (compat::isAddressInUse(error)) {
+            throw SocketError("Could not bind socket. Address and port are already in use.");
+        }
+        throwSocketError(error);
+    }
+
+    auto waker = std::make_unique<compat::Waker>();
+    if (!waker->valid()) {
+        compat::closeSocket(socket);
+        throw SocketError("Cannot allocate socket.");
+    }
+    m_socket = socket;
+    m_waker = std::move(waker);
+    m_stopping = false;
+    m_listener = std::thread([this] { listen(); });
+}
+
+void SocketUdpEndpoint::close() {
+    if (!isOpen()) return;
+    m_stopping = true;
+    m_waker->wake();
+    if (m_listener.joinable()) m_listener.join();
+    compat::closeSocket(m_socket);
+    m_socket = compat::InvalidSocket;
+    m_waker.reset();
+}
+
+std::uint16_t SocketUdpEndpoint::boundPort() const {
+    if (!isOpen()) return 0;
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (getsockname(m_socket, reinterpret_cast<sockaddr*>(&local), &length) != 0) return 0;
+    return ntohs(local.sin_port);
+}
+
+void SocketUdpEndpoint::broadcast(protocol::ByteView datagram, std::uint16_t port) {
+    sendTo(ipv4Address("255.255.255.255", port), datagram);
+}
+
+void SocketUdpEndpoint::send(const std::string& host, protocol::ByteView datagram, std::uint16_t port) {
+    sendTo(ipv4Address(host, port), datagram);
+}
+
+void SocketUdpEndpoint::sendTo(const sockaddr_in& target, protocol::ByteView datagram) {
+    if (!isOpen()) throw SocketError("Cannot allocate socket.");
+    const auto sent = sendto(m_socket, reinterpret_cast<const char*>(datagram.data()), datagram.size(), 0,
+                             reinterpret_cast<const sockaddr*>(&target), sizeof target);
+    if (sent < 0) throwSocketError(compat::lastError());
+    if (static_cast<std::size_t>(sent) != datagram.size()) throw SocketError("Not all bytes sent.");
+}
+
+void SocketUdpEndpoint::listen() {
+    compat::PollEntry entries[2]{};
+    entries[0].fd = m_socket;
+    entries[0].events = POLLIN;
+    entries[1].fd = m_waker->readSide();
+    entries[1].events = POLLIN;
+    while (!m_stopping) {
+        if (compat::pollSockets(entries, 2, -1) < 0) continue;
+        if (m_stopping) break;
+        if (entries[0].revents != 0) drainSocket();
+    }
+}
+
+// Reads every datagram waiting on the socket before going back to poll, so a burst costs one
+// wake-up. Receive errors (an ICMP port-unreachable report, say) are dropped like the datagram.
+void SocketUdpEndpoint::drainSocket() {
+    while (!m_stopping) {
+#ifdef _WIN32
+        u_long pending = 0;
+        if (ioctlsocket(m_socket, FIONREAD, &pending) != 0 || pending == 0) return;
+        const int flags = 0;
+#else
+        const int flags = MSG_DONTWAIT;
+#endif
+        const auto received =
+            recv(m_socket, reinterpret_cast<char*>(m_buffer.get()), static_cast<int>(BufferSize), flags);
+        if (received < 0) {
+            const int error = compat::lastError();
+#ifndef _WIN32
+            if (error == EAGAIN || error == EWOULDBLOCK) return;
+#endif
+            (void)error;
+            continue;
+        }
+        if (!m_handler) continue;
+        try {
+            m_handler(protocol::ByteView(m_buffer.get(), static_cast<std::size_t>(received)));
+        } catch (...) {
+            // A fault in handling one datagram affects that datagram only.
+        }
+    }
+}
+
+namespace compat {
+
+#ifdef _WIN32
+Waker::Waker() {
+    static const bool started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    if (!started) return;
+    Socket s = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    if (s == InvalidSocket) return;
+    sockaddr_in self{};
+    self.sin_family = AF_INET;
+    self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof self;
+    if (bind(s, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0 ||
+        getsockname(s, reinterpret_cast<sockaddr*>(&self), &length) != 0 ||
+        connect(s, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0) {
+        closesocket(s);
+        return;
+    }
+    m_read = s;
+    m_write = s;
+}
+Waker::~Waker() {
+    if (m_read != InvalidSocket) closesocket(m_read);
+}
+void Waker::wake() { ::send(m_write, "w", 1, 0); }
+#else
+Waker::Waker() {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, pair) != 0) return;
+    m_read = pair[0];
+    m_write = pair[1];
+}
+Waker::~Waker() {
+    if (m_read != InvalidSocket) ::close(m_read);
+    if (m_write != InvalidSocket) ::close(m_write);
+}
+void Waker::wake() {
+    const char byte = 'w';
+    [[maybe_unused]] auto written = ::send(m_write, &byte, 1, MSG_DONTWAIT);
+}
+#endif
+
+} // namespace compat
+} // namespace ombrix::platform

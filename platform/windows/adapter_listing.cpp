@@ -1,0 +1,70 @@
+// Windows: adapters, their unicast IPv4 addresses and gateways from GetAdaptersAddresses.
+#include "platform/adapter_listing.h"
+#include "platform/system.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <iphlpapi.h>
+
+#include <vector>
+
+namespace ombrix::platform {
+namespace {
+
+std::string dotted(const SOCKADDR* address) {
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+    return text;
+}
+
+std::string maskOfPrefix(unsigned prefixLength) {
+    in_addr mask{};
+    mask.s_addr = prefixLength == 0 ? 0 : htonl(0xFFFFFFFFu << (32 - prefixLength));
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &mask, text, sizeof text);
+    return text;
+}
+
+class WindowsAdapterListing final : public AdapterListing {
+public:
+    std::vector<Adapter> list() override {
+        const ULONG flags = GAA_FLAG_INCLUDE_GATEWAYS | GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST;
+        ULONG size = 16 * 1024;
+        std::vector<unsigned char> buffer(size);
+        ULONG result = ERROR_BUFFER_OVERFLOW;
+        for (int attempt = 0; attempt < 3 && result == ERROR_BUFFER_OVERFLOW; ++attempt) {
+            buffer.resize(size);
+            result = GetAdaptersAddresses(AF_INET, flags, nullptr,
+                                          reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
+        }
+        if (result == ERROR_NO_DATA) return {};
+        if (result != NO_ERROR) throw AdapterListingError("The network adapters could not be listed.");
+
+        std::vector<Adapter> adapters;
+        for (auto* a = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()); a != nullptr; a = a->Next) {
+            if (a->IfType == IF_TYPE_SOFTWARE_LOOPBACK) continue;
+            Adapter adapter{a->AdapterName, {}, {}};
+            if (a->OperStatus == IfOperStatusUp) {
+                for (auto* u = a->FirstUnicastAddress; u != nullptr; u = u->Next) {
+                    adapter.addresses.push_back(
+                        {dotted(u->Address.lpSockaddr), maskOfPrefix(u->OnLinkPrefixLength)});
+                }
+            }
+            if (adapter.addresses.empty()) adapter.addresses.push_back({NoAddress, NoAddress});
+            for (auto* g = a->FirstGatewayAddress; g != nullptr; g = g->Next) {
+                adapter.gateways.push_back(dotted(g->Address.lpSockaddr));
+            }
+            if (adapter.gateways.empty()) adapter.gateways.push_back(NoAddress);
+            adapters.push_back(std::move(adapter));
+        }
+        return adapters;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<AdapterListing> makeSystemAdapterListing() {
+    return std::make_unique<WindowsAdapterListing>();
+}
+
+} // namespace ombrix::platform

@@ -1,0 +1,149 @@
+#include "session/session.h"
+
+#include "config/selection.h"
+#include "discovery/interface_inventory.h"
+#include "discovery/target_check.h"
+
+namespace ombrix::session {
+
+class Session::CycleSide final : public discovery::CycleControls {
+public:
+    explicit CycleSide(Session& session) : m_session(session) {}
+    bool specificMode() override { return m_session.m_view.specificMode(); }
+    std::string targetText() override { return m_session.m_view.targetText(); }
+    int progress() override { return m_session.m_progress; }
+    void setProgress(int position) override {
+        m_session.m_progress = position;
+        m_session.m_view.setProgress(position);
+    }
+    void processPendingEvents() override { m_session.m_view.processPendingEvents(); }
+    bool scanRunning() override { return m_session.m_scanRunning; }
+
+private:
+    Session& m_session;
+};
+
+Session::Session(SessionServices services, SessionView& view, RunOnUiThread runOnUiThread)
+    : m_services(services), m_view(view), m_runOnUiThread(std::move(runOnUiThread)),
+      m_search(services.endpoint, services.pause, services.pacing),
+      m_configChange(services.endpoint, services.pause) {
+    m_search.acknowledgements().setNotifier([this] { m_runOnUiThread([this] { showAcknowledgements(); }); });
+}
+
+Session::~Session() { m_services.endpoint.close(); }
+
+void Session::guarded(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        m_view.showException(error.what());
+    } catch (...) {
+        m_view.showException("");
+    }
+}
+
+void Session::start() {
+    m_services.endpoint.setBinding(platform::NoAddress);
+    m_services.endpoint.open();
+    guarded([this] {
+        takeInventory();
+        m_search.writeHeaders();
+        m_view.showTable(m_search.table());
+        search();
+    });
+}
+
+void Session::takeInventory() {
+    std::vector<platform::Adapter> adapters;
+    try {
+        adapters = m_services.adapters.list();
+    } catch (const platform::AdapterListingError&) {
+        // Nothing to report beyond the empty interface list.
+    }
+    const auto inventory = discovery::takeInventory(adapters);
+    m_localAddresses = inventory.addresses;
+    m_view.appendMemoLines(inventory.reportLines);
+    if (auto subnet = discovery::proposeSubnet(m_localAddresses)) m_view.setTargetText(*subnet);
+}
+
+// One whole discovery cycle; an endpoint error ends it with the table empty and passes on.
+void Session::search() {
+    m_search.clearDevices();
+    m_view.showTable(m_search.table());
+    for (auto group : {config::FieldGroup::IpAddress, config::FieldGroup::SubnetMask, config::FieldGroup::Gateway}) {
+        m_view.resetGroup(group);
+    }
+    m_view.clearMacField();
+    m_selectedMac.clear();
+    CycleSide controls(*this);
+    m_search.collect(m_localAddresses, controls);
+    m_search.listDevices();
+    m_view.showTable(m_search.table());
+}
+
+void Session::setBusy(bool busy) {
+    m_view.setBusy(busy);
+    m_scanRunning = busy;
+}
+
+void Session::refresh(SearchMode mode, const std::string& target) {
+    struct IdleOnExit {
+        Session& session;
+        ~IdleOnExit() { session.setBusy(false); }
+    };
+    guarded([&] {
+        if (mode == SearchMode::Broadcast) {
+            IdleOnExit idle{*this};
+            search();
+            return;
+        }
+        setBusy(true);
+        IdleOnExit idle{*this};
+        if (!discovery::checkTarget(target)) {
+            m_view.showMessage(discovery::TargetRejectedText);
+            m_view.setTargetText("");
+            return;
+        }
+        search();
+    });
+}
+
+void Session::chooseMode(SearchMode mode) { m_view.setTargetEnabled(mode == SearchMode::SpecificAddress); }
+
+char Session::filterTargetKey(char key) { return discovery::filterTargetKey(key); }
+
+void Session::pickRow(int row) {
+    const auto fields = config::selectRow(m_search.table(), row);
+    if (!fields) return;
+    m_selectedMac = fields->mac;
+    m_view.showEditorFields(*fields);
+}
+
+void Session::openWebPage(int row) {
+    guarded([&] {
+        if (auto address = config::webPageAddress(m_search.table(), row)) m_services.urlOpener.open(*address);
+    });
+}
+
+void Session::alter(const config::EditorFields& fields) {
+    guarded([&] {
+        const auto illegal = m_configChange.run(m_selectedMac, fields, m_localAddresses);
+        if (!illegal) return;
+        m_view.showMessage(config::illegalGroupText(*illegal));
+        m_view.resetGroup(*illegal);
+    });
+}
+
+void Session::exit() {
+    m_services.endpoint.close();
+    m_view.closeWindow();
+}
+
+void Session::showAcknowledgements() {
+    if (m_showingAcknowledgement) return;
+    m_showingAcknowledgement = true;
+    while (auto text = m_search.acknowledgements().take()) m_view.showMessage(*text);
+    m_showingAcknowledgement = false;
+}
+
+} // namespace ombrix::session

@@ -1,0 +1,92 @@
+#pragma once
+// The program's behaviour, whichever front end shows it: its state (local addresses, reply
+// store, device table, picked MAC, sweep flag), the user's actions in the order the window runs
+// them, and the errors each action shows once, in the exception box.
+//
+// Threads. The session lives on the front's user-interface thread and every call into it comes
+// from there. The endpoint's listener thread touches two things only:
+//   - the reply store, which changes hands when the endpoint closes (the close joins the
+//     listener), so the user-interface thread reads it only while the endpoint is closed;
+//   - the acknowledgement queue: the listener posts a text and asks `RunOnUiThread` to have
+//     showAcknowledgements() called. That function is the one meeting point. It must return at
+//     once without running the call (Qt: a queued call; Windows: a posted window message; the
+//     command line: a plain queue), and calls still queued when the front and the session are
+//     gone must be dropped.
+#include "config/config_change.h"
+#include "discovery/device_search.h"
+#include "platform/adapter_listing.h"
+#include "platform/url_opener.h"
+#include "session/session_view.h"
+
+#include <functional>
+
+namespace ombrix::session {
+
+using RunOnUiThread = std::function<void(std::function<void()>)>;
+
+struct SessionServices {
+    platform::UdpEndpoint& endpoint;
+    platform::AdapterListing& adapters;
+    platform::Pause& pause;
+    platform::UrlOpener& urlOpener;
+    discovery::CyclePacing pacing{};
+};
+
+enum class SearchMode { Broadcast, SpecificAddress };
+
+class Session final {
+public:
+    Session(SessionServices services, SessionView& view, RunOnUiThread runOnUiThread);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Opens the endpoint on every local address (an error there passes to the caller), then takes
+    // the interface inventory, proposes a subnet, writes the headers and runs the first search.
+    // An error from then on is shown and the rest of the start-up skipped.
+    void start();
+    // Refresh. A broadcast searches at once; a specific address is checked while busy first.
+    void refresh(SearchMode mode, const std::string& target);
+    // STOP: the sweep ends after the host it is working on.
+    void stop() { m_scanRunning = false; }
+    void chooseMode(SearchMode mode);
+    // The target field's filter: the character to keep, or '\0' to drop the key stroke.
+    static char filterTargetKey(char key);
+    // A pick of the table's current row (table numbering: row 1 is the first device).
+    void pickRow(int row);
+    void openWebPage(int row);
+    void alter(const config::EditorFields& fields);
+    // Closes the endpoint, then the window.
+    void exit();
+    // Shows each waiting acknowledgement in its own box, in order of arrival; a call made while
+    // a box is open returns at once, and the open one's loop shows the rest.
+    void showAcknowledgements();
+
+    const discovery::LocalAddressTable& localAddresses() const { return m_localAddresses; }
+    const std::string& selectedMac() const { return m_selectedMac; }
+    bool scanRunning() const { return m_scanRunning; }
+    const discovery::DeviceTable& deviceTable() const { return m_search.table(); }
+    const discovery::AcknowledgementQueue& acknowledgements() const { return m_search.acknowledgements(); }
+
+private:
+    void takeInventory();
+    void search();
+    void setBusy(bool busy);
+    void guarded(const std::function<void()>& action);
+
+    // What the cycle reads and shows: the view's controls and the session's sweep flag.
+    class CycleSide;
+
+    SessionServices m_services;
+    SessionView& m_view;
+    RunOnUiThread m_runOnUiThread;
+    discovery::LocalAddressTable m_localAddresses;
+    std::string m_selectedMac;
+    bool m_scanRunning = false;
+    int m_progress = 0;
+    bool m_showingAcknowledgement = false;
+    discovery::DeviceSearch m_search;
+    config::ConfigChange m_configChange;
+};
+
+} // namespace ombrix::session

@@ -1,0 +1,117 @@
+#pragma once
+// Stand-ins for the platform in tests, benchmarks and fuzzing: they record what was asked of them.
+#include "platform/adapter_listing.h"
+#include "platform/message_boxes.h"
+#include "platform/pause.h"
+#include "platform/socket_error.h"
+#include "platform/udp_endpoint.h"
+#include "platform/url_opener.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ombrix::testing {
+
+// Every call as one line: "open 10.0.0.1", "broadcast 20 5051", "send 10.0.0.7 20 5051", "close".
+// failOn: a call line prefix whose n-th occurrence (failAt, counting from 1) raises a SocketError.
+// answers: datagrams handed to the receive handler, on the caller's thread, after each send.
+class RecordingEndpoint final : public platform::UdpEndpoint {
+public:
+    std::vector<std::string> calls;
+    std::vector<protocol::Bytes> sent;
+    std::vector<protocol::Bytes> answers;
+    std::string failOn;
+    int failAt = 1;
+    std::function<void(const std::string&)> onCall;
+
+    void setReceiveHandler(ReceiveHandler handler) override { m_handler = std::move(handler); }
+    void setBinding(const std::string& address) override { m_binding = address; }
+    void open() override {
+        record("open " + m_binding);
+        m_open = true;
+    }
+    void close() override {
+        if (!m_open) return;
+        record("close");
+        m_open = false;
+    }
+    bool isOpen() const override { return m_open; }
+    void broadcast(protocol::ByteView datagram, std::uint16_t port) override {
+        sent.emplace_back(datagram.begin(), datagram.end());
+        record("broadcast " + std::to_string(datagram.size()) + " " + std::to_string(port));
+        answer();
+    }
+    void send(const std::string& host, protocol::ByteView datagram, std::uint16_t port) override {
+        sent.emplace_back(datagram.begin(), datagram.end());
+        record("send " + host + " " + std::to_string(datagram.size()) + " " + std::to_string(port));
+        answer();
+    }
+    std::vector<std::string> callsStartingWith(const std::string& prefix) const {
+        std::vector<std::string> matching;
+        for (auto& c : calls) {
+            if (c.rfind(prefix, 0) == 0) matching.push_back(c);
+        }
+        return matching;
+    }
+
+private:
+    void answer() {
+        if (!m_handler) return;
+        for (const auto& datagram : answers) m_handler(datagram);
+    }
+    void record(const std::string& call) {
+        calls.push_back(call);
+        if (onCall) onCall(call);
+        if (!failOn.empty() && call.rfind(failOn, 0) == 0 && --failAt == 0) {
+            throw platform::SocketError("Socket Error # 101\nNetwork is unreachable");
+        }
+    }
+    std::string m_binding = platform::NoAddress;
+    bool m_open = false;
+    ReceiveHandler m_handler;
+};
+
+class RecordingPause final : public platform::Pause {
+public:
+    std::vector<int> pauses;
+    std::function<void(int)> onPause;
+    void sleepMs(int milliseconds) override {
+        pauses.push_back(milliseconds);
+        if (onPause) onPause(milliseconds);
+    }
+};
+
+class RecordingBoxes final : public platform::MessageBoxes {
+public:
+    std::vector<std::string> messages;
+    std::vector<std::string> exceptions;
+    std::function<void(const std::string&)> onMessage;
+    void showMessage(const std::string& text) override {
+        messages.push_back(text);
+        if (onMessage) onMessage(text);
+    }
+    void showException(const std::string& message) override { exceptions.push_back(message); }
+};
+
+class RecordingUrlOpener final : public platform::UrlOpener {
+public:
+    std::vector<std::string> opened;
+    void open(const std::string& url) override { opened.push_back(url); }
+};
+
+class FixedAdapterListing final : public platform::AdapterListing {
+public:
+    std::vector<platform::Adapter> adapters;
+    bool fails = false;
+    std::vector<platform::Adapter> list() override {
+        if (fails) throw platform::AdapterListingError("no adapters");
+        return adapters;
+    }
+};
+
+inline platform::Adapter adapter(std::vector<platform::AdapterAddress> addresses, std::string gateway = "0.0.0.0") {
+    return platform::Adapter{"eth", std::move(addresses), {std::move(gateway)}};
+}
+
+} // namespace ombrix::testing

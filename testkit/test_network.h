@@ -1,0 +1,41 @@
+#pragma once
+// Helpers for programs that run inside the isolated network's "pc" namespace (tests/run_in_testnet.sh):
+// simulated terminals started in the terminal namespaces, and their logs.
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace ombrix::testing {
+
+// The namespace of a host of the isolated network: "pc", "ta", "tb", "tf" or "t2".
+std::string hostNamespace(const std::string& host);
+bool insideTestNetwork();
+
+class SimulatedTerminal {
+public:
+    // Starts the simulator in the host's namespace and waits until it listens.
+    SimulatedTerminal(const std::string& host, std::vector<std::string> arguments = {});
+    ~SimulatedTerminal();
+    SimulatedTerminal(const SimulatedTerminal&) = delete;
+    SimulatedTerminal& operator=(const SimulatedTerminal&) = delete;
+
+    std::vector<std::string> logLines() const;
+    // Log lines that begin with `prefix`, e.g. "search from ".
+    std::vector<std::string> linesStartingWith(const std::string& prefix) const;
+    // Waits (bounded) until at least `count` such lines are logged.
+    bool waitForLines(const std::string& prefix, std::size_t count,
+                      std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+
+private:
+    std::string m_logPath;
+    pid_t m_pid = -1;
+};
+
+// A description for --terminal with the given MAC (aa:bb:...) and address; other fields fixed.
+std::string terminalDescription(const std::string& mac, const std::string& ip, const std::string& model = "OT-100");
+
+// Runs a shell command (for "ip ..." changes to the network during a test); returns its exit code.
+int runCommand(const std::string& command);
+
+} // namespace ombrix::testing
