@@ -5,8 +5,8 @@
 #include "discovery/device_search.h"
 #include "platform/sockets/socket_udp_endpoint.h"
 #include "platform/system.h"
-#include "testkit/scripted_controls.h"
 #include "testkit/local_addresses.h"
+#include "testkit/scripted_controls.h"
 #include "testkit/test_network.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // Decoding 2,000 records into rows, and showing 2,000 rows in the grid (offscreen platform).
 #include "discovery/device_search.h"
-#include "testkit/scripted_controls.h"
 #include "testkit/doubles.h"
 #include "testkit/local_addresses.h"
+#include "testkit/scripted_controls.h"
 #include "ui/qt/device_table_model.h"
 
 #include <QApplication>
@@ -21,7 +21,8 @@ std::vector<protocol::Bytes> records(bool distinct) {
         r.modelName = "OT-100";
         r.softwareIp = "192.168.1.10";
         r.ipAddress = {10, 51, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)};
-        r.mac = {2, 0, 0, 0, static_cast<std::uint8_t>(distinct ? i >> 8 : 0), static_cast<std::uint8_t>(distinct ? i : 0)};
+        r.mac = {
+            2, 0, 0, 0, static_cast<std::uint8_t>(distinct ? i >> 8 : 0), static_cast<std::uint8_t>(distinct ? i : 0)};
         all.push_back(protocol::encodeDeviceRecord(r));
     }
     return all;

@@ -25,8 +25,7 @@ protocol::MacAddress macBytes(const std::string& selectedMac) {
 
 } // namespace
 
-protocol::Bytes buildRequestFromFields(const std::string& selectedMac, const EditorFields& fields,
-                                       bool shortRequest) {
+protocol::Bytes buildRequestFromFields(const std::string& selectedMac, const EditorFields& fields, bool shortRequest) {
     protocol::ConfigSettings settings;
     settings.mac = macBytes(selectedMac);
     settings.ipAddress = lowBytes(fields.ip);

@@ -22,6 +22,11 @@ constexpr Control edit(std::string_view name, Rect rect, int tab, int maxLength 
 constexpr Control label(std::string_view name, Rect rect, std::string_view caption, Font font = Bold11) {
     return {name, Kind::Label, "Panel2", rect, caption, font};
 }
+constexpr Control radio(std::string_view name, Rect rect, std::string_view caption, int tab, bool checked) {
+    Control button{name, Kind::RadioButton, "GroupBox1", rect, caption, Regular11, tab};
+    button.checked = checked;
+    return button;
+}
 constexpr Control dot(std::string_view name, int left, int top) { return label(name, {left, top, 6, 20}, ".", Bold16); }
 
 const Control Controls[] = {
@@ -68,9 +73,8 @@ const Control Controls[] = {
     {"BitBtn1", Kind::Button, "GroupBox", {646, 16, 105, 25}, "STOP", Bold11, 4, NoLimit, false, false},
     {"StringGrid", Kind::Grid, WindowName, {0, 0, 777, 249}, "", {11, true, Colour::Navy}, 1},
     {"GroupBox1", Kind::GroupBox, WindowName, {640, 296, 129, 97}, "Search", Regular11, 2},
-    {"RadioButton1", Kind::RadioButton, "GroupBox1", {8, 24, 73, 17}, "Broadcast", Regular11, 0,
-     NoLimit, false, true, true, true},
-    {"RadioButton2", Kind::RadioButton, "GroupBox1", {8, 40, 113, 17}, "Specific IP Address", Regular11, 1},
+    radio("RadioButton1", {8, 24, 73, 17}, "Broadcast", 0, true),
+    radio("RadioButton2", {8, 40, 113, 17}, "Specific IP Address", 1, false),
     {"Edit1", Kind::Edit, "GroupBox1", {8, 64, 113, 21}, "", Regular11, 2, 15, false, true, false},
     {"ProgressBar1", Kind::ProgressBar, WindowName, {0, 520, 777, 17}, "", Regular11, 3},
 };

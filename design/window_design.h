@@ -42,7 +42,7 @@ struct Control {
     Rect rect;
     std::string_view caption; // a field's first text, a button's or label's caption, a group's title
     Font font;
-    int tab = NoTab;        // position in the tab order among its parent's children
+    int tab = NoTab; // position in the tab order among its parent's children
     int maxLength = NoLimit;
     bool readOnly = false;
     bool visible = true;

@@ -7,8 +7,8 @@ namespace ombrix::discovery {
 DeviceTable::DeviceTable() : m_rows(2) {}
 
 void DeviceTable::writeHeaders() {
-    m_rows[0] = Row{"",           "Terminal ID", "Model Name",  "IP Address",    "Subnet mask",
-                    "Gateway",    "MAC Address", "Software IP", "Software Port", "WEB Port"};
+    m_rows[0] = Row{"",        "Terminal ID", "Model Name",  "IP Address",    "Subnet mask",
+                    "Gateway", "MAC Address", "Software IP", "Software Port", "WEB Port"};
 }
 
 const std::string& DeviceTable::cell(int column, int row) const {

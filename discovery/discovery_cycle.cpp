@@ -22,8 +22,7 @@ DiscoveryCycle::DiscoveryCycle(platform::UdpEndpoint& endpoint, platform::Pause&
 void DiscoveryCycle::run(const LocalAddressTable& addresses, CycleControls& controls) {
     m_endpoint.close();
     m_replies.reset();
-    runSendingRound(m_endpoint, m_pause, addresses, m_pacing.answerWaitMs,
-                    [&] { sendFromCurrentAddress(controls); });
+    runSendingRound(m_endpoint, m_pause, addresses, m_pacing.answerWaitMs, [&] { sendFromCurrentAddress(controls); });
     controls.setProgress(0);
 }
 

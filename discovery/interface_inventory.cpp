@@ -8,11 +8,9 @@ namespace {
 constexpr std::size_t MaxAdapters = 16;
 constexpr std::size_t MaxAddressesPerAdapter = 16;
 
-void reportAddress(std::vector<std::string>& lines, const platform::AdapterAddress& entry,
-                   const std::string& gateway) {
+void reportAddress(std::vector<std::string>& lines, const platform::AdapterAddress& entry, const std::string& gateway) {
     lines.insert(lines.end(), {"", "  Active Route : ", "\tIP Address : " + entry.address,
-                               "\tSubnet Mask : " + entry.mask, "\tGateway : " + gateway, "",
-                               std::string(45, '*')});
+                               "\tSubnet Mask : " + entry.mask, "\tGateway : " + gateway, "", std::string(45, '*')});
 }
 
 } // namespace

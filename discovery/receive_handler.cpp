@@ -15,17 +15,10 @@ void receiveDatagram(protocol::ByteView datagram, ReplyBuffer& replies, Acknowle
 
     const auto classified = protocol::classifyDatagram(protocol::ByteView(taken.data(), n));
     switch (classified.kind) {
-    case protocol::DatagramKind::AckSuccess:
-        acknowledgements.post(AckSuccessText);
-        return;
-    case protocol::DatagramKind::AckFailure:
-        acknowledgements.post(AckFailureText);
-        return;
-    case protocol::DatagramKind::Records:
-        replies.append(classified.records);
-        return;
-    case protocol::DatagramKind::Ignored:
-        return;
+    case protocol::DatagramKind::AckSuccess: acknowledgements.post(AckSuccessText); return;
+    case protocol::DatagramKind::AckFailure: acknowledgements.post(AckFailureText); return;
+    case protocol::DatagramKind::Records: replies.append(classified.records); return;
+    case protocol::DatagramKind::Ignored: return;
     }
 }
 

@@ -3,9 +3,9 @@
 // three times, so the reply store also reaches its end and must stop there.
 #include "discovery/device_search.h"
 #include "protocol/classify.h"
-#include "testkit/scripted_controls.h"
 #include "testkit/doubles.h"
 #include "testkit/local_addresses.h"
+#include "testkit/scripted_controls.h"
 
 #include <cstdlib>
 

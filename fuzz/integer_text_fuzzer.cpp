@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ombrix::EConvertError&) {
         if (value) std::abort();
     }
-    const bool plainDecimal = !text.empty() && text.size() < 19 && text.find_first_not_of("0123456789") == std::string::npos;
+    const bool plainDecimal =
+        !text.empty() && text.size() < 19 && text.find_first_not_of("0123456789") == std::string::npos;
     if (plainDecimal) {
         const long long expected = std::stoll(text);
         const bool fits = expected <= 2147483647LL;

@@ -12,15 +12,15 @@ inline void putU16(std::uint8_t* at, std::uint16_t value) {
     at[1] = static_cast<std::uint8_t>(value & 0xFF);
 }
 
-inline std::uint16_t getU16(const std::uint8_t* at) {
-    return static_cast<std::uint16_t>((at[0] << 8) | at[1]);
-}
+inline std::uint16_t getU16(const std::uint8_t* at) { return static_cast<std::uint16_t>((at[0] << 8) | at[1]); }
 
-template <std::size_t N> void putArray(std::uint8_t* at, const std::array<std::uint8_t, N>& value) {
+template <std::size_t N>
+void putArray(std::uint8_t* at, const std::array<std::uint8_t, N>& value) {
     std::memcpy(at, value.data(), N);
 }
 
-template <std::size_t N> std::array<std::uint8_t, N> getArray(const std::uint8_t* at) {
+template <std::size_t N>
+std::array<std::uint8_t, N> getArray(const std::uint8_t* at) {
     std::array<std::uint8_t, N> value{};
     std::memcpy(value.data(), at, N);
     return value;

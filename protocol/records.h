@@ -5,7 +5,7 @@
 namespace ombrix::protocol {
 
 struct DeviceRecord {
-    std::string modelName;  // 8-bit text, byte for byte
+    std::string modelName; // 8-bit text, byte for byte
     Ipv4 ipAddress{};
     Ipv4 subnetMask{};
     Ipv4 gateway{};

@@ -42,8 +42,7 @@ Bytes buildConfigRequest(const ConfigSettings& settings, bool shortRequest) {
 }
 
 std::optional<RequestCode> requestCodeOf(ByteView datagram) {
-    if (datagram.size() < RequestHeaderSize ||
-        !std::equal(Signature.begin(), Signature.end(), datagram.begin())) {
+    if (datagram.size() < RequestHeaderSize || !std::equal(Signature.begin(), Signature.end(), datagram.begin())) {
         return std::nullopt;
     }
     return static_cast<RequestCode>(datagram[CodeOffset]);

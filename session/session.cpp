@@ -25,8 +25,7 @@ private:
 
 Session::Session(SessionServices services, SessionView& view, RunOnUiThread runOnUiThread)
     : m_services(services), m_view(view), m_runOnUiThread(std::move(runOnUiThread)),
-      m_search(services.endpoint, services.pause, services.pacing),
-      m_configChange(services.endpoint, services.pause) {
+      m_search(services.endpoint, services.pause, services.pacing), m_configChange(services.endpoint, services.pause) {
     m_search.acknowledgements().setNotifier([this] { m_runOnUiThread([this] { showAcknowledgements(); }); });
 }
 

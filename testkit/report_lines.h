@@ -9,8 +9,8 @@ namespace ombrix::testing {
 using Lines = std::vector<std::string>;
 
 inline Lines reportBlock(const std::string& address, const std::string& mask, const std::string& gateway) {
-    return {"", "  Active Route : ", "\tIP Address : " + address, "\tSubnet Mask : " + mask,
-            "\tGateway : " + gateway, "", std::string(45, '*')};
+    return {"", "  Active Route : ", "\tIP Address : " + address, "\tSubnet Mask : " + mask, "\tGateway : " + gateway,
+            "", std::string(45, '*')};
 }
 
 inline Lines concat(std::initializer_list<Lines> parts) {

@@ -33,8 +33,8 @@ bool insideTestNetwork() {
 
 SimulatedTerminal::SimulatedTerminal(const std::string& host, std::vector<std::string> arguments)
     : m_logPath(freshLogPath()) {
-    std::vector<std::string> command = {"ip", "netns", "exec", hostNamespace(host), OMBRIX_SIM_PATH,
-                                        "--log", m_logPath, "--lifetime", "300"};
+    std::vector<std::string> command = {"ip",      "netns",      "exec", hostNamespace(host), OMBRIX_SIM_PATH, "--log",
+                                        m_logPath, "--lifetime", "300"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& part : command) argv.push_back(part.data());

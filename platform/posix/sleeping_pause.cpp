@@ -5,8 +5,6 @@
 
 namespace ombrix::platform {
 
-void SleepingPause::sleepMs(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
+void SleepingPause::sleepMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 } // namespace ombrix::platform

@@ -4,6 +4,7 @@
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
+
 #include <iphlpapi.h>
 
 #include <vector>
@@ -46,8 +47,7 @@ public:
             Adapter adapter{a->AdapterName, {}, {}};
             if (a->OperStatus == IfOperStatusUp) {
                 for (auto* u = a->FirstUnicastAddress; u != nullptr; u = u->Next) {
-                    adapter.addresses.push_back(
-                        {dotted(u->Address.lpSockaddr), maskOfPrefix(u->OnLinkPrefixLength)});
+                    adapter.addresses.push_back({dotted(u->Address.lpSockaddr), maskOfPrefix(u->OnLinkPrefixLength)});
                 }
             }
             if (adapter.addresses.empty()) adapter.addresses.push_back({NoAddress, NoAddress});
@@ -63,8 +63,6 @@ public:
 
 } // namespace
 
-std::unique_ptr<AdapterListing> makeSystemAdapterListing() {
-    return std::make_unique<WindowsAdapterListing>();
-}
+std::unique_ptr<AdapterListing> makeSystemAdapterListing() { return std::make_unique<WindowsAdapterListing>(); }
 
 } // namespace ombrix::platform

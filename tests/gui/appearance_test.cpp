@@ -10,9 +10,7 @@
 namespace ombrix::testing {
 namespace {
 
-QString text(std::string_view bytes) {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
+QString text(std::string_view bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
 
 QString captionOf(const QWidget* control) {
     if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();

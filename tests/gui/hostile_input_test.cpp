@@ -56,11 +56,11 @@ TEST_F(WindowTest, AnAddressThatVanishesIsReportedOnceAndRefreshWorksWhenItIsBac
 TEST_F(WindowTest, ATerminalAnsweringTwiceFromAForeignSubnetAndBothSegmentsIsListedOnce) {
     const std::string longModel(40, 'M');
     const std::string longSoftwareIp(70, 'S');
-    const std::string description = "00:0E:C6:00:00:01,172.30.9.10,255.255.255.0,172.30.9.1," + longModel + "," +
-                             longSoftwareIp + ",5051,1,80";
+    const std::string description =
+        "00:0E:C6:00:00:01,172.30.9.10,255.255.255.0,172.30.9.1," + longModel + "," + longSoftwareIp + ",5051,1,80";
     SimulatedTerminal foreign("tf", {"--duplicate", "--terminal", description});
-    SimulatedTerminal both("t2", {"--duplicate", "--delay", "100", "--terminal",
-                                  terminalDescription("00:0E:C6:00:00:02", "10.51.1.20")});
+    SimulatedTerminal both(
+        "t2", {"--duplicate", "--delay", "100", "--terminal", terminalDescription("00:0E:C6:00:00:02", "10.51.1.20")});
     open();
     ASSERT_EQ(rowCount(), 4);
     EXPECT_EQ(cell(6, 1), "00 0E C6 00 00 01");

@@ -102,7 +102,8 @@ TEST_F(SearchTest, RejectedTargetIsReportedWhileBusyThenEmptiedWithoutSending) {
     bool busyDuringBox = false;
     boxes.onMessage = [&](const std::string&) {
         busyDuringBox = !window->IPRefresh->isVisible() && window->BitBtn1->isVisible() &&
-                        !window->ExitFrm->isEnabled() && !window->GroupBox1->isEnabled() && window->session().scanRunning();
+                        !window->ExitFrm->isEnabled() && !window->GroupBox1->isEnabled() &&
+                        window->session().scanRunning();
     };
     refreshSpecific("192.168.0");
     EXPECT_EQ(boxes.messages, std::vector<std::string>{"IP Address input Fail!"});

@@ -9,10 +9,10 @@ using Texts = std::vector<std::string>;
 const char* const TerminalA = "00:00:00:00:00:0A,10.51.1.10,255.255.255.0,10.51.1.254,OT-A,sw-a,5051,7,80";
 const char* const TerminalB = "00:00:00:00:00:0B,10.51.2.10,255.255.0.0,0.0.0.0,OT-B,sw-b,6000,8,0";
 
-const Texts FieldsOfA = {"00 00 00 00 00 0A", "10", "51", "1", "10", "255", "255", "255", "0",
-                         "10", "51", "1", "254", "sw-a", "5051", "7"};
-const Texts FieldsOfB = {"00 00 00 00 00 0B", "10", "51", "2", "10", "255", "255", "0", "0",
-                         "0", "0", "0", "0", "sw-b", "6000", "8"};
+const Texts FieldsOfA = {
+    "00 00 00 00 00 0A", "10", "51", "1", "10", "255", "255", "255", "0", "10", "51", "1", "254", "sw-a", "5051", "7"};
+const Texts FieldsOfB = {
+    "00 00 00 00 00 0B", "10", "51", "2", "10", "255", "255", "0", "0", "0", "0", "0", "0", "sw-b", "6000", "8"};
 
 class SelectionTest : public WindowTest {
 protected:
@@ -81,7 +81,8 @@ TEST_F(SelectionTest, ClicksOnTheFixedRowAndColumnKeepTheCurrentCellAndThePick) 
     const auto* columns = grid->horizontalHeader();
     const auto* rows = grid->verticalHeader();
     for (int section : {0, 2, 5}) {
-        QTest::mouseClick(columns->viewport(), Qt::LeftButton, {}, QPoint(columns->sectionViewportPosition(section) + 5, 5));
+        QTest::mouseClick(columns->viewport(), Qt::LeftButton, {},
+                          QPoint(columns->sectionViewportPosition(section) + 5, 5));
     }
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, QPoint(5, rows->sectionViewportPosition(0) + 5));
     EXPECT_EQ(grid->currentIndex().row(), 1);
@@ -151,8 +152,8 @@ TEST_F(SelectionTest, OutOfRangeValuesAreRefusedInsteadOfCut) {
     clickRow(1);
     window->Edit6->setText("65536");
     window->Alter->click();
-    EXPECT_EQ(boxes.messages, (Texts{"The format of Sub Mask field is illegal ",
-                                     "The format of Software Port field is illegal "}));
+    EXPECT_EQ(boxes.messages,
+              (Texts{"The format of Sub Mask field is illegal ", "The format of Software Port field is illegal "}));
     EXPECT_EQ(window->Edit6->text(), "0");
     EXPECT_EQ(window->Mask1->text(), "255");
     EXPECT_TRUE(terminalA->linesStartingWith("config").empty());

@@ -1,6 +1,6 @@
 // Start-up: interface report, proposed subnet, headers, the first search, acknowledgements, Exit.
-#include "tests/gui/window_fixture.h"
 #include "testkit/report_lines.h"
+#include "tests/gui/window_fixture.h"
 
 namespace ombrix::testing {
 namespace {
@@ -18,8 +18,8 @@ TEST_F(WindowTest, OneAdapterIsReportedAndItsSubnetProposed) {
     EXPECT_EQ(window->Edit1->text(), "10.51.1.0");
     EXPECT_FALSE(window->Edit1->isEnabled());
     EXPECT_EQ(window->session().localAddresses().count, 1);
-    const Lines headers = {"", "Terminal ID", "Model Name", "IP Address", "Subnet mask", "Gateway", "MAC Address",
-                           "Software IP", "Software Port", "WEB Port"};
+    const Lines headers = {"",        "Terminal ID", "Model Name",  "IP Address",    "Subnet mask",
+                           "Gateway", "MAC Address", "Software IP", "Software Port", "WEB Port"};
     for (int c = 1; c < 10; ++c) EXPECT_EQ(cell(c, 0), headers[static_cast<std::size_t>(c)]);
     EXPECT_EQ(window->session().deviceTable().cell(0, 0), "");
     EXPECT_EQ(window->windowTitle(), "Ombrix Search 1.4");
@@ -38,8 +38,11 @@ TEST_F(WindowTest, DisconnectedFirstAdapterIsListedAndSkipped) {
     SimulatedTerminal segmentB("tb");
     adapters.adapters = {adapter({{"0.0.0.0", "0.0.0.0"}}), adapter({{"10.51.2.1", "255.255.255.0"}})};
     open();
-    EXPECT_EQ(memoLines(*window), concat({{""}, reportBlock("0.0.0.0", "0.0.0.0", "0.0.0.0"), {""},
-                                          reportBlock("10.51.2.1", "255.255.255.0", "0.0.0.0"), {""}}));
+    EXPECT_EQ(memoLines(*window), concat({{""},
+                                          reportBlock("0.0.0.0", "0.0.0.0", "0.0.0.0"),
+                                          {""},
+                                          reportBlock("10.51.2.1", "255.255.255.0", "0.0.0.0"),
+                                          {""}}));
     EXPECT_EQ(window->session().localAddresses().entries[0], "0.0.0.0");
     EXPECT_EQ(window->Edit1->text(), "10.51.2.0");
     EXPECT_EQ(segmentB.linesStartingWith("search from").size(), 1u);
@@ -74,7 +77,7 @@ TEST_F(WindowTest, StartupSearchListsEachTerminalOnceInOrderOfFirstArrival) {
     SimulatedTerminal segmentB("tb", {"--terminal", terminalDescription("00:00:00:00:00:0B", "10.51.2.10")});
     open();
     ASSERT_EQ(rowCount(), 6);
-    const Lines row1 = {"1", "256", "Caf\xE9", "10.51.1.10", "255.255.255.0", "10.51.1.254", "00 00 00 00 00 0A",
+    const Lines row1 = {"1",      "256",  "Caf\xE9", "10.51.1.10", "255.255.255.0", "10.51.1.254", "00 00 00 00 00 0A",
                         "sw\xFF", "5051", "80"};
     for (int c = 0; c < 10; ++c) EXPECT_EQ(cell(c, 1), row1[static_cast<std::size_t>(c)]) << "column " << c;
     EXPECT_EQ(cell(6, 2), "00 00 00 00 00 21");

@@ -34,7 +34,8 @@ TEST_F(AdapterListingTest, ListsAdaptersInOrderWithoutLoopback) {
 
 TEST_F(AdapterListingTest, SecondAddressDefaultRouteAndDownAdapter) {
     ASSERT_EQ(runCommand("ip addr add 10.51.1.2/16 dev pcA && ip route add default via 10.51.2.254 dev pcB && "
-                         "ip link set pcC down"), 0);
+                         "ip link set pcC down"),
+              0);
     const auto adapters = list();
     runCommand("ip addr del 10.51.1.2/16 dev pcA; ip route del default; ip link set pcC up");
 

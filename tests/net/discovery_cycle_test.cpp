@@ -34,7 +34,8 @@ protected:
 
 TEST_F(DiscoveryWithEndpointTest, EveryTerminalIsListedOnceAfterRepeatedCycles) {
     SimulatedTerminal segmentA("ta", {"--count", "300", "--pair"});
-    SimulatedTerminal both("t2", {"--duplicate", "--terminal", testing::terminalDescription("00:0E:C6:00:00:02", "10.51.1.20")});
+    SimulatedTerminal both(
+        "t2", {"--duplicate", "--terminal", testing::terminalDescription("00:0E:C6:00:00:02", "10.51.1.20")});
     SimulatedTerminal acks("tb", {"--ack-search", "254"});
     for (int cycle = 0; cycle < 3; ++cycle) {
         EXPECT_EQ(search().deviceCount(), 301) << "cycle " << cycle;

@@ -72,7 +72,11 @@ TEST(FieldChecks, GroupsInOrder) {
     const std::vector<CheckCase> cases = {
         {"valid", [](auto&) {}, std::nullopt, false},
         {"ip2_empty", [](auto& f) { f.ip[1] = ""; }, G::IpAddress, false},
-        {"ip_all_zero", [](auto& f) { f.ip = {"0", "0", "0", "0"}; }, G::IpAddress, false},
+        {"ip_all_zero",
+         [](auto& f) {
+             f.ip = {"0", "0", "0", "0"};
+         },
+         G::IpAddress, false},
         {"ip1_zero", [](auto& f) { f.ip[0] = "0"; }, G::IpAddress, false},
         {"ip4_zero", [](auto& f) { f.ip[3] = "0"; }, G::IpAddress, false},
         {"ip1_double_zero_legal", [](auto& f) { f.ip[0] = "00"; }, std::nullopt, false},
@@ -80,15 +84,39 @@ TEST(FieldChecks, GroupsInOrder) {
         {"ip3_300", [](auto& f) { f.ip[2] = "300"; }, G::IpAddress, false},
         {"ip3_minus_1", [](auto& f) { f.ip[2] = "-1"; }, G::IpAddress, false},
         {"ip3_unconvertible_left_to_conversion", [](auto& f) { f.ip[2] = "7a"; }, std::nullopt, false},
-        {"mask_255_0_0_0", [](auto& f) { f.mask = {"255", "0", "0", "0"}; }, std::nullopt, false},
+        {"mask_255_0_0_0",
+         [](auto& f) {
+             f.mask = {"255", "0", "0", "0"};
+         },
+         std::nullopt, false},
         {"mask1_zero", [](auto& f) { f.mask[0] = "0"; }, G::SubnetMask, false},
         {"mask4_empty", [](auto& f) { f.mask[3] = ""; }, G::SubnetMask, false},
         {"mask2_256", [](auto& f) { f.mask[1] = "256"; }, G::SubnetMask, false},
-        {"gateway_all_zero_short", [](auto& f) { f.gateway = {"0", "0", "0", "0"}; }, std::nullopt, true},
-        {"gateway_0_0_0_1", [](auto& f) { f.gateway = {"0", "0", "0", "1"}; }, G::Gateway, false},
-        {"gateway_0_1_0_0", [](auto& f) { f.gateway = {"0", "1", "0", "0"}; }, G::Gateway, false},
-        {"gateway_10_0_0_0", [](auto& f) { f.gateway = {"10", "0", "0", "0"}; }, std::nullopt, false},
-        {"gateway_192_168_1_0", [](auto& f) { f.gateway = {"192", "168", "1", "0"}; }, std::nullopt, false},
+        {"gateway_all_zero_short",
+         [](auto& f) {
+             f.gateway = {"0", "0", "0", "0"};
+         },
+         std::nullopt, true},
+        {"gateway_0_0_0_1",
+         [](auto& f) {
+             f.gateway = {"0", "0", "0", "1"};
+         },
+         G::Gateway, false},
+        {"gateway_0_1_0_0",
+         [](auto& f) {
+             f.gateway = {"0", "1", "0", "0"};
+         },
+         G::Gateway, false},
+        {"gateway_10_0_0_0",
+         [](auto& f) {
+             f.gateway = {"10", "0", "0", "0"};
+         },
+         std::nullopt, false},
+        {"gateway_192_168_1_0",
+         [](auto& f) {
+             f.gateway = {"192", "168", "1", "0"};
+         },
+         std::nullopt, false},
         {"gateway_empty", [](auto& f) { f.gateway[2] = ""; }, G::Gateway, false},
         {"gateway_999", [](auto& f) { f.gateway[3] = "999"; }, G::Gateway, false},
         {"ip_and_gateway_illegal_reports_ip",
@@ -128,8 +156,8 @@ TEST(RequestFromFields, FullRequestBytes) {
     const protocol::Bytes request = buildRequestFromFields(Mac, f, false);
     ASSERT_EQ(request.size(), 108u);
     EXPECT_EQ(protocol::Bytes(request.begin() + 20, request.begin() + 40),
-              (protocol::Bytes{0x00, 0x0E, 0xC6, 0xA1, 0x02, 0xFF, 192, 168, 31, 7, 255, 255, 255, 0, 192, 168, 1, 1,
-                               0x13, 0xBB}));
+              (protocol::Bytes{0x00, 0x0E, 0xC6, 0xA1, 0x02, 0xFF, 192, 168, 31,   7,
+                               255,  255,  255,  0,    192,  168,  1,   1,   0x13, 0xBB}));
     EXPECT_EQ(protocol::Bytes(request.begin() + 40, request.begin() + 45), (protocol::Bytes{'c', 'a', 'f', 0xE9, 0}));
     EXPECT_EQ(request[104], 0x00);
     EXPECT_EQ(request[105], 0x01);
@@ -186,8 +214,8 @@ protected:
 
 TEST_F(AlterTest, BroadcastsFromEachUsableAddressThenForgetsTheTerminal) {
     EXPECT_EQ(run(), std::nullopt);
-    EXPECT_EQ(endpoint.calls, (std::vector<std::string>{"open 10.0.0.1", "broadcast 108 5051", "close",
-                                                        "open 10.0.1.1", "broadcast 108 5051", "close"}));
+    EXPECT_EQ(endpoint.calls, (std::vector<std::string>{"open 10.0.0.1", "broadcast 108 5051", "close", "open 10.0.1.1",
+                                                        "broadcast 108 5051", "close"}));
     EXPECT_EQ(pause.pauses, (std::vector<int>{300, 300}));
     EXPECT_EQ(selectedMac, "");
     run(); // a second press does nothing

@@ -27,8 +27,8 @@ protected:
 
 TEST_F(CycleTest, BroadcastFromEveryUsableAddressWithHalfASecondEach) {
     run();
-    EXPECT_EQ(endpoint.calls, (Calls{"open 10.0.0.1", "broadcast 20 5051", "close", "open 10.0.1.1",
-                                     "broadcast 20 5051", "close"}));
+    EXPECT_EQ(endpoint.calls,
+              (Calls{"open 10.0.0.1", "broadcast 20 5051", "close", "open 10.0.1.1", "broadcast 20 5051", "close"}));
     EXPECT_EQ(pause.pauses, (std::vector<int>{500, 500}));
     EXPECT_EQ(controls.positions, (std::vector<int>{0}));
     EXPECT_EQ(controls.eventRounds, 0);
@@ -60,8 +60,7 @@ TEST_F(CycleTest, NoUsableAddressSendsNothing) {
 TEST_F(CycleTest, SpecificTargetsAreSentOnceFromEachAddress) {
     controls.specific = true;
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"192.168.0.66", "192.168.0.66"},
-        {"10.0.0.100", "10.0.0.100"},
+        {"192.168.0.66", "192.168.0.66"},    {"10.0.0.100", "10.0.0.100"},
         {"192.168.000.010", "192.168.0.10"}, // decimal, never octal
         {"192.168.0.00", "192.168.0.0"},     // does not end in ".0": one request, no sweep
         {"$C0.168.0.1", "192.168.0.1"},

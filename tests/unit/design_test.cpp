@@ -73,7 +73,9 @@ TEST(WindowDesign, EveryControlIsDrawnWhereTheDesignPutsIt) {
         const Control& c = control(d.name);
         EXPECT_EQ(c.parent, d.parent);
         EXPECT_EQ(c.rect, d.place);
-        if (d.caption) EXPECT_EQ(c.caption, d.caption);
+        if (d.caption) {
+            EXPECT_EQ(c.caption, d.caption);
+        }
         EXPECT_EQ(c.font.pixelHeight, d.fontPixels);
         EXPECT_EQ(c.font.bold, d.bold);
     }
@@ -111,11 +113,11 @@ TEST(WindowDesign, FirstStatesColoursAndLimits) {
 TEST(WindowDesign, TabOrderFollowsParentsThenChildren) {
     std::vector<std::string_view> names;
     for (const Control* c : tabChain()) names.push_back(c->name);
-    EXPECT_EQ(names, (std::vector<std::string_view>{
-                         "Memo", "IP1",   "IP2",   "IP3",       "IP4",     "Mask1",   "Mask2",      "Mask3",
-                         "Mask4", "GW1",  "GW2",   "GW3",       "GW4",     "Alter",   "MacS",       "SIP1",
-                         "Edit6", "Edit7", "IPRefresh", "ExitFrm", "BitBtn1", "StringGrid", "RadioButton1",
-                         "RadioButton2", "Edit1"}));
+    EXPECT_EQ(names, (std::vector<std::string_view>{"Memo",    "IP1",        "IP2",          "IP3",          "IP4",
+                                                    "Mask1",   "Mask2",      "Mask3",        "Mask4",        "GW1",
+                                                    "GW2",     "GW3",        "GW4",          "Alter",        "MacS",
+                                                    "SIP1",    "Edit6",      "Edit7",        "IPRefresh",    "ExitFrm",
+                                                    "BitBtn1", "StringGrid", "RadioButton1", "RadioButton2", "Edit1"}));
 }
 
 TEST(WindowDesign, GridMeasuresAndUsageNote) {

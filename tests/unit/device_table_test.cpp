@@ -65,9 +65,9 @@ TEST_F(ReplyFixture, RecordsBecomeRowsInArrivalOrderOncePerMac) {
     receive(record(0x02, 9));
     WriteIP(replies, table);
     ASSERT_EQ(table.rowCount(), 5);
-    const std::vector<std::string> expected = {"1",           "256",      "OT-100",           "192.168.1.100",
-                                               "255.255.255.0", "192.168.1.1", "00 0E C6 A1 02 01", "10.0.0.5",
-                                               "5051",        "80"};
+    const std::vector<std::string> expected = {
+        "1",        "256",  "OT-100", "192.168.1.100", "255.255.255.0", "192.168.1.1", "00 0E C6 A1 02 01",
+        "10.0.0.5", "5051", "80"};
     for (int c = 0; c < DeviceTable::ColCount; ++c) EXPECT_EQ(table.cell(c, 1), expected[c]) << "column " << c;
     EXPECT_EQ(table.cell(MacAddressColumn, 2), "00 0E C6 A1 02 02");
     EXPECT_EQ(table.cell(IpAddressColumn, 2), "192.168.1.100"); // the first record of 02 wins

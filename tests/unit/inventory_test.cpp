@@ -13,8 +13,7 @@ using testing::concat;
 using testing::reportBlock;
 
 TEST(InterfaceInventory, OneAdapter) {
-    const auto inventory =
-        takeInventory({adapter({{"192.168.1.20", "255.255.255.0"}}, "192.168.1.1")});
+    const auto inventory = takeInventory({adapter({{"192.168.1.20", "255.255.255.0"}}, "192.168.1.1")});
     EXPECT_EQ(inventory.addresses.count, 1);
     EXPECT_EQ(inventory.addresses.entries[0], "192.168.1.20");
     EXPECT_EQ(inventory.reportLines, concat({reportBlock("192.168.1.20", "255.255.255.0", "192.168.1.1"), {""}}));
@@ -22,11 +21,12 @@ TEST(InterfaceInventory, OneAdapter) {
 }
 
 TEST(InterfaceInventory, TwoAddressesOnOneAdapterShareItsGatewayAndOneClosingLine) {
-    const auto inventory = takeInventory(
-        {adapter({{"10.0.0.5", "255.0.0.0"}, {"172.16.1.2", "255.255.0.0"}}, "10.0.0.1")});
+    const auto inventory =
+        takeInventory({adapter({{"10.0.0.5", "255.0.0.0"}, {"172.16.1.2", "255.255.0.0"}}, "10.0.0.1")});
     EXPECT_EQ(inventory.addresses.count, 2);
     EXPECT_EQ(inventory.reportLines, concat({reportBlock("10.0.0.5", "255.0.0.0", "10.0.0.1"),
-                                             reportBlock("172.16.1.2", "255.255.0.0", "10.0.0.1"), {""}}));
+                                             reportBlock("172.16.1.2", "255.255.0.0", "10.0.0.1"),
+                                             {""}}));
 }
 
 TEST(InterfaceInventory, DisconnectedAdapterFirstIsKeptButNotProposed) {

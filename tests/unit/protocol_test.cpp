@@ -68,8 +68,22 @@ TEST(ConfigRequest, SoftwareIpFieldLengths) {
         {"", Bytes(64, 0), 0xAB},
         {sixtyFour, Bytes(64, 'a'), 0xAB},
         {sixtyFour + "tail", Bytes(64, 'a'), 0xAB},
-        {"\xE9\xFF", [] { Bytes b(64, 0); b[0] = 0xE9; b[1] = 0xFF; return b; }(), 0xAB},
-        {withZero, [] { Bytes b(64, 0); b[0] = 'a'; b[2] = 'b'; return b; }(), 0xAB},
+        {"\xE9\xFF",
+         [] {
+             Bytes b(64, 0);
+             b[0] = 0xE9;
+             b[1] = 0xFF;
+             return b;
+         }(),
+         0xAB},
+        {withZero,
+         [] {
+             Bytes b(64, 0);
+             b[0] = 'a';
+             b[2] = 'b';
+             return b;
+         }(),
+         0xAB},
     };
     for (const auto& c : cases) {
         settings.softwareIp = c.text;
@@ -84,8 +98,8 @@ Bytes recordBlock() {
     const std::string model = "OT-100";
     std::copy(model.begin(), model.end(), block.begin() + 52);
     block[52 + model.size()] = 0;
-    const Bytes fields = {192, 168, 1, 100, 255, 255, 255, 0, 192, 168, 1, 1, 0x00, 0x0E, 0xC6, 0xA1, 0x02, 0xFF,
-                          0x00, 0x50};
+    const Bytes fields = {192, 168, 1,    100,  255,  255,  255,  0,    192,  168,
+                          1,   1,   0x00, 0x0E, 0xC6, 0xA1, 0x02, 0xFF, 0x00, 0x50};
     std::copy(fields.begin(), fields.end(), block.begin() + 84);
     block[108] = 0x13;
     block[109] = 0xBB;
@@ -113,7 +127,7 @@ TEST(DeviceRecordDecoding, ReadsEveryFieldAtItsOffset) {
 
 TEST(DeviceRecordDecoding, TextFieldsEndAtTheirZeroByteOrTheirOwnField) {
     Bytes block = recordBlock();
-    block[52] = 0; // empty model name
+    block[52] = 0;                                            // empty model name
     std::fill(block.begin() + 110, block.begin() + 174, 'x'); // Software IP without a zero byte
     DeviceRecord record = decodeDeviceRecord(RecordView(block.data(), 512));
     EXPECT_EQ(record.modelName, "");

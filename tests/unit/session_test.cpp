@@ -40,8 +40,8 @@ const Calls ResetOnSearch = {"table 0", "reset ip", "reset mask", "reset gateway
 // them; two terminals answer every search.
 struct SessionRig {
     SessionRig() {
-        adapters.adapters = {adapter({{"10.0.0.1", "255.255.255.0"}}, "10.0.0.254"),
-                             adapter({{"0.0.0.0", "0.0.0.0"}}), adapter({{"10.0.1.1", "255.255.255.0"}})};
+        adapters.adapters = {adapter({{"10.0.0.1", "255.255.255.0"}}, "10.0.0.254"), adapter({{"0.0.0.0", "0.0.0.0"}}),
+                             adapter({{"10.0.1.1", "255.255.255.0"}})};
         endpoint.answers = {record(0xA1, {10, 0, 0, 10}), record(0xB2, {10, 0, 1, 20})};
     }
 
@@ -72,8 +72,9 @@ struct SessionRig {
     RecordingUrlOpener opener;
     RecordingView view;
     std::vector<std::function<void()>> queued;
-    Session session{{endpoint, adapters, pause, opener}, view,
-                    [this](std::function<void()> call) { queued.push_back(std::move(call)); }};
+    Session session{{endpoint, adapters, pause, opener}, view, [this](std::function<void()> call) {
+                        queued.push_back(std::move(call));
+                    }};
 };
 
 class SessionTest : public ::testing::Test, protected SessionRig {};
@@ -105,12 +106,15 @@ TEST_F(SessionTest, StartUpProblems) {
     const std::vector<Case> cases = {
         {"listing fails: nothing reported, nothing sent", [](auto& t) { t.adapters.fails = true; }, {}, 2},
         {"only unusable addresses: nothing sent",
-         [](auto& t) { t.adapters.adapters = {adapter({{"0.0.0.0", "0.0.0.0"}})}; }, {}, 2},
-        {"the first cycle's error is shown once and the table stays empty",
          [](auto& t) {
-             t.endpoint.failOn = "open 10.0.1.1";
+             t.adapters.adapters = {adapter({{"0.0.0.0", "0.0.0.0"}})};
          },
-         {"Socket Error # 101\nNetwork is unreachable"}, 2},
+         {},
+         2},
+        {"the first cycle's error is shown once and the table stays empty",
+         [](auto& t) { t.endpoint.failOn = "open 10.0.1.1"; },
+         {"Socket Error # 101\nNetwork is unreachable"},
+         2},
     };
     for (const auto& c : cases) {
         SessionRig t;
@@ -298,8 +302,8 @@ TEST_F(SessionTest, AlterSendsFromEveryAddressShowsTheAnswerAfterwardsAndForgets
     session.pickRow(1);
     endpoint.answers = {acknowledgement(0x03)};
     session.alter(view.fields);
-    EXPECT_EQ(endpoint.calls, (Calls{"open 10.0.0.1", "broadcast 108 5051", "close", "open 10.0.1.1",
-                                     "broadcast 108 5051", "close"}));
+    EXPECT_EQ(endpoint.calls,
+              (Calls{"open 10.0.0.1", "broadcast 108 5051", "close", "open 10.0.1.1", "broadcast 108 5051", "close"}));
     EXPECT_TRUE(view.messages.empty()); // not while Alter's handler runs
     runQueuedCalls();
     EXPECT_EQ(view.messages, (Calls{"Success ! Please Refresh Again After 5 Seconds !",

@@ -18,9 +18,9 @@ TEST(TerminalSpec, ParsesEveryField) {
 
 TEST(TerminalSpec, RefusesMalformedDescriptions) {
     for (const char* description : {"", "00:0E:C6:A1:02,10.1.2.3,255.0.0.0,10.0.0.1,M,sw,1,1,80",
-                             "00:0E:C6:A1:02:FF,10.1.2.300,255.0.0.0,10.0.0.1,M,sw,1,1,80",
-                             "00:0E:C6:A1:02:FF,10.1.2.3,255.0.0.0,10.0.0.1,M,sw,65536,1,80",
-                             "00:0E:C6:A1:02:FF,10.1.2.3,255.0.0.0,10.0.0.1,M,sw,1,1"}) {
+                                    "00:0E:C6:A1:02:FF,10.1.2.300,255.0.0.0,10.0.0.1,M,sw,1,1,80",
+                                    "00:0E:C6:A1:02:FF,10.1.2.3,255.0.0.0,10.0.0.1,M,sw,65536,1,80",
+                                    "00:0E:C6:A1:02:FF,10.1.2.3,255.0.0.0,10.0.0.1,M,sw,1,1"}) {
         EXPECT_FALSE(parseTerminalDescription(description)) << description;
     }
 }

@@ -125,8 +125,9 @@ void Simulator::answerSearch(const Peer& peer) {
             datagram.insert(datagram.end(), record.begin(), record.end());
         }
         for (int copy = 0; copy < copies; ++copy) sendTo(peer, datagram.data(), datagram.size());
-        const int share = static_cast<int>((static_cast<std::size_t>(m_options.garbageDatagrams) * (d + 1)) / datagrams) -
-                          (m_options.garbageDatagrams - garbageLeft);
+        const int share =
+            static_cast<int>((static_cast<std::size_t>(m_options.garbageDatagrams) * (d + 1)) / datagrams) -
+            (m_options.garbageDatagrams - garbageLeft);
         sendGarbage(peer, share);
         garbageLeft -= share;
     }
@@ -174,8 +175,8 @@ void Simulator::applyConfig(const std::uint8_t* data, std::size_t size, const Pe
                 terminal.terminalId = wanted.terminalId;
             }
         }
-        const auto ack = protocol::buildConfigAck(m_options.refuseConfig ? protocol::AckFailureCode
-                                                                         : protocol::AckSuccessCode);
+        const auto ack =
+            protocol::buildConfigAck(m_options.refuseConfig ? protocol::AckFailureCode : protocol::AckSuccessCode);
         sendTo(peer, ack.data(), ack.size());
         return;
     }

@@ -14,9 +14,9 @@ struct SimulatorOptions {
     std::vector<protocol::DeviceRecord> terminals;
     std::string bindAddress = "0.0.0.0";
     std::uint16_t port = 5051;
-    bool pairRecords = false;   // two records per 1024-byte datagram
-    int answerCopies = 1;       // every answer datagram sent this many times
-    int garbageDatagrams = 0;   // hostile peer: datagrams of random bytes sent among the records
+    bool pairRecords = false; // two records per 1024-byte datagram
+    int answerCopies = 1;     // every answer datagram sent this many times
+    int garbageDatagrams = 0; // hostile peer: datagrams of random bytes sent among the records
     unsigned seed = 1;
     int delayMs = 0;
     bool refuseConfig = false;

@@ -57,8 +57,7 @@ std::optional<protocol::Ipv4> parseIpv4(const std::string& text) {
 
 std::string macText(const protocol::MacAddress& mac) {
     char text[18];
-    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3], mac[4],
-                  mac[5]);
+    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
     return text;
 }
 
@@ -123,7 +122,7 @@ std::vector<protocol::DeviceRecord> generateTerminals(int count, protocol::Ipv4 
 
 protocol::DeviceRecord defaultTerminal() {
     return *parseTerminalDescription("00:0E:C6:A1:02:FF,192.168.1.100,255.255.255.0,192.168.1.1,OT-100,"
-                              "192.168.1.10,5051,1,80");
+                                     "192.168.1.10,5051,1,80");
 }
 
 } // namespace ombrix::sim

@@ -15,8 +15,7 @@
 
 namespace ombrix::ui {
 
-TSearchFrm::TSearchFrm(SearchFrmServices services, QWidget* parent)
-    : QWidget(parent), m_boxes(services.boxes) {
+TSearchFrm::TSearchFrm(SearchFrmServices services, QWidget* parent) : QWidget(parent), m_boxes(services.boxes) {
     // The listener's hand-over: a queued call, dropped by Qt if this window is gone by then.
     auto runOnUiThread = [this](std::function<void()> call) {
         QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);

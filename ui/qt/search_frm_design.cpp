@@ -21,9 +21,7 @@
 namespace ombrix::ui {
 namespace {
 
-QString text(std::string_view bytes) {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
+QString text(std::string_view bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
 
 // "MS Sans Serif" is not found on Linux; Liberation Sans has the same character heights at these sizes.
 QFont qtFont(const design::Font& font) {
