@@ -1,15 +1,19 @@
 #pragma once
-// The real platform, for the programs: the system's adapter listing and a pause that sleeps.
+// The real platform, for the programs: the system's adapter listing, a pause that sleeps and
+// the system's URL opener (xdg-open on Linux, the shell on Windows).
 // The endpoint is platform/sockets/socket_udp_endpoint.h. Libraries never include this file;
 // they take the interfaces and leave the choice to the program that builds them.
 #include "platform/adapter_listing.h"
 #include "platform/pause.h"
+#include "platform/url_opener.h"
 
 #include <memory>
 
 namespace ombrix::platform {
 
 std::unique_ptr<AdapterListing> makeSystemAdapterListing();
+// Hands on only the addresses that isWebPageAddress accepts.
+std::unique_ptr<UrlOpener> makeSystemUrlOpener();
 
 class SleepingPause final : public Pause {
 public:

@@ -1,12 +1,12 @@
 #include "testkit/test_network.h"
 
-#include <csignal>
+#include "testkit/unix_process.h"
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace ombrix::testing {
 namespace {
@@ -17,10 +17,7 @@ std::string prefix() {
     return value;
 }
 
-std::string freshLogPath() {
-    static int counter = 0;
-    return "/tmp/ombrix-sim-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".log";
-}
+std::string freshLogPath() { return "/tmp/ombrix-sim-" + unix_process::uniqueName() + ".log"; }
 
 } // namespace
 
@@ -36,31 +33,20 @@ SimulatedTerminal::SimulatedTerminal(const std::string& host, std::vector<std::s
     std::vector<std::string> command = {"ip",      "netns",      "exec", hostNamespace(host), OMBRIX_SIM_PATH, "--log",
                                         m_logPath, "--lifetime", "300"};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& part : command) argv.push_back(part.data());
-    argv.push_back(nullptr);
-
-    m_pid = fork();
-    if (m_pid == 0) {
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    if (m_pid < 0 || !waitForLines("ready", 1)) {
+    m_process = unix_process::start(command);
+    if (m_process < 0 || !waitForLines("ready", 1)) {
         throw std::runtime_error("the simulator did not start in " + host);
     }
 }
 
 SimulatedTerminal::~SimulatedTerminal() {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
-    unlink(m_logPath.c_str());
+    unix_process::stop(m_process);
+    std::remove(unix_process::localPath(m_logPath).c_str());
 }
 
 std::vector<std::string> SimulatedTerminal::logLines() const {
     std::vector<std::string> lines;
-    std::ifstream log(m_logPath);
+    std::ifstream log(unix_process::localPath(m_logPath));
     for (std::string line; std::getline(log, line);) lines.push_back(line);
     return lines;
 }
@@ -87,9 +73,6 @@ std::string terminalDescription(const std::string& mac, const std::string& ip, c
     return mac + "," + ip + ",255.255.255.0," + "0.0.0.0," + model + ",10.0.0.5,5051,7,80";
 }
 
-int runCommand(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int runCommand(const std::string& command) { return unix_process::run(command); }
 
 } // namespace ombrix::testing

@@ -3,7 +3,6 @@
 // simulated terminals started in the terminal namespaces, and their logs.
 #include <chrono>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace ombrix::testing {
@@ -29,7 +28,7 @@ public:
 
 private:
     std::string m_logPath;
-    pid_t m_pid = -1;
+    long long m_process = -1;
 };
 
 // A description for --terminal with the given MAC (aa:bb:...) and address; other fields fixed.

@@ -5,6 +5,8 @@
 #ifdef _WIN32
 #include <winsock2.h>
 #include <ws2tcpip.h>
+
+#include <windows.h>
 #else
 #include <arpa/inet.h>
 #include <cerrno>
@@ -20,6 +22,16 @@ namespace ombrix::platform::compat {
 #ifdef _WIN32
 using Socket = SOCKET;
 inline constexpr Socket InvalidSocket = INVALID_SOCKET;
+inline constexpr int InvalidArgument = WSAEINVAL;
+inline constexpr int AddressNotAvailable = WSAEADDRNOTAVAIL;
+// Winsock is started once for the program's life; a failure shows in the first socket() call.
+inline void startSockets() {
+    static const bool started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    (void)started;
+}
 inline int lastError() { return WSAGetLastError(); }
 inline bool isAddressInUse(int error) { return error == WSAEADDRINUSE; }
 inline void closeSocket(Socket s) { closesocket(s); }
@@ -31,11 +43,15 @@ inline std::string errorDescription(int error) {
                    static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string description = text ? text : "";
     LocalFree(text);
+    while (!description.empty() && (description.back() == '\n' || description.back() == '\r')) description.pop_back();
     return description;
 }
 #else
 using Socket = int;
 inline constexpr Socket InvalidSocket = -1;
+inline constexpr int InvalidArgument = EINVAL;
+inline constexpr int AddressNotAvailable = EADDRNOTAVAIL;
+inline void startSockets() {}
 inline int lastError() { return errno; }
 inline bool isAddressInUse(int error) { return error == EADDRINUSE; }
 inline void closeSocket(Socket s) { ::close(s); }

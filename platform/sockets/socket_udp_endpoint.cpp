@@ -16,7 +16,7 @@ sockaddr_in ipv4Address(const std::string& text, std::uint16_t port) {
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     if (inet_pton(AF_INET, text.c_str(), &address.sin_addr) != 1) {
-        throwSocketError(EINVAL);
+        throwSocketError(compat::InvalidArgument);
     }
     return address;
 }
@@ -31,7 +31,7 @@ void setReceiveBuffer(compat::Socket socket, int bytes) {
 
 } // namespace
 
-SocketUdpEndpoint::SocketUdpEndpoint() : m_buffer(new std::uint8_t[BufferSize]) {}
+SocketUdpEndpoint::SocketUdpEndpoint() : m_buffer(new std::uint8_t[BufferSize]) { compat::startSockets(); }
 
 SocketUdpEndpoint::~SocketUdpEndpoint() { close(); }
 
@@ -156,11 +156,7 @@ namespace compat {
 
 #ifdef _WIN32
 Waker::Waker() {
-    static const bool started = [] {
-        WSADATA data;
-        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    }();
-    if (!started) return;
+    startSockets();
     Socket s = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     if (s == InvalidSocket) return;
     sockaddr_in self{};

@@ -108,7 +108,7 @@ TEST_F(SelectionTest, AlterSendsTheFullRequestAndShowsTheAnswerAfterwards) {
     EXPECT_TRUE(boxes.messages.empty());
     QCoreApplication::processEvents();
     EXPECT_EQ(boxes.messages, Texts{"Success ! Please Refresh Again After 5 Seconds !"});
-    EXPECT_EQ(terminalA->linesStartingWith("config ").size(), 1u);
+    EXPECT_EQ(terminalA->linesStartingWith("config 00:").size(), 1u);
     EXPECT_EQ(terminalA->linesStartingWith("config 00:00:00:00:00:0A full applied from 10.51.1.1:").size(), 1u);
     EXPECT_EQ(window->session().selectedMac(), "");
 

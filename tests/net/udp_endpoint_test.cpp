@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -58,13 +57,15 @@ private:
 
 // Sends raw bytes to the endpoint's port from another socket in the pc namespace.
 void sendRaw(const std::string& to, std::uint16_t port, const protocol::Bytes& bytes) {
-    int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    compat::startSockets();
+    const compat::Socket s = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_port = htons(port);
     inet_pton(AF_INET, to.c_str(), &target.sin_addr);
-    sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&target), sizeof target);
-    ::close(s);
+    sendto(s, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 0,
+           reinterpret_cast<sockaddr*>(&target), sizeof target);
+    compat::closeSocket(s);
 }
 
 class UdpEndpointTest : public ::testing::Test {
@@ -156,7 +157,10 @@ TEST_F(UdpEndpointTest, AnAddressThatIsNotLocalGivesTheBindError) {
         endpoint.open();
         FAIL() << "bound to an address the PC does not have";
     } catch (const SocketError& e) {
-        EXPECT_EQ(std::string(e.what()), "Socket Error # 99\nCannot assign requested address");
+        // "Socket Error # 99" and "Cannot assign requested address" on Linux; 10049 on Windows
+        const int code = compat::AddressNotAvailable;
+        EXPECT_EQ(std::string(e.what()),
+                  "Socket Error # " + std::to_string(code) + "\n" + compat::errorDescription(code));
     }
     EXPECT_FALSE(endpoint.isOpen());
 }

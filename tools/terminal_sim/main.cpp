@@ -39,6 +39,7 @@ Options:
   --bind ADDR        local address to listen on (default 0.0.0.0)
   --port N           local port (default 5051)
   --log PATH         append one line per event: "ready", "search from IP:PORT to DEST",
+                     "config bytes HEX" (every configuration request as it arrived),
                      "config MAC full|short applied|refused from IP:PORT to DEST", "ignored ..."
   --lifetime S       exit after S seconds (default 3600)
   --help             show this text

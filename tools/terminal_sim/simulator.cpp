@@ -92,6 +92,17 @@ bool Simulator::receive(std::uint8_t* buffer, std::size_t capacity, std::size_t&
     return true;
 }
 
+// Every byte as two lower-case hexadecimal digits, so a test can compare what arrived.
+std::string Simulator::hexText(const std::uint8_t* data, std::size_t size) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+        text += Digits[data[i] >> 4];
+        text += Digits[data[i] & 0x0F];
+    }
+    return text;
+}
+
 void Simulator::handle(const std::uint8_t* data, std::size_t size, const Peer& peer) {
     const auto code = protocol::requestCodeOf(protocol::ByteView(data, size));
     if (!code) {
@@ -154,6 +165,7 @@ void Simulator::sendGarbage(const Peer& peer, int count) {
 }
 
 void Simulator::applyConfig(const std::uint8_t* data, std::size_t size, const Peer& peer) {
+    log("config bytes " + hexText(data, size));
     const auto request = protocol::parseConfigRequest(protocol::ByteView(data, size));
     if (!request) {
         log("ignored malformed config from " + peer.text());

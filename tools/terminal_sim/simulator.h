@@ -41,6 +41,7 @@ private:
     void applyConfig(const std::uint8_t* data, std::size_t size, const Peer& peer);
     void sendTo(const Peer& peer, const std::uint8_t* data, std::size_t size);
     void log(const std::string& line);
+    static std::string hexText(const std::uint8_t* data, std::size_t size);
 
     SimulatorOptions m_options;
     int m_socket = -1;
