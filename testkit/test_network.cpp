@@ -23,6 +23,8 @@ std::string freshLogPath() { return "/tmp/ombrix-sim-" + unix_process::uniqueNam
 
 std::string hostNamespace(const std::string& host) { return prefix() + "-" + host; }
 
+bool runningUnderWine() { return unix_process::underWine(); }
+
 bool insideTestNetwork() {
     const char* value = std::getenv("OMBRIX_TESTNET");
     return value && *value;

@@ -10,6 +10,8 @@ namespace ombrix::testing {
 // The namespace of a host of the isolated network: "pc", "ta", "tb", "tf" or "t2".
 std::string hostNamespace(const std::string& host);
 bool insideTestNetwork();
+// A Windows test program under Wine, which differs from Windows where Wine cannot follow it.
+bool runningUnderWine();
 
 class SimulatedTerminal {
 public:

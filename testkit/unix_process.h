@@ -13,6 +13,8 @@ void stop(long long process);
 int run(const std::string& commandLine);
 // A Unix path as this program's file functions take it.
 std::string localPath(const std::string& unixPath);
+// Whether this program is a Windows program running under Wine.
+bool underWine();
 // A name no other test program running now uses.
 std::string uniqueName();
 

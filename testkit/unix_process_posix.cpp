@@ -32,6 +32,8 @@ int run(const std::string& commandLine) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool underWine() { return false; }
+
 std::string localPath(const std::string& unixPath) { return unixPath; }
 
 std::string uniqueName() {

@@ -20,9 +20,16 @@ SpawnFunction spawnFunction() {
 
 // The word as one argument of a POSIX shell command line.
 std::string quoted(const std::string& word) {
-    std::string text = "'";
-    for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return text + "'";
+    std::string text(1, '\'');
+    for (char c : word) {
+        if (c == '\'') {
+            text.append("'\\''");
+        } else {
+            text.push_back(c);
+        }
+    }
+    text.push_back('\'');
+    return text;
 }
 
 std::string pidFile(long long process) { return "/tmp/ombrix-wine-" + std::to_string(process) + ".pid"; }
@@ -53,11 +60,15 @@ void stop(long long process) {
         ") 2>/dev/null; do sleep 0.05; done; rm -f " + pids);
 }
 
+bool underWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
+
 std::string localPath(const std::string& unixPath) { return "Z:" + unixPath; }
 
 std::string uniqueName() {
     static int counter = 0;
-    return "w" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+    std::string name = std::to_string(GetCurrentProcessId());
+    name.append("-w").append(std::to_string(++counter));
+    return name;
 }
 
 } // namespace ombrix::testing::unix_process

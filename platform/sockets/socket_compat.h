@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -33,6 +34,11 @@ inline void startSockets() {
     (void)started;
 }
 inline int lastError() { return WSAGetLastError(); }
+inline bool setNonBlocking(Socket s) {
+    u_long on = 1;
+    return ioctlsocket(s, FIONBIO, &on) == 0;
+}
+inline bool wouldBlock(int error) { return error == WSAEWOULDBLOCK; }
 inline bool isAddressInUse(int error) { return error == WSAEADDRINUSE; }
 inline void closeSocket(Socket s) { closesocket(s); }
 inline int pollSockets(WSAPOLLFD* fds, unsigned count, int timeoutMs) { return WSAPoll(fds, count, timeoutMs); }
@@ -52,6 +58,11 @@ inline constexpr Socket InvalidSocket = -1;
 inline constexpr int InvalidArgument = EINVAL;
 inline constexpr int AddressNotAvailable = EADDRNOTAVAIL;
 inline void startSockets() {}
+inline bool setNonBlocking(Socket s) {
+    const int flags = fcntl(s, F_GETFL, 0);
+    return flags >= 0 && fcntl(s, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+inline bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 inline int lastError() { return errno; }
 inline bool isAddressInUse(int error) { return error == EADDRINUSE; }
 inline void closeSocket(Socket s) { ::close(s); }

@@ -55,6 +55,11 @@ void SocketUdpEndpoint::open() {
         throwSocketError(error);
     }
     setReceiveBuffer(socket, KernelReceiveBuffer);
+    if (!compat::setNonBlocking(socket)) {
+        const int error = compat::lastError();
+        compat::closeSocket(socket);
+        throwSocketError(error);
+    }
     if (bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
         const int error = compat::lastError();
         compat::closeSocket(socket);
@@ -123,24 +128,13 @@ void SocketUdpEndpoint::listen() {
 }
 
 // Reads every datagram waiting on the socket before going back to poll, so a burst costs one
-// wake-up. Receive errors (an ICMP port-unreachable report, say) are dropped like the datagram.
+// wake-up. The socket does not block, so an empty datagram is read like any other. Receive errors
+// (an ICMP port-unreachable report, say) are dropped like the datagram.
 void SocketUdpEndpoint::drainSocket() {
     while (!m_stopping) {
-#ifdef _WIN32
-        u_long pending = 0;
-        if (ioctlsocket(m_socket, FIONREAD, &pending) != 0 || pending == 0) return;
-        const int flags = 0;
-#else
-        const int flags = MSG_DONTWAIT;
-#endif
-        const auto received =
-            recv(m_socket, reinterpret_cast<char*>(m_buffer.get()), static_cast<int>(BufferSize), flags);
+        const auto received = recv(m_socket, reinterpret_cast<char*>(m_buffer.get()), static_cast<int>(BufferSize), 0);
         if (received < 0) {
-            const int error = compat::lastError();
-#ifndef _WIN32
-            if (error == EAGAIN || error == EWOULDBLOCK) return;
-#endif
-            (void)error;
+            if (compat::wouldBlock(compat::lastError())) return;
             continue;
         }
         if (!m_handler) continue;

@@ -18,6 +18,15 @@ std::string dotted(const SOCKADDR* address) {
     return text;
 }
 
+// The adapter's name as the system shows it to people ("Ethernet", "Wi-Fi").
+std::string friendlyName(const wchar_t* name) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) return {};
+    std::string text(static_cast<std::size_t>(size - 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, name, -1, text.data(), size, nullptr, nullptr);
+    return text;
+}
+
 std::string maskOfPrefix(unsigned prefixLength) {
     in_addr mask{};
     mask.s_addr = prefixLength == 0 ? 0 : htonl(0xFFFFFFFFu << (32 - prefixLength));
@@ -44,7 +53,7 @@ public:
         std::vector<Adapter> adapters;
         for (auto* a = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()); a != nullptr; a = a->Next) {
             if (a->IfType == IF_TYPE_SOFTWARE_LOOPBACK) continue;
-            Adapter adapter{a->AdapterName, {}, {}};
+            Adapter adapter{friendlyName(a->FriendlyName), {}, {}};
             if (a->OperStatus == IfOperStatusUp) {
                 for (auto* u = a->FirstUnicastAddress; u != nullptr; u = u->Next) {
                     adapter.addresses.push_back({dotted(u->Address.lpSockaddr), maskOfPrefix(u->OnLinkPrefixLength)});

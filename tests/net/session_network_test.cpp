@@ -126,30 +126,46 @@ TEST_F(SessionNetworkTest, AConfigurationRequestArrivesByteForByteAndItsAnswerIs
     EXPECT_EQ(session->deviceTable().cell(discovery::SoftwareIpColumn, moved), "caf\xE9\xFF");
 }
 
-TEST_F(SessionNetworkTest, AnAddressRemovedInTheMiddleOfASweepIsReportedOnceAndTheNextSearchWorks) {
-    SimulatedTerminal a("ta");
-    start();
-    ASSERT_EQ(session->deviceTable().deviceCount(), 1);
-    view.specific = true;
-    view.target = "10.51.1.0";
-    bool removed = false;
-    view.onEvents = [&] {
-        if (view.progress == 5 && !removed) removed = runCommand("ip addr del 10.51.1.1/24 dev pcA") == 0;
-    };
-    session->refresh(SearchMode::SpecificAddress, view.target);
-    runCommand("ip addr add 10.51.1.1/24 dev pcA");
-    ASSERT_TRUE(removed);
-    ASSERT_EQ(view.exceptions.size(), 1u);
-    EXPECT_EQ(view.exceptions[0].rfind("Socket Error # ", 0), 0u) << view.exceptions[0];
-    EXPECT_EQ(session->deviceTable().deviceCount(), 0);
-    EXPECT_FALSE(view.busy);
-    EXPECT_FALSE(session->scanRunning());
+// A fault in the middle of a sweep: the one error box, an empty table, the window idle, and the
+// next search works once the fault is gone.
+class MidSweepFaultTest : public SessionNetworkTest {
+protected:
+    void sweepWithFault(const std::string& breakCommand, const std::string& mendCommand) {
+        SimulatedTerminal a("ta");
+        start();
+        ASSERT_EQ(session->deviceTable().deviceCount(), 1);
+        view.specific = true;
+        view.target = "10.51.1.0";
+        bool broken = false;
+        view.onEvents = [&] {
+            if (view.progress == 5 && !broken) broken = runCommand(breakCommand) == 0;
+        };
+        session->refresh(SearchMode::SpecificAddress, view.target);
+        runCommand(mendCommand);
+        ASSERT_TRUE(broken);
+        ASSERT_EQ(view.exceptions.size(), 1u);
+        EXPECT_EQ(view.exceptions[0].rfind("Socket Error # ", 0), 0u) << view.exceptions[0];
+        EXPECT_EQ(session->deviceTable().deviceCount(), 0);
+        EXPECT_FALSE(view.busy);
+        EXPECT_FALSE(session->scanRunning());
 
-    view.onEvents = nullptr;
-    view.specific = false;
-    session->refresh(SearchMode::Broadcast, "");
-    EXPECT_EQ(view.exceptions.size(), 1u);
-    EXPECT_EQ(session->deviceTable().deviceCount(), 1);
+        view.onEvents = nullptr;
+        view.specific = false;
+        session->refresh(SearchMode::Broadcast, "");
+        EXPECT_EQ(view.exceptions.size(), 1u);
+        EXPECT_EQ(session->deviceTable().deviceCount(), 1);
+    }
+};
+
+TEST_F(MidSweepFaultTest, AnAddressRemovedIsReportedOnceAndTheNextSearchWorks) {
+    // Wine binds a datagram socket to any address and only reports the one asked for, so neither
+    // the bind nor a send can fail there; Windows refuses the bind (WSAEADDRNOTAVAIL).
+    if (runningUnderWine()) GTEST_SKIP() << "Wine binds datagram sockets to any address";
+    sweepWithFault("ip addr del 10.51.1.1/24 dev pcA", "ip addr add 10.51.1.1/24 dev pcA");
+}
+
+TEST_F(MidSweepFaultTest, AnAdapterUnpluggedIsReportedOnceAndTheNextSearchWorks) {
+    sweepWithFault("ip link set pcA down", "ip link set pcA up");
 }
 
 } // namespace

@@ -152,6 +152,7 @@ TEST_F(UdpEndpointTest, CloseJoinsTheListenerAndNoHandlerRunsAfterIt) {
 }
 
 TEST_F(UdpEndpointTest, AnAddressThatIsNotLocalGivesTheBindError) {
+    if (testing::runningUnderWine()) GTEST_SKIP() << "Wine binds datagram sockets to any address";
     endpoint.setBinding("10.51.9.9");
     try {
         endpoint.open();
