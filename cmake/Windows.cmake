@@ -11,3 +11,4 @@ if(OMBRIX_BUILD_TESTS)
   # Defines GTest::gtest and GTest::gtest_main, as the Linux build's find_package does.
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 endif()
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "${CMAKE_EXE_LINKER_FLAGS_RELEASE} -s")

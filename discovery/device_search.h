@@ -22,10 +22,13 @@ public:
     DeviceSearch& operator=(const DeviceSearch&) = delete;
 
     // A search step by step, for a caller that shows the empty table before sending.
-    void clearDevices() { m_table.clearDevices(); }
+    void clearDevices() {
+        m_table.clearDevices();
+        m_rowRecords.clear();
+    }
     // Sends from every usable address and collects the answers; endpoint errors pass on.
     void collect(const LocalAddressTable& addresses, CycleControls& controls);
-    void listDevices() { WriteIP(m_replies, m_table); }
+    void listDevices() { m_rowRecords = WriteIP(m_replies, m_table); }
     // The three steps in a row.
     void run(const LocalAddressTable& addresses, CycleControls& controls);
 
@@ -34,6 +37,9 @@ public:
 
     void writeHeaders() { m_table.writeHeaders(); }
     const DeviceTable& table() const { return m_table; }
+    // The record behind a device row (table numbering), and the local address it answered.
+    std::size_t recordOfRow(int row) const { return m_rowRecords.at(static_cast<std::size_t>(row - 1)); }
+    std::string answeredAddress(std::size_t record) const;
     const ReplyBuffer& replies() const { return m_replies; }
     AcknowledgementQueue& acknowledgements() { return m_acknowledgements; }
     const AcknowledgementQueue& acknowledgements() const { return m_acknowledgements; }
@@ -44,6 +50,7 @@ private:
     AcknowledgementQueue m_acknowledgements;
     DeviceTable m_table;
     DiscoveryCycle m_cycle;
+    std::vector<std::size_t> m_rowRecords;
 };
 
 } // namespace ombrix::discovery

@@ -22,7 +22,12 @@ DiscoveryCycle::DiscoveryCycle(platform::UdpEndpoint& endpoint, platform::Pause&
 void DiscoveryCycle::run(const LocalAddressTable& addresses, CycleControls& controls) {
     m_endpoint.close();
     m_replies.reset();
-    runSendingRound(m_endpoint, m_pause, addresses, m_pacing.answerWaitMs, [&] { sendFromCurrentAddress(controls); });
+    m_rounds.clear();
+    runSendingRound(
+        m_endpoint, m_pause, addresses, m_pacing.answerWaitMs, [&] { sendFromCurrentAddress(controls); },
+        [&](const std::string& address) {
+            m_rounds.push_back({address, m_replies.recordCount()});
+        });
     controls.setProgress(0);
 }
 
@@ -60,10 +65,12 @@ void DiscoveryCycle::sweep(const protocol::Ipv4& target, CycleControls& controls
     }
 }
 
-void WriteIP(const ReplyBuffer& replies, DeviceTable& table) {
+std::vector<std::size_t> WriteIP(const ReplyBuffer& replies, DeviceTable& table) {
+    std::vector<std::size_t> listed;
     for (std::size_t k = 0; k < replies.recordCount(); ++k) {
-        table.appendDevice(protocol::decodeDeviceRecord(replies.record(k)));
+        if (table.appendDevice(protocol::decodeDeviceRecord(replies.record(k)))) listed.push_back(k);
     }
+    return listed;
 }
 
 } // namespace ombrix::discovery

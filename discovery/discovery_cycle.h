@@ -8,6 +8,8 @@
 #include "platform/pause.h"
 #include "platform/udp_endpoint.h"
 
+#include <vector>
+
 namespace ombrix::discovery {
 
 // What the cycle reads from and shows in the window. Mode and target are read again for every
@@ -29,6 +31,13 @@ struct CyclePacing {
     int perHostMs = 100;    // between the hosts of a subnet sweep
 };
 
+// The local address a round was sent from, and the number of records stored once it had closed:
+// the records from the previous round's count up to this one answered this address.
+struct RoundEnd {
+    std::string address;
+    std::size_t recordCount = 0;
+};
+
 class DiscoveryCycle {
 public:
     DiscoveryCycle(platform::UdpEndpoint& endpoint, platform::Pause& pause, ReplyBuffer& replies,
@@ -37,6 +46,8 @@ public:
     // Closes the endpoint, empties the replies and sends from every usable address. An endpoint
     // error ends it at once and passes to the caller; the endpoint may then stay open.
     void run(const LocalAddressTable& addresses, CycleControls& controls);
+    // The rounds of the last run, in order.
+    const std::vector<RoundEnd>& rounds() const { return m_rounds; }
 
 private:
     void sendFromCurrentAddress(CycleControls& controls);
@@ -47,9 +58,11 @@ private:
     ReplyBuffer& m_replies;
     CyclePacing m_pacing;
     protocol::Bytes m_request;
+    std::vector<RoundEnd> m_rounds;
 };
 
-// Appends one row per device not yet listed, in order of arrival. Read only with the endpoint closed.
-void WriteIP(const ReplyBuffer& replies, DeviceTable& table);
+// Appends one row per device not yet listed, in order of arrival, and returns the number of the
+// record (counting from 0) behind each row it appended. Read only with the endpoint closed.
+std::vector<std::size_t> WriteIP(const ReplyBuffer& replies, DeviceTable& table);
 
 } // namespace ombrix::discovery

@@ -3,7 +3,8 @@
 namespace ombrix::discovery {
 
 void runSendingRound(platform::UdpEndpoint& endpoint, platform::Pause& pause, const LocalAddressTable& addresses,
-                     int answerWaitMs, const std::function<void()>& send) {
+                     int answerWaitMs, const std::function<void()>& send,
+                     const std::function<void(const std::string& address)>& closed) {
     for (int i = 0; i < addresses.count; ++i) {
         if (!addresses.usable(i)) continue;
         endpoint.close();
@@ -12,6 +13,7 @@ void runSendingRound(platform::UdpEndpoint& endpoint, platform::Pause& pause, co
         send();
         pause.sleepMs(answerWaitMs);
         endpoint.close();
+        if (closed) closed(addresses.entry(i));
     }
 }
 

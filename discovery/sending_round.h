@@ -10,9 +10,12 @@
 
 namespace ombrix::discovery {
 
-// `send` runs with the endpoint open on one address. An endpoint error ends the round at once
-// and passes to the caller; the endpoint may then stay open, and the next round closes it first.
+// `send` runs with the endpoint open on one address; `closed`, if given, once the endpoint has
+// closed again (what the listener stored for that address is then visible). An endpoint error
+// ends the round at once and passes to the caller; the endpoint may then stay open, and the next
+// round closes it first.
 void runSendingRound(platform::UdpEndpoint& endpoint, platform::Pause& pause, const LocalAddressTable& addresses,
-                     int answerWaitMs, const std::function<void()>& send);
+                     int answerWaitMs, const std::function<void()>& send,
+                     const std::function<void(const std::string& address)>& closed = {});
 
 } // namespace ombrix::discovery

@@ -46,10 +46,14 @@ void Session::start() {
     m_services.endpoint.open();
     guarded([this] {
         takeInventory();
-        m_search.writeHeaders();
-        m_view.showTable(m_search.table());
-        search();
+        SearchTOLVA();
     });
+}
+
+void Session::prepare() {
+    m_services.endpoint.setBinding(platform::NoAddress);
+    m_services.endpoint.open();
+    guarded([this] { takeInventory(); });
 }
 
 void Session::takeInventory() {
@@ -63,10 +67,12 @@ void Session::takeInventory() {
     m_localAddresses = inventory.addresses;
     m_view.appendMemoLines(inventory.reportLines);
     if (auto subnet = discovery::proposeSubnet(m_localAddresses)) m_view.setTargetText(*subnet);
+    m_search.writeHeaders();
+    m_view.showTable(m_search.table());
 }
 
 // One whole discovery cycle; an endpoint error ends it with the table empty and passes on.
-void Session::search() {
+void Session::SearchTOLVA() {
     m_search.clearDevices();
     m_view.showTable(m_search.table());
     for (auto group : {config::FieldGroup::IpAddress, config::FieldGroup::SubnetMask, config::FieldGroup::Gateway}) {
@@ -93,7 +99,7 @@ void Session::refresh(SearchMode mode, const std::string& target) {
     guarded([&] {
         if (mode == SearchMode::Broadcast) {
             IdleOnExit idle{*this};
-            search();
+            SearchTOLVA();
             return;
         }
         setBusy(true);
@@ -103,7 +109,7 @@ void Session::refresh(SearchMode mode, const std::string& target) {
             m_view.setTargetText("");
             return;
         }
-        search();
+        SearchTOLVA();
     });
 }
 

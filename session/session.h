@@ -45,6 +45,8 @@ public:
     // the interface inventory, proposes a subnet, writes the headers and runs the first search.
     // An error from then on is shown and the rest of the start-up skipped.
     void start();
+    // The start-up without its search, for a front that runs its own first search.
+    void prepare();
     // Refresh. A broadcast searches at once; a specific address is checked while busy first.
     void refresh(SearchMode mode, const std::string& target);
     // STOP: the sweep ends after the host it is working on.
@@ -54,6 +56,8 @@ public:
     static char filterTargetKey(char key);
     // A pick of the table's current row (table numbering: row 1 is the first device).
     void pickRow(int row);
+    // A terminal named by its MAC text in the table's form, listed or not: the one Alter changes.
+    void pickTerminal(const std::string& macText) { m_selectedMac = macText; }
     void openWebPage(int row);
     void alter(const config::EditorFields& fields);
     // Closes the endpoint, then the window.
@@ -67,10 +71,11 @@ public:
     bool scanRunning() const { return m_scanRunning; }
     const discovery::DeviceTable& deviceTable() const { return m_search.table(); }
     const discovery::AcknowledgementQueue& acknowledgements() const { return m_search.acknowledgements(); }
+    const discovery::DeviceSearch& search() const { return m_search; }
 
 private:
     void takeInventory();
-    void search();
+    void SearchTOLVA();
     void setBusy(bool busy);
     void guarded(const std::function<void()>& action);
 

@@ -34,6 +34,8 @@ Options:
   --seed N           seed of the random garbage (default 1)
   --delay MS         wait MS milliseconds before answering a search (0 to 60000)
   --refuse           answer configuration requests with failure (0xFE) and keep the settings
+  --ignore-config    answer configuration requests with success (0x03) but keep the settings,
+                     as a terminal that has lost its change on the way
   --ack-search CODE  answer a search with an acknowledgement carrying CODE (0 to 255)
                      instead of records, to test how the PC shows acknowledgements
   --bind ADDR        local address to listen on (default 0.0.0.0)
@@ -116,6 +118,8 @@ int main(int argc, char** argv) {
                 if (!parseInt(needValue(), 0, 60000, options.delayMs)) return fail("--delay takes 0 to 60000");
             } else if (option == "--refuse") {
                 options.refuseConfig = true;
+            } else if (option == "--ignore-config") {
+                options.ignoreConfig = true;
             } else if (option == "--ack-search") {
                 if (!parseInt(needValue(), 0, 255, options.searchAckCode)) return fail("--ack-search takes 0 to 255");
             } else if (option == "--bind") {

@@ -174,10 +174,10 @@ void Simulator::applyConfig(const std::uint8_t* data, std::size_t size, const Pe
     const auto& wanted = request->settings;
     for (auto& terminal : m_options.terminals) {
         if (terminal.mac != wanted.mac) continue;
-        const char* outcome = m_options.refuseConfig ? "refused" : "applied";
+        const char* outcome = m_options.refuseConfig ? "refused" : m_options.ignoreConfig ? "ignored" : "applied";
         log(std::string("config ") + macText(wanted.mac) + (request->shortRequest ? " short " : " full ") + outcome +
             " from " + peer.text());
-        if (!m_options.refuseConfig) {
+        if (!m_options.refuseConfig && !m_options.ignoreConfig) {
             terminal.ipAddress = wanted.ipAddress;
             terminal.subnetMask = wanted.subnetMask;
             if (!request->shortRequest) {

@@ -20,7 +20,8 @@ struct SimulatorOptions {
     unsigned seed = 1;
     int delayMs = 0;
     bool refuseConfig = false;
-    int searchAckCode = -1; // >= 0: answer a search with this acknowledgement code instead of records
+    bool ignoreConfig = false; // acknowledges success, changes nothing
+    int searchAckCode = -1;    // >= 0: answer a search with this acknowledgement code instead of records
     std::string logPath;
     int lifetimeSeconds = 3600;
 };

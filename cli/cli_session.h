@@ -1,0 +1,36 @@
+#pragma once
+// One session for one command: the view, the hand-over queue, and the searches and changes a
+// command makes through them.
+#include "cli/cli_view.h"
+#include "cli/commands.h"
+#include "cli/terminal_rows.h"
+#include "session/session.h"
+
+namespace ombrix::cli {
+
+class CliSession {
+public:
+    CliSession(Environment& env, int waitMs);
+
+    const discovery::LocalAddressTable& localAddresses() const { return m_session.localAddresses(); }
+    // One discovery cycle as the window runs it; the rows, or nullopt after an endpoint error
+    // (printed).
+    std::optional<std::vector<TerminalRow>> scan(const SearchOptions& search);
+    // Sends the request for the MAC from every usable address and returns the acknowledgements'
+    // texts; nullopt when nothing could be sent (the reason is printed).
+    std::optional<std::vector<std::string>> change(const std::string& mac, const config::EditorFields& fields);
+    // The terminal's web page, as the window opens it.
+    bool openWebPage(const std::string& mac);
+    std::optional<std::string> webPageAddress(const std::string& mac) const;
+
+private:
+    int rowOf(const std::string& mac) const;
+
+    Environment& m_env;
+    session::CallQueue m_calls;
+    CliView m_view;
+    session::Session m_session;
+    std::vector<platform::Adapter> m_adapters;
+};
+
+} // namespace ombrix::cli

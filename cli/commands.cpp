@@ -1,0 +1,220 @@
+#include "cli/commands.h"
+
+#include "cli/batch_plan.h"
+#include "cli/cli_session.h"
+#include "cli/mac_text.h"
+#include "cli/settings_change.h"
+
+#include <fstream>
+
+namespace ombrix::cli {
+namespace {
+
+Report scanReport(const std::vector<TerminalRow>& rows) {
+    Report report;
+    report.columns = {"terminal_id", "model",         "ip",       "mask",     "gateway", "mac",
+                      "software_ip", "software_port", "web_port", "seen_from"};
+    report.numericColumns = {"terminal_id", "software_port", "web_port"};
+    for (const auto& r : rows) {
+        report.rows.push_back({r.terminalId, utf8FromBytes(r.model), r.ip, r.mask, r.gateway, r.mac,
+                               utf8FromBytes(r.softwareIp), r.softwarePort, r.webPort, r.seenFrom});
+        report.warnings.push_back(r.warnings);
+    }
+    return report;
+}
+
+// Rows in the table's column order put the MAC first for people: warnings name the row by it.
+Report personReport(Report report) {
+    const std::vector<std::size_t> order = {5, 2, 3, 4, 1, 0, 6, 7, 8, 9};
+    Report shown;
+    for (auto c : order) shown.columns.push_back(report.columns[c]);
+    for (const auto& row : report.rows) {
+        std::vector<std::string> cells;
+        for (auto c : order) cells.push_back(row[c]);
+        shown.rows.push_back(std::move(cells));
+    }
+    shown.warnings = report.warnings;
+    return shown;
+}
+
+bool hasUsableAddress(const discovery::LocalAddressTable& addresses) {
+    for (int i = 0; i < addresses.count; ++i) {
+        if (addresses.usable(i)) return true;
+    }
+    return false;
+}
+
+// How a terminal's answers to one request are told.
+std::string ackOutcome(const std::vector<std::string>& acknowledgements) {
+    if (acknowledgements.empty()) return "no acknowledgement";
+    for (const auto& text : acknowledgements) {
+        if (text.rfind("Success", 0) != 0) return "refused (" + text + ")";
+    }
+    return "acknowledged";
+}
+
+} // namespace
+
+int runInterfaces(Environment& env) {
+    CliSession session(env, 500);
+    const auto& addresses = session.localAddresses();
+    for (int i = 0; i < addresses.count; ++i) {
+        if (addresses.usable(i)) env.out << addresses.entry(i) << '\n';
+    }
+    return ExitSuccess;
+}
+
+int runScan(Environment& env, const SearchOptions& search, Format format) {
+    CliSession session(env, search.waitMs);
+    const auto rows = session.scan(search);
+    if (!rows) return ExitFailure;
+    const Report report = scanReport(*rows);
+    writeReport(env.out, format == Format::Table ? personReport(report) : report, format);
+    if (rows->empty()) env.err << "ombrix: no terminal answered\n";
+    return rows->empty() ? ExitFailure : ExitSuccess;
+}
+
+int runSet(Environment& env, const std::string& macText, const Settings& settings, const ChangeOptions& options) {
+    const auto mac = parseMac(macText);
+    if (!mac) {
+        env.err << "ombrix: \"" << macText << "\" is not a MAC address; nothing was sent\n";
+        return ExitUsage;
+    }
+    CliSession session(env, options.waitMs);
+    const auto rows = session.scan({});
+    if (!rows) return ExitFailure;
+    const TerminalRow* current = findRow(*rows, *mac);
+    const auto fields = fieldsForChange(current, settings);
+    if (!fields) {
+        env.err << "ombrix: " << *mac << " did not answer; give all six settings to change it anyway. "
+                << "Nothing was sent\n";
+        return ExitFailure;
+    }
+    bool shortRequest = false;
+    auto why = refusal(*mac, *fields, shortRequest);
+    if (!why) why = unsentChange(current, *fields, shortRequest);
+    if (why) {
+        env.err << "ombrix: " << *why << "; nothing was sent\n";
+        return ExitFailure;
+    }
+    if (!hasUsableAddress(session.localAddresses())) {
+        env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
+        return ExitFailure;
+    }
+    env.out << *mac << (shortRequest ? " (short request: address and mask only)" : "") << '\n';
+    for (const auto& line : changeLines(current, *fields, shortRequest)) env.out << "  " << line << '\n';
+    if (options.dryRun) {
+        env.out << "dry run: nothing was sent\n";
+        return ExitSuccess;
+    }
+    const auto acknowledgements = session.change(*mac, *fields);
+    if (!acknowledgements) {
+        env.err << "ombrix: nothing more was sent\n";
+        return ExitFailure;
+    }
+    for (const auto& text : *acknowledgements) env.out << "acknowledgement: " << text << '\n';
+    const std::string outcome = ackOutcome(*acknowledgements);
+    if (outcome != "acknowledged") {
+        env.err << "ombrix: " << *mac << ": " << outcome << "; the request was sent from every usable address\n";
+        return ExitFailure;
+    }
+    if (!options.verify) return ExitSuccess;
+    env.pause.sleepMs(options.settleSeconds * 1000);
+    const auto after = session.scan({});
+    const TerminalRow* reported = after ? findRow(*after, *mac) : nullptr;
+    if (!reported) {
+        env.err << "ombrix: " << *mac << " acknowledged but did not answer the verification scan\n";
+        return ExitFailure;
+    }
+    const auto differ = differences(*reported, *fields, shortRequest);
+    for (const auto& text : differ) env.err << "ombrix: " << *mac << ": not verified: " << text << '\n';
+    if (!differ.empty()) return ExitFailure;
+    env.out << "verified: " << *mac << " reports the new settings\n";
+    return ExitSuccess;
+}
+
+int runApply(Environment& env, const std::string& csvPath, const ChangeOptions& options, Format format) {
+    std::ifstream csv(csvPath, std::ios::binary);
+    if (!csv) {
+        env.err << "ombrix: cannot read " << csvPath << "; nothing was sent\n";
+        return ExitUsage;
+    }
+    CliSession session(env, options.waitMs);
+    const auto rows = session.scan({});
+    if (!rows) return ExitFailure;
+    const BatchPlan plan = planBatch(csv, *rows);
+    for (const auto& problem : plan.problems) env.err << "ombrix: " << csvPath << ": " << problem << '\n';
+    if (!plan.problems.empty()) {
+        env.err << "ombrix: the file was refused whole; nothing was sent\n";
+        return ExitFailure;
+    }
+    if (!hasUsableAddress(session.localAddresses())) {
+        env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
+        return ExitFailure;
+    }
+
+    Report report;
+    report.columns = {"line", "mac", "ip", "result"};
+    report.numericColumns = {"line"};
+    std::vector<std::string> outcomes;
+    for (const auto& change : plan.changes) {
+        report.warnings.emplace_back();
+        if (options.dryRun) {
+            env.err << "line " << change.line << ": " << change.mac << '\n';
+            for (const auto& line : changeLines(change.current, change.fields, change.shortRequest))
+                env.err << "  " << line << '\n';
+            outcomes.push_back("dry run: not sent");
+            continue;
+        }
+        const auto acknowledgements = session.change(change.mac, change.fields);
+        outcomes.push_back(acknowledgements ? ackOutcome(*acknowledgements) : "not sent");
+    }
+    if (!options.dryRun && options.verify) {
+        env.pause.sleepMs(options.settleSeconds * 1000);
+        const auto after = session.scan({});
+        for (std::size_t i = 0; i < plan.changes.size(); ++i) {
+            if (outcomes[i] != "acknowledged") continue;
+            const auto& change = plan.changes[i];
+            const TerminalRow* reported = after ? findRow(*after, change.mac) : nullptr;
+            if (!reported) {
+                outcomes[i] = "not verified: did not answer the verification scan";
+                continue;
+            }
+            const auto differ = differences(*reported, change.fields, change.shortRequest);
+            outcomes[i] = differ.empty() ? "verified" : "not verified: " + differ.front();
+        }
+    }
+    bool allWell = true;
+    for (std::size_t i = 0; i < plan.changes.size(); ++i) {
+        const auto& change = plan.changes[i];
+        report.rows.push_back({std::to_string(change.line), change.mac, newAddress(change.fields), outcomes[i]});
+        const bool good = outcomes[i] == "verified" || outcomes[i].rfind("dry run", 0) == 0 ||
+                          (!options.verify && outcomes[i] == "acknowledged");
+        allWell = allWell && good;
+    }
+    writeReport(env.out, report, format);
+    return allWell ? ExitSuccess : ExitFailure;
+}
+
+int runOpen(Environment& env, const std::string& macText, bool printOnly) {
+    const auto mac = parseMac(macText);
+    if (!mac) {
+        env.err << "ombrix: \"" << macText << "\" is not a MAC address\n";
+        return ExitUsage;
+    }
+    CliSession session(env, 500);
+    if (!session.scan({})) return ExitFailure;
+    const auto address = session.webPageAddress(*mac);
+    if (!address) {
+        env.err << "ombrix: " << *mac << " did not answer\n";
+        return ExitFailure;
+    }
+    if (printOnly) {
+        env.out << *address << '\n';
+    } else {
+        session.openWebPage(*mac);
+    }
+    return ExitSuccess;
+}
+
+} // namespace ombrix::cli

@@ -1,0 +1,282 @@
+// `ombrix` as a user runs it, in the isolated network against simulated terminals: what it
+// prints in each format, its exit status, and what reached the terminals.
+#include "testkit/test_network.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace ombrix::testing {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& word) {
+    std::string text = "'";
+    for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return text + "'";
+}
+
+Outcome ombrix(const Texts& arguments) {
+    const std::string errFile = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + ".err";
+    std::string command = OMBRIX_CLI_PATH;
+    for (const auto& argument : arguments) command += " " + quoted(argument);
+    command += " 2>" + errFile;
+    Outcome run;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errFile);
+    run.err.assign(std::istreambuf_iterator<char>(err), {});
+    std::remove(errFile.c_str());
+    return run;
+}
+
+std::string writeFile(const std::string& name, const std::string& content) {
+    const std::string path = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + "-" + name;
+    std::ofstream(path) << content;
+    return path;
+}
+
+Texts lines(const std::string& text) {
+    Texts all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+}
+
+const char* const TerminalA = "00:0E:C6:00:00:0A,10.51.1.10,255.255.255.0,10.51.1.254,Caf\xE9,sw-a,5051,7,80";
+const char* const TerminalB = "00:0E:C6:00:00:0B,10.51.2.10,255.255.255.0,10.51.2.254,OT-B,sw-b,6000,8,0";
+const char* const TerminalC = "00:0E:C6:00:00:0C,10.51.2.10,255.255.255.0,10.51.2.254,OT-C,sw-c,6000,9,80";
+const char* const Foreign = "00:0E:C6:00:00:0F,172.30.9.10,255.255.255.0,172.30.9.1,OT-F,sw-f,5051,15,80";
+const char* const Both = "00:0E:C6:00:00:02,10.51.1.20,255.255.255.0,0.0.0.0,OT-2,sw-2,5051,2,80";
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!insideTestNetwork()) GTEST_SKIP() << "needs the isolated test network";
+    }
+};
+
+class ScanTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        if (IsSkipped()) return;
+        a = std::make_unique<SimulatedTerminal>("ta", Texts{"--terminal", TerminalA});
+        // B and C answer in one 1,024-byte datagram, with one address between them.
+        b = std::make_unique<SimulatedTerminal>("tb",
+                                                Texts{"--pair", "--terminal", TerminalB, "--terminal", TerminalC});
+        f = std::make_unique<SimulatedTerminal>("tf", Texts{"--terminal", Foreign});
+        two = std::make_unique<SimulatedTerminal>("t2", Texts{"--duplicate", "--terminal", Both});
+    }
+    std::unique_ptr<SimulatedTerminal> a, b, f, two;
+};
+
+TEST_F(ScanTest, JsonListsEveryTerminalOnceWithWhereItAnsweredAndWarnings) {
+    const Outcome run = ombrix({"scan", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = nlohmann::json::parse(run.out);
+    ASSERT_EQ(rows.size(), 5u);
+    std::map<std::string, nlohmann::json> byMac;
+    for (const auto& row : rows) byMac[row["mac"]] = row;
+    ASSERT_EQ(byMac.size(), 5u);
+    const auto& first = byMac["00 0E C6 00 00 0A"];
+    EXPECT_EQ(first["model"], "Caf\xC3\xA9"); // the terminal's 8-bit text, in UTF-8
+    EXPECT_EQ(first["terminal_id"], 7);
+    EXPECT_EQ(first["web_port"], 80);
+    EXPECT_EQ(first["gateway"], "10.51.1.254");
+    EXPECT_EQ(first["seen_from"], "10.51.1.1");
+    EXPECT_TRUE(first["warnings"].empty());
+    EXPECT_EQ(byMac["00 0E C6 00 00 0B"]["seen_from"], "10.51.2.1");
+    EXPECT_EQ(byMac["00 0E C6 00 00 0B"]["warnings"][0], "IP address 10.51.2.10 is also used by 00 0E C6 00 00 0C");
+    EXPECT_EQ(byMac["00 0E C6 00 00 0F"]["warnings"].size(), 1u);
+    EXPECT_NE(byMac["00 0E C6 00 00 0F"]["warnings"][0].get<std::string>().find("none of this PC's subnets"),
+              std::string::npos);
+    EXPECT_TRUE(byMac["00 0E C6 00 00 02"]["warnings"].empty()); // answered twice, alike
+    EXPECT_EQ(byMac.count("00 0E C6 00 00 0C"), 1u);
+}
+
+TEST_F(ScanTest, CsvHasAHeaderAndTheTableWarnsUnderItsRows) {
+    const Outcome csv = ombrix({"scan", "--format", "csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const Texts csvLines = lines(csv.out);
+    ASSERT_EQ(csvLines.size(), 6u);
+    EXPECT_EQ(csvLines[0], "terminal_id,model,ip,mask,gateway,mac,software_ip,software_port,web_port,seen_from,"
+                           "warnings\r");
+    const Outcome table = ombrix({"scan"});
+    ASSERT_EQ(table.status, 0);
+    const Texts tableLines = lines(table.out);
+    EXPECT_EQ(tableLines[0].rfind("mac ", 0), 0u);
+    EXPECT_EQ(std::count_if(tableLines.begin(), tableLines.end(),
+                            [](const std::string& l) { return l.rfind("warning: ", 0) == 0; }),
+              3);
+}
+
+TEST_F(CliTest, ASpecificTargetAndAnEmptyNetwork) {
+    {
+        SimulatedTerminal a("ta", {"--terminal", TerminalA});
+        const Outcome run = ombrix({"scan", "--target", "10.51.1.10", "--format", "csv"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(lines(run.out).size(), 2u);
+        EXPECT_EQ(a.linesStartingWith("search from 10.51.1.1").size(), 1u);
+    }
+    const Outcome none = ombrix({"scan"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("no terminal answered"), std::string::npos);
+}
+
+TEST_F(CliTest, SetChangesTheTerminalAndVerifiesIt) {
+    SimulatedTerminal a("ta", {"--terminal", TerminalA});
+    const Outcome run =
+        ombrix({"set", "00-0e-c6-00-00-0a", "--ip", "10.51.1.77", "--terminal-id", "0x10", "--settle", "0"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("acknowledgement: Success ! Please Refresh Again After 5 Seconds !"), std::string::npos);
+    EXPECT_NE(run.out.find("verified: 00 0E C6 00 00 0A"), std::string::npos);
+    EXPECT_EQ(a.linesStartingWith("config 00:0E:C6:00:00:0A full applied from 10.51.1.1").size(), 1u);
+    const Outcome after = ombrix({"scan", "--format", "json"});
+    const auto rows = nlohmann::json::parse(after.out);
+    EXPECT_EQ(rows[0]["ip"], "10.51.1.77");
+    EXPECT_EQ(rows[0]["terminal_id"], 16);
+    EXPECT_EQ(rows[0]["software_ip"], "sw-a");
+}
+
+TEST_F(CliTest, SetReportsWhatDidNotTake) {
+    struct Case {
+        const char* name;
+        Texts simulator;
+        Texts arguments;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"refused", {"--refuse", "--terminal", TerminalA}, {"set", "000EC600000A", "--ip", "10.51.1.77"}, "refused"},
+        {"acknowledged but kept its address",
+         {"--ignore-config", "--terminal", TerminalA},
+         {"set", "000EC600000A", "--ip", "10.51.1.77"},
+         "not verified: ip is 10.51.1.10, sent 10.51.1.77"},
+        {"silent terminal with all six settings",
+         {"--terminal", TerminalA},
+         {"set", "02:00:00:00:00:99", "--ip", "10.51.1.99", "--mask", "255.255.255.0", "--gateway", "10.51.1.254",
+          "--software-ip", "x", "--software-port", "1", "--terminal-id", "2"},
+         "no acknowledgement"},
+    };
+    for (const auto& c : cases) {
+        SimulatedTerminal a("ta", c.simulator);
+        Texts arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--settle", "0"});
+        const Outcome run = ombrix(arguments);
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
+    }
+}
+
+TEST_F(CliTest, WhatIsRefusedSendsNothing) {
+    SimulatedTerminal a("ta", {"--terminal", TerminalA});
+    struct Case {
+        Texts arguments;
+        int status;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {{"set", "000EC600000A", "--ip", "10.51.1.77", "--dry-run"}, 0, ""},
+        {{"set", "000EC600000A", "--mask", "0.255.255.0"}, 1, "The format of Sub Mask field is illegal"},
+        {{"set", "000EC600000A", "--software-port", "65536"}, 1, "The format of Software Port field is illegal"},
+        {{"set", "000EC600000A", "--terminal-id", "7a"}, 1, "'7a' is not a valid integer value"},
+        {{"set", "000EC600000A", "--gateway", "0.0.0.0", "--terminal-id", "9"}, 1, "cannot change with it"},
+        {{"set", "02:00:00:00:00:99", "--ip", "10.51.1.99"}, 1, "did not answer; give all six settings"},
+        {{"set", "0E:C6:00:00:0A", "--ip", "10.51.1.77"}, 2, "is not a MAC address"},
+        {{"set", "000EC600000A", "--ip", "10.51.1.777"}, 2, "is not an IPv4 address"},
+        {{"scan", "--target", "1.2.3.4", "--sweep", "1.2.3"}, 2, "excludes"},
+        {{"frobnicate"}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = ombrix(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments[0] << " " << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(a.linesStartingWith("config").empty());
+}
+
+class ApplyTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        if (IsSkipped()) return;
+        a = std::make_unique<SimulatedTerminal>("ta", Texts{"--terminal", TerminalA});
+        b = std::make_unique<SimulatedTerminal>("tb", Texts{"--refuse", "--terminal", TerminalB});
+    }
+    std::unique_ptr<SimulatedTerminal> a, b;
+};
+
+TEST_F(ApplyTest, AMixedFileGivesOneResultPerTerminalAndSendsEachOnce) {
+    const std::string file = writeFile("mixed.csv", "mac,ip,mask,gateway,software_ip,software_port,terminal_id\n"
+                                                    "00:0E:C6:00:00:0A,10.51.1.77,,,,,\n"
+                                                    "00:0E:C6:00:00:0B,10.51.2.77,,,,,\n"
+                                                    "02:00:00:00:00:99,10.51.1.99,255.255.255.0,10.51.1.254,x,1,2\n");
+    const Outcome run = ombrix({"apply", file, "--settle", "0", "--format", "json"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const auto rows = nlohmann::json::parse(run.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]["result"], "verified");
+    EXPECT_EQ(rows[1]["result"], "refused (Failure !)");
+    EXPECT_EQ(rows[2]["result"], "no acknowledgement");
+    EXPECT_EQ(rows[2]["line"], 4);
+    // Every request is broadcast; each terminal took its own once.
+    EXPECT_EQ(a->linesStartingWith("config 00:0E:C6:00:00:0A").size(), 1u);
+    EXPECT_EQ(b->linesStartingWith("config 00:0E:C6:00:00:0B").size(), 1u);
+    EXPECT_EQ(a->linesStartingWith("config bytes").size(), 3u);
+}
+
+TEST_F(ApplyTest, AFileWithAnyProblemIsRefusedWholeWithItsLineNumbers) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"mac,ip\n00:0E:C6:00:00:0A,10.51.1.77\n00:0e:c6:00:00:0a,10.51.1.78\n",
+         "line 3: 00 0E C6 00 00 0A is listed twice"},
+        {"mac,ip\n00:0E:C6:00:00:0A,10.51.2.10\n",
+         "line 2: 00 0E C6 00 00 0A would share 10.51.2.10 with 00 0E C6 00 00 0B"},
+        {"mac,ip\n00:0E:C6:00:00:0A,10.51.1.50\n00:0E:C6:00:00:0B,10.51.1.50\n",
+         "line 3: 00 0E C6 00 00 0B would share"},
+        {"mac,colour\n00:0E:C6:00:00:0A,red\n", "line 1: unknown column \"colour\""},
+        {"mac,ip\n00:0E:C6:00:00:0A,10.51.1.300\n", "line 2: The format of IP Address field is illegal"},
+        {"mac,ip\n00:0E:C6:00:00:0A\n", "line 2: expected 2 fields"},
+        {"mac,ip\n02:00:00:00:00:99,10.51.1.99\n", "line 2: 02 00 00 00 00 99 did not answer"},
+    };
+    for (const auto& [content, says] : cases) {
+        const Outcome run = ombrix({"apply", writeFile("refused.csv", content), "--settle", "0"});
+        EXPECT_EQ(run.status, 1) << says;
+        EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("nothing was sent"), std::string::npos);
+    }
+    EXPECT_TRUE(a->linesStartingWith("config").empty());
+    EXPECT_TRUE(b->linesStartingWith("config").empty());
+}
+
+TEST_F(ApplyTest, ADryRunShowsThePlanAndSendsNothing) {
+    const Outcome run = ombrix({"apply", writeFile("dry.csv", "mac,ip\n00:0E:C6:00:00:0A,10.51.1.77\n"), "--dry-run"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("ip  10.51.1.10 -> 10.51.1.77"), std::string::npos);
+    EXPECT_NE(run.out.find("dry run: not sent"), std::string::npos);
+    EXPECT_TRUE(a->linesStartingWith("config").empty());
+}
+
+TEST_F(CliTest, OpenPrintsTheWebPageOfTheTerminal) {
+    SimulatedTerminal a("ta", {"--terminal", TerminalA});
+    const Outcome run = ombrix({"open", "00 0E C6 00 00 0A", "--print"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "http://10.51.1.10:80\n");
+    EXPECT_EQ(ombrix({"open", "02:00:00:00:00:99", "--print"}).status, 1);
+}
+
+} // namespace
+} // namespace ombrix::testing
