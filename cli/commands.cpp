@@ -53,6 +53,51 @@ std::string ackOutcome(const std::vector<std::string>& acknowledgements) {
     return "acknowledged";
 }
 
+// "verified", or why not, from the scan after the settle time.
+std::string verification(const std::optional<std::vector<TerminalRow>>& after, const std::string& mac,
+                         const config::EditorFields& sent, bool shortRequest) {
+    const TerminalRow* reported = after ? findRow(*after, mac) : nullptr;
+    if (!reported) return "not verified: did not answer the verification scan";
+    const auto differ = differences(*reported, sent, shortRequest);
+    return differ.empty() ? "verified" : "not verified: " + differ.front();
+}
+
+// Each planned change sent once, in file order; the outcome of each.
+std::vector<std::string> sendPlan(Environment& env, CliSession& session, const BatchPlan& plan, bool dryRun) {
+    std::vector<std::string> outcomes;
+    for (const auto& change : plan.changes) {
+        if (dryRun) {
+            env.err << "line " << change.line << ": " << change.mac << '\n';
+            for (const auto& line : changeLines(change.current, change.fields, change.shortRequest)) {
+                env.err << "  " << line << '\n';
+            }
+            outcomes.push_back("dry run: not sent");
+            continue;
+        }
+        const auto acknowledgements = session.change(change.mac, change.fields);
+        outcomes.push_back(acknowledgements ? ackOutcome(*acknowledgements) : "not sent");
+    }
+    return outcomes;
+}
+
+int reportResults(Environment& env, const BatchPlan& plan, const std::vector<std::string>& outcomes,
+                  const ChangeOptions& options, Format format) {
+    Report report;
+    report.columns = {"line", "mac", "ip", "result"};
+    report.numericColumns = {"line"};
+    bool allWell = true;
+    for (std::size_t i = 0; i < plan.changes.size(); ++i) {
+        const auto& change = plan.changes[i];
+        report.rows.push_back({std::to_string(change.line), change.mac, newAddress(change.fields), outcomes[i]});
+        report.warnings.emplace_back();
+        const bool good = outcomes[i] == "verified" || outcomes[i].rfind("dry run", 0) == 0 ||
+                          (!options.verify && outcomes[i] == "acknowledged");
+        allWell = allWell && good;
+    }
+    writeReport(env.out, report, format);
+    return allWell ? ExitSuccess : ExitFailure;
+}
+
 } // namespace
 
 int runInterfaces(Environment& env) {
@@ -120,15 +165,11 @@ int runSet(Environment& env, const std::string& macText, const Settings& setting
     }
     if (!options.verify) return ExitSuccess;
     env.pause.sleepMs(options.settleSeconds * 1000);
-    const auto after = session.scan({});
-    const TerminalRow* reported = after ? findRow(*after, *mac) : nullptr;
-    if (!reported) {
-        env.err << "ombrix: " << *mac << " acknowledged but did not answer the verification scan\n";
+    const std::string verdict = verification(session.scan({}), *mac, *fields, shortRequest);
+    if (verdict != "verified") {
+        env.err << "ombrix: " << *mac << " acknowledged but " << verdict << '\n';
         return ExitFailure;
     }
-    const auto differ = differences(*reported, *fields, shortRequest);
-    for (const auto& text : differ) env.err << "ombrix: " << *mac << ": not verified: " << text << '\n';
-    if (!differ.empty()) return ExitFailure;
     env.out << "verified: " << *mac << " reports the new settings\n";
     return ExitSuccess;
 }
@@ -153,47 +194,18 @@ int runApply(Environment& env, const std::string& csvPath, const ChangeOptions& 
         return ExitFailure;
     }
 
-    Report report;
-    report.columns = {"line", "mac", "ip", "result"};
-    report.numericColumns = {"line"};
-    std::vector<std::string> outcomes;
-    for (const auto& change : plan.changes) {
-        report.warnings.emplace_back();
-        if (options.dryRun) {
-            env.err << "line " << change.line << ": " << change.mac << '\n';
-            for (const auto& line : changeLines(change.current, change.fields, change.shortRequest))
-                env.err << "  " << line << '\n';
-            outcomes.push_back("dry run: not sent");
-            continue;
-        }
-        const auto acknowledgements = session.change(change.mac, change.fields);
-        outcomes.push_back(acknowledgements ? ackOutcome(*acknowledgements) : "not sent");
-    }
+    std::vector<std::string> outcomes = sendPlan(env, session, plan, options.dryRun);
     if (!options.dryRun && options.verify) {
         env.pause.sleepMs(options.settleSeconds * 1000);
         const auto after = session.scan({});
         for (std::size_t i = 0; i < plan.changes.size(); ++i) {
-            if (outcomes[i] != "acknowledged") continue;
             const auto& change = plan.changes[i];
-            const TerminalRow* reported = after ? findRow(*after, change.mac) : nullptr;
-            if (!reported) {
-                outcomes[i] = "not verified: did not answer the verification scan";
-                continue;
+            if (outcomes[i] == "acknowledged") {
+                outcomes[i] = verification(after, change.mac, change.fields, change.shortRequest);
             }
-            const auto differ = differences(*reported, change.fields, change.shortRequest);
-            outcomes[i] = differ.empty() ? "verified" : "not verified: " + differ.front();
         }
     }
-    bool allWell = true;
-    for (std::size_t i = 0; i < plan.changes.size(); ++i) {
-        const auto& change = plan.changes[i];
-        report.rows.push_back({std::to_string(change.line), change.mac, newAddress(change.fields), outcomes[i]});
-        const bool good = outcomes[i] == "verified" || outcomes[i].rfind("dry run", 0) == 0 ||
-                          (!options.verify && outcomes[i] == "acknowledged");
-        allWell = allWell && good;
-    }
-    writeReport(env.out, report, format);
-    return allWell ? ExitSuccess : ExitFailure;
+    return reportResults(env, plan, outcomes, options, format);
 }
 
 int runOpen(Environment& env, const std::string& macText, bool printOnly) {
