@@ -20,21 +20,6 @@ namespace {
 
 using namespace ombrix;
 
-// The "Udp: ... RcvbufErrors" counter of this network namespace.
-long receiveBufferErrors() {
-    std::ifstream snmp("/proc/self/net/snmp");
-    std::string names, values;
-    while (std::getline(snmp, names) && std::getline(snmp, values)) {
-        if (names.rfind("Udp:", 0) != 0) continue;
-        std::istringstream n(names), v(values);
-        std::string name, value;
-        while (n >> name && v >> value) {
-            if (name == "RcvbufErrors") return std::stol(value);
-        }
-    }
-    return -1;
-}
-
 struct Search {
     platform::SocketUdpEndpoint endpoint;
     platform::SleepingPause pause;
@@ -54,9 +39,9 @@ int burst() {
     int worst = 2000;
     long totalDrops = 0;
     for (int cycle = 1; cycle <= 10; ++cycle) {
-        const long before = receiveBufferErrors();
+        const long before = testing::kernelReceiveBufferErrors();
         const int rows = search.run(addresses);
-        const long drops = receiveBufferErrors() - before;
+        const long drops = testing::kernelReceiveBufferErrors() - before;
         std::printf("burst cycle %2d: %d of 2000 rows, %ld kernel drops\n", cycle, rows, drops);
         worst = std::min(worst, rows);
         totalDrops += drops;

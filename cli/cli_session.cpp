@@ -20,6 +20,28 @@ CliSession::CliSession(Environment& env, int waitMs)
 }
 
 std::optional<std::vector<TerminalRow>> CliSession::scan(const SearchOptions& search) {
+    auto rows = searchOnce(search);
+    const auto lost = m_session.search().lostAnswers();
+    if (!rows || !lost || *lost == 0) return rows;
+    m_env.err << "ombrix: " << *lost << " answers were lost to a full receive buffer; searching once more\n";
+    std::string note = std::to_string(*lost) + " answers to this search were lost to a full receive buffer; it was "
+                                               "repeated once and the results merged";
+    if (const auto again = searchOnce(search)) {
+        for (const auto& row : *again) {
+            if (!findRow(*rows, row.mac)) rows->push_back(row);
+        }
+        const auto lostAgain = m_session.search().lostAnswers();
+        if (lostAgain && *lostAgain > 0) {
+            m_env.err << "ombrix: the repeated search lost " << *lostAgain
+                      << " answers too; terminals may be missing\n";
+            note += "; the repeat lost " + std::to_string(*lostAgain) + " answers too";
+        }
+    }
+    for (auto& row : *rows) row.warnings.push_back(note);
+    return rows;
+}
+
+std::optional<std::vector<TerminalRow>> CliSession::searchOnce(const SearchOptions& search) {
     const bool specific = search.target || search.sweep;
     const std::string target = search.target ? *search.target : search.sweep ? *search.sweep + ".0" : "";
     m_view.setSearch(specific, target);

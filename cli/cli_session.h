@@ -14,7 +14,9 @@ public:
 
     const discovery::LocalAddressTable& localAddresses() const { return m_session.localAddresses(); }
     // One discovery cycle as the window runs it; the rows, or nullopt after an endpoint error
-    // (printed).
+    // (printed). When the system dropped answers for want of buffer room, it says so and searches
+    // once more, adding the terminals only the second search found; every row then carries a
+    // warning that answers were lost.
     std::optional<std::vector<TerminalRow>> scan(const SearchOptions& search);
     // Sends the request for the MAC from every usable address and returns the acknowledgements'
     // texts; nullopt when nothing could be sent (the reason is printed).
@@ -24,6 +26,7 @@ public:
     std::optional<std::string> webPageAddress(const std::string& mac) const;
 
 private:
+    std::optional<std::vector<TerminalRow>> searchOnce(const SearchOptions& search);
     int rowOf(const std::string& mac) const;
 
     Environment& m_env;

@@ -40,6 +40,8 @@ public:
     // The record behind a device row (table numbering), and the local address it answered.
     std::size_t recordOfRow(int row) const { return m_rowRecords.at(static_cast<std::size_t>(row - 1)); }
     std::string answeredAddress(std::size_t record) const;
+    // Answers of the last search lost to a full receive buffer; nullopt where the system does not tell.
+    std::optional<std::uint64_t> lostAnswers() const { return m_cycle.lostAnswers(); }
     const ReplyBuffer& replies() const { return m_replies; }
     AcknowledgementQueue& acknowledgements() { return m_acknowledgements; }
     const AcknowledgementQueue& acknowledgements() const { return m_acknowledgements; }

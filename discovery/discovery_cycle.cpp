@@ -26,9 +26,18 @@ void DiscoveryCycle::run(const LocalAddressTable& addresses, CycleControls& cont
     runSendingRound(
         m_endpoint, m_pause, addresses, m_pacing.answerWaitMs, [&] { sendFromCurrentAddress(controls); },
         [&](const std::string& address) {
-            m_rounds.push_back({address, m_replies.recordCount()});
+            m_rounds.push_back({address, m_replies.recordCount(), m_endpoint.lostDatagrams()});
         });
     controls.setProgress(0);
+}
+
+std::optional<std::uint64_t> DiscoveryCycle::lostAnswers() const {
+    std::uint64_t lost = 0;
+    for (const RoundEnd& round : m_rounds) {
+        if (!round.lost) return std::nullopt;
+        lost += *round.lost;
+    }
+    return lost;
 }
 
 void DiscoveryCycle::sendFromCurrentAddress(CycleControls& controls) {

@@ -33,9 +33,11 @@ struct CyclePacing {
 
 // The local address a round was sent from, and the number of records stored once it had closed:
 // the records from the previous round's count up to this one answered this address.
+// The answers the system dropped in that round for want of buffer room; nullopt where it does not tell.
 struct RoundEnd {
     std::string address;
     std::size_t recordCount = 0;
+    std::optional<std::uint64_t> lost;
 };
 
 class DiscoveryCycle {
@@ -48,6 +50,9 @@ public:
     void run(const LocalAddressTable& addresses, CycleControls& controls);
     // The rounds of the last run, in order.
     const std::vector<RoundEnd>& rounds() const { return m_rounds; }
+    // Answers lost to a full receive buffer in the last run, over all its rounds; nullopt when
+    // the system did not tell for some round.
+    std::optional<std::uint64_t> lostAnswers() const;
 
 private:
     void sendFromCurrentAddress(CycleControls& controls);

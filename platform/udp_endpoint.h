@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace ombrix::platform {
@@ -27,6 +28,9 @@ public:
     virtual bool isOpen() const = 0;
     virtual void broadcast(protocol::ByteView datagram, std::uint16_t port) = 0;
     virtual void send(const std::string& host, protocol::ByteView datagram, std::uint16_t port) = 0;
+    // Datagrams the system dropped for want of room in the receive buffer while the endpoint was
+    // last open; read it once closed. nullopt where the system does not tell.
+    virtual std::optional<std::uint64_t> lostDatagrams() const = 0;
 };
 
 } // namespace ombrix::platform

@@ -21,6 +21,7 @@ public:
     std::vector<std::string> calls;
     std::vector<protocol::Bytes> sent;
     std::vector<protocol::Bytes> answers;
+    std::optional<std::uint64_t> lost = 0; // what lostDatagrams() reports after each close
     std::string failOn;
     int failAt = 1;
     std::function<void(const std::string&)> onCall;
@@ -37,6 +38,7 @@ public:
         m_open = false;
     }
     bool isOpen() const override { return m_open; }
+    std::optional<std::uint64_t> lostDatagrams() const override { return lost; }
     void broadcast(protocol::ByteView datagram, std::uint16_t port) override {
         sent.emplace_back(datagram.begin(), datagram.end());
         record("broadcast " + std::to_string(datagram.size()) + " " + std::to_string(port));

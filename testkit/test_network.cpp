@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -73,6 +74,20 @@ bool SimulatedTerminal::waitForLines(const std::string& prefix, std::size_t coun
 
 std::string terminalDescription(const std::string& mac, const std::string& ip, const std::string& model) {
     return mac + "," + ip + ",255.255.255.0," + "0.0.0.0," + model + ",10.0.0.5,5051,7,80";
+}
+
+long kernelReceiveBufferErrors() {
+    std::ifstream snmp(unix_process::localPath("/proc/self/net/snmp"));
+    std::string names, values;
+    while (std::getline(snmp, names) && std::getline(snmp, values)) {
+        if (names.rfind("Udp:", 0) != 0) continue;
+        std::istringstream n(names), v(values);
+        std::string name, value;
+        while (n >> name && v >> value) {
+            if (name == "RcvbufErrors") return std::stol(value);
+        }
+    }
+    return -1;
 }
 
 int runCommand(const std::string& command) { return unix_process::run(command); }

@@ -36,6 +36,10 @@ private:
 // A description for --terminal with the given MAC (aa:bb:...) and address; other fields fixed.
 std::string terminalDescription(const std::string& mac, const std::string& ip, const std::string& model = "OT-100");
 
+// The "Udp: RcvbufErrors" counter of this program's network namespace: datagrams the kernel
+// dropped for want of receive-buffer room, over all sockets; -1 where it cannot be read.
+long kernelReceiveBufferErrors();
+
 // Runs a shell command (for "ip ..." changes to the network during a test); returns its exit code.
 int runCommand(const std::string& command);
 

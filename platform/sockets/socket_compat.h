@@ -1,5 +1,7 @@
 #pragma once
 // Everything that differs between BSD sockets and Winsock lives here, so the endpoint builds on both.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #ifdef _WIN32
@@ -12,6 +14,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#ifdef __linux__
+#include <linux/sock_diag.h>
+#endif
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -39,6 +44,8 @@ inline bool setNonBlocking(Socket s) {
     return ioctlsocket(s, FIONBIO, &on) == 0;
 }
 inline bool wouldBlock(int error) { return error == WSAEWOULDBLOCK; }
+// Winsock keeps no count of the datagrams it dropped.
+inline std::optional<std::uint64_t> droppedDatagrams(Socket) { return std::nullopt; }
 inline bool isAddressInUse(int error) { return error == WSAEADDRINUSE; }
 inline void closeSocket(Socket s) { closesocket(s); }
 inline int pollSockets(WSAPOLLFD* fds, unsigned count, int timeoutMs) { return WSAPoll(fds, count, timeoutMs); }
@@ -63,6 +70,19 @@ inline bool setNonBlocking(Socket s) {
     return flags >= 0 && fcntl(s, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 inline bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+// The socket's own count of datagrams dropped for want of room in its receive buffer, which any
+// user may read. Read at close it counts every drop, also those after the last datagram read.
+inline std::optional<std::uint64_t> droppedDatagrams(Socket s) {
+#if defined(__linux__) && defined(SO_MEMINFO)
+    std::uint32_t info[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof info;
+    if (getsockopt(s, SOL_SOCKET, SO_MEMINFO, info, &length) == 0 && length > SK_MEMINFO_DROPS * sizeof info[0]) {
+        return info[SK_MEMINFO_DROPS];
+    }
+#endif
+    (void)s;
+    return std::nullopt;
+}
 inline int lastError() { return errno; }
 inline bool isAddressInUse(int error) { return error == EADDRINUSE; }
 inline void closeSocket(Socket s) { ::close(s); }
@@ -70,6 +90,15 @@ inline int pollSockets(pollfd* fds, unsigned count, int timeoutMs) { return ::po
 using PollEntry = pollfd;
 inline std::string errorDescription(int error) { return std::strerror(error); }
 #endif
+
+// The receive buffer the system granted, in its own accounting (Linux reports twice the bytes
+// asked for, to cover its bookkeeping).
+inline int grantedReceiveBuffer(Socket s) {
+    int bytes = 0;
+    socklen_t length = sizeof bytes;
+    getsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*>(&bytes), &length);
+    return bytes;
+}
 
 // What close() uses to wake the listener out of its poll: a socketpair on POSIX; Winsock has no
 // pipe that poll accepts, so on Windows a UDP socket on 127.0.0.1 that writes to itself.

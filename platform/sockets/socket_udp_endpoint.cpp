@@ -31,7 +31,9 @@ void setReceiveBuffer(compat::Socket socket, int bytes) {
 
 } // namespace
 
-SocketUdpEndpoint::SocketUdpEndpoint() : m_buffer(new std::uint8_t[BufferSize]) { compat::startSockets(); }
+SocketUdpEndpoint::SocketUdpEndpoint(int receiveBufferRequest) : m_receiveBufferRequest(receiveBufferRequest) {
+    compat::startSockets();
+}
 
 SocketUdpEndpoint::~SocketUdpEndpoint() { close(); }
 
@@ -54,7 +56,7 @@ void SocketUdpEndpoint::open() {
         compat::closeSocket(socket);
         throwSocketError(error);
     }
-    setReceiveBuffer(socket, KernelReceiveBuffer);
+    setReceiveBuffer(socket, m_receiveBufferRequest);
     if (!compat::setNonBlocking(socket)) {
         const int error = compat::lastError();
         compat::closeSocket(socket);
@@ -75,6 +77,8 @@ void SocketUdpEndpoint::open() {
         throw SocketError("Cannot allocate socket.");
     }
     m_socket = socket;
+    m_granted = compat::grantedReceiveBuffer(socket);
+    m_lost.reset();
     m_waker = std::move(waker);
     m_stopping = false;
     m_listener = std::thread([this] { listen(); });
@@ -85,6 +89,7 @@ void SocketUdpEndpoint::close() {
     m_stopping = true;
     m_waker->wake();
     if (m_listener.joinable()) m_listener.join();
+    m_lost = compat::droppedDatagrams(m_socket);
     compat::closeSocket(m_socket);
     m_socket = compat::InvalidSocket;
     m_waker.reset();
@@ -123,26 +128,7 @@ void SocketUdpEndpoint::listen() {
     while (!m_stopping) {
         if (compat::pollSockets(entries, 2, -1) < 0) continue;
         if (m_stopping) break;
-        if (entries[0].revents != 0) drainSocket();
-    }
-}
-
-// Reads every datagram waiting on the socket before going back to poll, so a burst costs one
-// wake-up. The socket does not block, so an empty datagram is read like any other. Receive errors
-// (an ICMP port-unreachable report, say) are dropped like the datagram.
-void SocketUdpEndpoint::drainSocket() {
-    while (!m_stopping) {
-        const auto received = recv(m_socket, reinterpret_cast<char*>(m_buffer.get()), static_cast<int>(BufferSize), 0);
-        if (received < 0) {
-            if (compat::wouldBlock(compat::lastError())) return;
-            continue;
-        }
-        if (!m_handler) continue;
-        try {
-            m_handler(protocol::ByteView(m_buffer.get(), static_cast<std::size_t>(received)));
-        } catch (...) {
-            // A fault in handling one datagram affects that datagram only.
-        }
+        if (entries[0].revents != 0) m_reader.drain(m_socket, m_stopping, m_handler);
     }
 }
 

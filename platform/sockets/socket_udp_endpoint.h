@@ -1,6 +1,7 @@
 #pragma once
 // The real endpoint on BSD sockets (Winsock on Windows) with a poll-based listener thread.
 #include "platform/no_address.h"
+#include "platform/sockets/datagram_reader.h"
 #include "platform/sockets/socket_compat.h"
 #include "platform/udp_endpoint.h"
 
@@ -12,12 +13,18 @@ namespace ombrix::platform {
 
 class SocketUdpEndpoint final : public UdpEndpoint {
 public:
-    // The largest datagram taken in; every datagram is read whole into one buffer of this size.
-    static constexpr std::size_t BufferSize = 1'024'000;
-    // Kernel receive buffer asked for: room for a burst of 2,000 answers to one broadcast.
+#ifdef _WIN32
+    // The system's receive buffer asked for: the design's 1,024,000 bytes, which Winsock grants
+    // to any user.
+    static constexpr int KernelReceiveBuffer = 1'024'000;
+#else
+    // Room for a burst of 2,000 answers to one broadcast in Linux's accounting (about 1.3 KiB a
+    // datagram). Root may pass the system's ceiling; an ordinary user gets at most
+    // net.core.rmem_max, which the package raises to 4 MiB.
     static constexpr int KernelReceiveBuffer = 16 * 1024 * 1024;
+#endif
 
-    SocketUdpEndpoint();
+    explicit SocketUdpEndpoint(int receiveBufferRequest = KernelReceiveBuffer);
     ~SocketUdpEndpoint() override;
     SocketUdpEndpoint(const SocketUdpEndpoint&) = delete;
     SocketUdpEndpoint& operator=(const SocketUdpEndpoint&) = delete;
@@ -30,19 +37,25 @@ public:
     void broadcast(protocol::ByteView datagram, std::uint16_t port) override;
     void send(const std::string& host, protocol::ByteView datagram, std::uint16_t port) override;
 
+    std::optional<std::uint64_t> lostDatagrams() const override { return m_lost; }
+
     // The port the system chose at the last open; 0 while closed.
     std::uint16_t boundPort() const;
+    // The receive buffer the system granted at the last open, in its own accounting.
+    int grantedReceiveBuffer() const { return m_granted; }
 
 private:
     void listen();
-    void drainSocket();
     void sendTo(const sockaddr_in& target, protocol::ByteView datagram);
 
     std::string m_bindingAddress = NoAddress;
     ReceiveHandler m_handler;
     compat::Socket m_socket = compat::InvalidSocket;
     std::unique_ptr<compat::Waker> m_waker;
-    std::unique_ptr<std::uint8_t[]> m_buffer;
+    DatagramReader m_reader;
+    int m_receiveBufferRequest;
+    int m_granted = 0;
+    std::optional<std::uint64_t> m_lost;
     std::atomic<bool> m_stopping{false};
     std::thread m_listener;
 };

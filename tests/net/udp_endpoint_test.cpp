@@ -226,5 +226,31 @@ TEST_F(UdpEndpointTest, ABurstOf2000AnswersIsReceivedWhole) {
     EXPECT_EQ(collector.datagrams().size(), 2000u);
 }
 
+TEST_F(UdpEndpointTest, AnswersLostToAFullBufferAreCountedAsTheKernelCountsThem) {
+    if (testing::runningUnderWine()) GTEST_SKIP() << "Winsock keeps no count of dropped datagrams";
+    SimulatedTerminal many("ta", {"--count", "2000"});
+    SocketUdpEndpoint small(64 * 1024); // far less than a burst of 2,000 answers needs
+    std::atomic<int> received{0};
+    // The handler holds the listener while the burst arrives, so the buffer fills.
+    small.setReceiveHandler([&](protocol::ByteView) {
+        if (received++ == 0) std::this_thread::sleep_for(300ms);
+    });
+    small.setBinding("10.51.1.1");
+    const long before = testing::kernelReceiveBufferErrors();
+    small.open();
+    small.broadcast(protocol::buildSearchRequest(), protocol::DevicePort);
+    for (int last = -1; last != received;) {
+        last = received;
+        std::this_thread::sleep_for(500ms);
+    }
+    small.close();
+    const long kernel = testing::kernelReceiveBufferErrors() - before;
+    ASSERT_TRUE(small.lostDatagrams());
+    EXPECT_GT(kernel, 0);
+    EXPECT_EQ(static_cast<long>(*small.lostDatagrams()), kernel);
+    EXPECT_EQ(received + kernel, 2000);
+    EXPECT_GT(small.grantedReceiveBuffer(), 0);
+}
+
 } // namespace
 } // namespace ombrix::platform
