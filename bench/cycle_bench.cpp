@@ -1,5 +1,6 @@
 // ombrix-bench-cycle: real searches in the isolated network (run through tests/run_in_testnet.sh).
-//   burst:    2,000 simulated terminals answer one broadcast as fast as they can; rows listed and
+//   burst:    2,000 simulated terminals answer one broadcast as fast as they can; rows listed,
+//             the drops the program detected, and
 //             the kernel's UDP receive-buffer drops in this namespace, over 10 cycles
 //   overhead: wall time of a broadcast cycle from two addresses over its fixed waits (2 x 500 ms)
 #include "discovery/device_search.h"
@@ -32,21 +33,30 @@ struct Search {
     }
 };
 
-int burst() {
+// Results are named "burst_..." or, with a label, "LABEL_burst_...".
+int burst(const std::string& label) {
     testing::SimulatedTerminal many("ta", {"--count", "2000"});
     Search search;
     const auto addresses = testing::localAddresses({"10.51.1.1"});
     int worst = 2000;
-    long totalDrops = 0;
+    long kernelDrops = 0;
+    long detected = 0;
+    bool told = true;
     for (int cycle = 1; cycle <= 10; ++cycle) {
         const long before = testing::kernelReceiveBufferErrors();
         const int rows = search.run(addresses);
         const long drops = testing::kernelReceiveBufferErrors() - before;
-        std::printf("burst cycle %2d: %d of 2000 rows, %ld kernel drops\n", cycle, rows, drops);
+        const auto lost = search.search.lostAnswers();
+        told = told && lost.has_value();
+        std::printf("burst cycle %2d: %d of 2000 rows, %ld kernel drops, %s detected, buffer granted %d\n", cycle,
+                    rows, drops, lost ? std::to_string(*lost).c_str() : "none", search.endpoint.grantedReceiveBuffer());
         worst = std::min(worst, rows);
-        totalDrops += drops;
+        kernelDrops += drops;
+        detected += lost ? static_cast<long>(*lost) : 0;
     }
-    std::printf("RESULT burst_rows_min %d\nRESULT burst_kernel_drops %ld\n", worst, totalDrops);
+    const std::string name = label.empty() ? "burst" : label + "_burst";
+    std::printf("RESULT %s_rows_min %d\nRESULT %s_kernel_drops %ld\nRESULT %s_detected_drops %s\n", name.c_str(),
+                worst, name.c_str(), kernelDrops, name.c_str(), told ? std::to_string(detected).c_str() : "n/a");
     return 0;
 }
 
@@ -73,8 +83,8 @@ int overhead() {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "burst") return burst();
+    if (mode == "burst") return burst(argc > 2 ? argv[2] : "");
     if (mode == "overhead") return overhead();
-    std::fprintf(stderr, "usage: ombrix-bench-cycle burst|overhead (inside the isolated network)\n");
+    std::fprintf(stderr, "usage: ombrix-bench-cycle burst [LABEL] | overhead  (inside the isolated network)\n");
     return 2;
 }
