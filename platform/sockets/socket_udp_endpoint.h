@@ -13,16 +13,11 @@ namespace ombrix::platform {
 
 class SocketUdpEndpoint final : public UdpEndpoint {
 public:
-#ifdef _WIN32
-    // The system's receive buffer asked for: the design's 1,024,000 bytes, which Winsock grants
-    // to any user.
-    static constexpr int KernelReceiveBuffer = 1'024'000;
-#else
-    // Room for a burst of 2,000 answers to one broadcast in Linux's accounting (about 1.3 KiB a
-    // datagram). Root may pass the system's ceiling; an ordinary user gets at most
-    // net.core.rmem_max, which the package raises to 4 MiB.
+    // The system's receive buffer asked for: room for a burst of 2,000 answers to one broadcast
+    // in Linux's accounting (about 1.3 KiB a datagram), more than the 1,024,000 bytes the design
+    // reads a datagram into. Winsock grants it to any user; on Linux root may pass the system's
+    // ceiling, an ordinary user gets at most net.core.rmem_max, which the package raises to 4 MiB.
     static constexpr int KernelReceiveBuffer = 16 * 1024 * 1024;
-#endif
 
     explicit SocketUdpEndpoint(int receiveBufferRequest = KernelReceiveBuffer);
     ~SocketUdpEndpoint() override;
