@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# ombrix.exe under Wine in the isolated network's "pc" namespace, against the Linux simulator:
+# a scan in JSON, a change verified by the next scan, the web page's address, and the exit
+# status of a wrong call. Run through tests/run_in_testnet.sh.
+#   tests/wine/cli_smoke.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+linux=$1 windows=$2
+fail() { echo "FAILED: $*" >&2; exit 1; }
+ip netns exec "$OMBRIX_TESTNET-ta" "$linux/ombrix-terminal-sim" --lifetime 120 \
+  --terminal "00:0E:C6:00:00:0A,10.51.1.10,255.255.255.0,10.51.1.254,OT-A,sw-a,5051,7,80" &
+ip netns exec "$OMBRIX_TESTNET-tf" "$linux/ombrix-terminal-sim" --lifetime 120 &
+trap 'kill $(jobs -p) 2>/dev/null; wait' EXIT
+sleep 0.5
+ombrix() { "$here/run.sh" "$windows/wineprefix" "$windows/ombrix.exe" "$@"; }
+
+out=$(ombrix scan --format json) || fail "scan exited $?"
+grep -q '"mac": "00 0E C6 00 00 0A"' <<<"$out" || fail "scan did not list terminal A: $out"
+grep -q '"seen_from": "10.51.1.1"' <<<"$out" || fail "scan did not say where A answered: $out"
+grep -q "in none of this PC's subnets" <<<"$out" || fail "no warning for the foreign terminal: $out"
+
+out=$(ombrix set 00-0e-c6-00-00-0a --ip 10.51.1.77 --settle 0) || fail "set exited $?: $out"
+grep -q "verified: 00 0E C6 00 00 0A" <<<"$out" || fail "set was not verified: $out"
+
+out=$(ombrix open 000EC600000A --print) || fail "open exited $?"
+[ "$(tr -d '\r' <<<"$out")" = "http://10.51.1.77:80" ] || fail "open printed $out"
+
+ombrix set 00:0E:C6 --ip 10.51.1.78 >/dev/null 2>&1
+[ $? -eq 2 ] || fail "a malformed MAC did not exit with 2"
+echo "ombrix.exe under Wine: scan, set with verification, open and usage error as expected"
