@@ -66,6 +66,15 @@ std::optional<std::vector<std::string>> CliSession::change(const std::string& ma
     return m_view.takeMessages();
 }
 
+bool CliSession::canSend() const {
+    const auto& addresses = m_session.localAddresses();
+    for (int i = 0; i < addresses.count; ++i) {
+        if (addresses.usable(i)) return true;
+    }
+    m_env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
+    return false;
+}
+
 int CliSession::rowOf(const std::string& mac) const {
     const auto& table = m_session.deviceTable();
     for (int row = 1; row <= table.deviceCount(); ++row) {

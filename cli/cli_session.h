@@ -13,6 +13,8 @@ public:
     CliSession(Environment& env, int waitMs);
 
     const discovery::LocalAddressTable& localAddresses() const { return m_session.localAddresses(); }
+    // Whether a request can leave at all; says why not on standard error.
+    bool canSend() const;
     // One discovery cycle as the window runs it; the rows, or nullopt after an endpoint error
     // (printed). When the system dropped answers for want of buffer room, it says so and searches
     // once more, adding the terminals only the second search found; every row then carries a

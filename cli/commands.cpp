@@ -37,13 +37,6 @@ Report personReport(Report report) {
     return shown;
 }
 
-bool hasUsableAddress(const discovery::LocalAddressTable& addresses) {
-    for (int i = 0; i < addresses.count; ++i) {
-        if (addresses.usable(i)) return true;
-    }
-    return false;
-}
-
 // How a terminal's answers to one request are told.
 std::string ackOutcome(const std::vector<std::string>& acknowledgements) {
     if (acknowledgements.empty()) return "no acknowledgement";
@@ -142,10 +135,7 @@ int runSet(Environment& env, const std::string& macText, const Settings& setting
         env.err << "ombrix: " << *why << "; nothing was sent\n";
         return ExitFailure;
     }
-    if (!hasUsableAddress(session.localAddresses())) {
-        env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
-        return ExitFailure;
-    }
+    if (!session.canSend()) return ExitFailure;
     env.out << *mac << (shortRequest ? " (short request: address and mask only)" : "") << '\n';
     for (const auto& line : changeLines(current, *fields, shortRequest)) env.out << "  " << line << '\n';
     if (options.dryRun) {
@@ -189,10 +179,7 @@ int runApply(Environment& env, const std::string& csvPath, const ChangeOptions& 
         env.err << "ombrix: the file was refused whole; nothing was sent\n";
         return ExitFailure;
     }
-    if (!hasUsableAddress(session.localAddresses())) {
-        env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
-        return ExitFailure;
-    }
+    if (!session.canSend()) return ExitFailure;
 
     std::vector<std::string> outcomes = sendPlan(env, session, plan, options.dryRun);
     if (!options.dryRun && options.verify) {

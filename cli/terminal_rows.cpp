@@ -4,6 +4,7 @@
 #include "discovery/target_check.h"
 
 #include <map>
+#include <set>
 
 namespace ombrix::cli {
 namespace {
@@ -38,6 +39,24 @@ auto settingsOf(const protocol::DeviceRecord& r) {
                     r.terminalId);
 }
 
+// The MACs (table form) that answered the search more than once with different settings; each
+// record is decoded once.
+std::set<std::string> macsWithDifferingAnswers(const discovery::ReplyBuffer& replies) {
+    std::map<std::string, protocol::DeviceRecord> firstAnswer;
+    std::set<std::string> differing;
+    for (std::size_t k = 0; k < replies.recordCount(); ++k) {
+        const auto answer = protocol::decodeDeviceRecord(replies.record(k));
+        const std::string mac = discovery::macText(answer.mac);
+        const auto first = firstAnswer.find(mac);
+        if (first == firstAnswer.end()) {
+            firstAnswer.emplace(mac, answer);
+        } else if (settingsOf(first->second) != settingsOf(answer)) {
+            differing.insert(mac);
+        }
+    }
+    return differing;
+}
+
 TerminalRow rowOf(const DeviceTable& table, int row) {
     auto cell = [&](int column) { return table.cell(column, row); };
     return {cell(discovery::TerminalIdColumn),
@@ -60,13 +79,13 @@ std::vector<TerminalRow> terminalRows(const discovery::DeviceSearch& search,
     const DeviceTable& table = search.table();
     std::vector<TerminalRow> rows;
     std::map<std::string, std::vector<std::string>> macsOfIp;
+    const std::set<std::string> differing = macsWithDifferingAnswers(search.replies());
     for (int row = 1; row <= table.deviceCount(); ++row) {
         rows.push_back(rowOf(table, row));
         rows.back().seenFrom = search.answeredAddress(search.recordOfRow(row));
         macsOfIp[rows.back().ip].push_back(rows.back().mac);
     }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        TerminalRow& r = rows[i];
+    for (TerminalRow& r : rows) {
         for (const auto& other : macsOfIp[r.ip]) {
             if (other != r.mac) r.warnings.push_back("IP address " + r.ip + " is also used by " + other);
         }
@@ -74,14 +93,8 @@ std::vector<TerminalRow> terminalRows(const discovery::DeviceSearch& search,
             r.warnings.push_back(r.ip + " is in none of this PC's subnets: its web page cannot be reached until it "
                                         "or the PC moves");
         }
-        const auto first =
-            protocol::decodeDeviceRecord(search.replies().record(search.recordOfRow(static_cast<int>(i) + 1)));
-        for (std::size_t k = 0; k < search.replies().recordCount(); ++k) {
-            const auto answer = protocol::decodeDeviceRecord(search.replies().record(k));
-            if (answer.mac == first.mac && settingsOf(answer) != settingsOf(first)) {
-                r.warnings.push_back("answered twice with different settings; the first answer is shown");
-                break;
-            }
+        if (differing.count(r.mac)) {
+            r.warnings.push_back("answered twice with different settings; the first answer is shown");
         }
     }
     return rows;
