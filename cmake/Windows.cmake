@@ -1,6 +1,7 @@
 # What the Windows build adds: Windows 10 as the oldest target, GoogleTest built from Debian's
 # source package for the mingw target, and Wine as the emulator through which CTest runs the
 # Windows test programs, in a Wine prefix of this build's own.
+enable_language(RC)
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 WIN32_LEAN_AND_MEAN NOMINMAX)
 set(OMBRIX_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/wine/run.sh ${OMBRIX_WINEPREFIX})

@@ -2,7 +2,9 @@
 """Draws the program's icon: 42 by 42 pixels, 32-bit RGBA (the alpha channel is its mask).
 
 A navy rounded tile with a light door and a magnifying glass over its lower right corner.
-Run it to write ui/icons/ombrix-search.png again; the standard library is all it needs.
+Run it to write ui/icons/ombrix-search.png and ui/icons/ombrix-search.ico again (the Windows
+icon: the same drawing at 16, 32 and 48 pixels, 32-bit with its mask); the standard library is all
+it needs.
 """
 import math
 import struct
@@ -50,7 +52,58 @@ def png(width, height, rows):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
+def scaled(size, samples=6):
+    """The drawing at another size: each pixel averages samples x samples points of the 42-pixel one."""
+    rows = []
+    step = SIZE / size
+    for y in range(size):
+        row = []
+        for x in range(size):
+            total = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(samples):
+                for sx in range(samples):
+                    r, g, b, a = pixel_at((x + (sx + 0.5) / samples) * step, (y + (sy + 0.5) / samples) * step)
+                    total = [total[0] + r * a, total[1] + g * a, total[2] + b * a, total[3] + a]
+            alpha = total[3] / samples**2
+            if total[3] == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append(tuple(round(c / total[3]) for c in total[:3]) + (round(alpha),))
+        rows.append(row)
+    return rows
+
+
+def pixel_at(fx, fy):
+    return pixel(fx - 0.5, fy - 0.5)
+
+
+def ico(images):
+    """A Windows icon file of 32-bit device-independent bitmaps, each with its AND mask."""
+    entries, blobs = b"", b""
+    offset = 6 + 16 * len(images)
+    for rows in images:
+        size = len(rows)
+        header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+        colour = b"".join(bytes((b, g, r, a)) for row in reversed(rows) for (r, g, b, a) in row)
+        mask_stride = ((size + 31) // 32) * 4
+        mask = b""
+        for row in reversed(rows):
+            bits = bytearray(mask_stride)
+            for x, (_, _, _, a) in enumerate(row):
+                if a == 0:
+                    bits[x // 8] |= 0x80 >> (x % 8)
+            mask += bytes(bits)
+        blob = header + colour + mask
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(blob), offset)
+        blobs += blob
+        offset += len(blob)
+    return struct.pack("<HHH", 0, 1, len(images)) + entries + blobs
+
+
 if __name__ == "__main__":
     target = sys.argv[1] if len(sys.argv) > 1 else "ui/icons/ombrix-search.png"
     with open(target, "wb") as f:
         f.write(png(SIZE, SIZE, [[pixel(x, y) for x in range(SIZE)] for y in range(SIZE)]))
+    windows_icon = sys.argv[2] if len(sys.argv) > 2 else "ui/icons/ombrix-search.ico"
+    with open(windows_icon, "wb") as f:
+        f.write(ico([scaled(16), scaled(32), scaled(48)]))

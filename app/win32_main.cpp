@@ -1,0 +1,47 @@
+// Program entry on Windows: the main window on the system's platform, the message loop.
+#include "platform/sockets/socket_udp_endpoint.h"
+#include "platform/system.h"
+#include "ui/win32/search_frm.h"
+#include "ui/win32/win32_message_boxes.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+namespace {
+
+// The manifest declares the program aware of the system's scale, so this is the real figure.
+int systemDotsPerInch() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    using namespace ombrix;
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
+    InitCommonControlsEx(&controls);
+    ui::Win32MessageBoxes boxes;
+    try {
+        platform::SocketUdpEndpoint endpoint;
+        const auto adapters = platform::makeSystemAdapterListing();
+        platform::SleepingPause pause;
+        const auto urlOpener = platform::makeSystemUrlOpener();
+        ui::TSearchFrm SearchFrm({{endpoint, *adapters, pause, *urlOpener}, boxes}, ui::DpiScale(systemDotsPerInch()));
+        boxes.setOwner(SearchFrm.window());
+        SearchFrm.show();
+        MSG message;
+        while (GetMessageA(&message, nullptr, 0, 0) > 0) SearchFrm.dispatch(message);
+        boxes.setOwner(nullptr);
+    } catch (const std::exception& error) {
+        boxes.showException(error.what());
+    } catch (...) {
+        boxes.showException("");
+    }
+    return 0;
+}

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# End to end: the Windows window (ombrix-search.exe) under Wine and a real X server (Xvfb),
+# inside the isolated network's "pc" namespace (run through tests/run_in_testnet.sh), with
+# simulated terminals on both segments. A probe (ombrix-window-probe.exe) reads and drives the
+# running window from outside: the list of terminals, the design's geometry and tab order, a
+# Specific IP Address search, a pick, Alter against the simulator byte for byte with the
+# answer's box, a double-click handed to the desktop's opener, and Exit. Then the same window
+# at 144 dots per inch (150 %), as the program reads the screen's scale at start. Fonts and the
+# room captions need are checked inside the window's process (win32_tests).
+#   windows_window_under_wine.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR OUTPUT_DIR
+set -u
+linux=$1 windows=$2 out=$3
+mkdir -p "$out"
+: "${OMBRIX_TESTNET:?run through tests/run_in_testnet.sh}"
+ns() { echo "$OMBRIX_TESTNET-$1"; }
+
+export WINEPREFIX="$windows/wineprefix"
+export WINEDEBUG=-all WINEARCH=win64
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+
+pids=()
+cleanup() {
+  wineserver -k 2>/dev/null
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+failures=0 passes=0
+check() { # check NAME COMMAND...
+  if "${@:2}"; then passes=$((passes + 1)); echo "ok: $1"; else failures=$((failures + 1)); echo "FAILED: $1"; fi
+}
+probe() { timeout 60 wine "$windows/ombrix-window-probe.exe" "$@"; }
+
+start_sim() { # start_sim HOST LOG ARGS...
+  local host=$1 log=$2; shift 2
+  rm -f "$log"
+  ip netns exec "$(ns "$host")" "$linux/ombrix-terminal-sim" --log "$log" --lifetime 300 "$@" &
+  pids+=($!)
+  for _ in $(seq 100); do grep -q ready "$log" 2>/dev/null && return 0; sleep 0.05; done
+  return 1
+}
+searches_from() { grep -c "^search from $2:" "$1" 2>/dev/null; }
+
+start_sim ta "$out/ta.log" --terminal "00:0E:C6:A1:02:FF,10.51.1.10,255.255.255.0,10.51.1.254,OT-100,10.51.1.5,5051,1,80"
+start_sim tb "$out/tb.log" --count 3 --base-ip 10.51.2.100
+
+exec 5>"$out/display"
+Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$out/display")"
+
+# The desktop's opener, as Wine's shell reaches it for a web address: a stand-in that notes it.
+mkdir -p "$out/bin"
+printf '#!/bin/sh\necho "$1" >>"%s/opened"\n' "$out" >"$out/bin/xdg-open"
+chmod +x "$out/bin/xdg-open"
+export PATH="$out/bin:$PATH"
+rm -f "$out/opened"
+
+set_dpi() { # the screen's scale, as Windows keeps it
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' /v LogPixels \
+    /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  wineserver -w
+}
+wineserver -k 2>/dev/null
+if [ ! -f "$WINEPREFIX/system.reg" ]; then timeout 300 wineboot --init >/dev/null 2>&1; fi
+set_dpi 96
+# Without a window manager under Xvfb, Wine draws the window's frame and title itself.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+
+start_program() {
+  wine "$windows/ombrix-search.exe" >"$out/program-$1.log" 2>&1 &
+  program=$!
+  pids+=($program)
+}
+
+start_program 96
+check "the window appears" probe wait-window 60
+check "the start-up search lists one row per terminal" probe wait-rows 4 10
+probe grid-text >"$out/grid.txt"
+check "terminal A is listed with its settings" \
+  grep -q $'^1\t1\tOT-100\t10.51.1.10\t255.255.255.0\t10.51.1.254\t00 0E C6 A1 02 FF\t10.51.1.5\t5051\t80' "$out/grid.txt"
+check "segment A's terminal got one search from 10.51.1.1" test "$(searches_from "$out/ta.log" 10.51.1.1)" = 1
+check "segment B's terminals got one search from 10.51.2.1" test "$(searches_from "$out/tb.log" 10.51.2.1)" = 1
+check "every control where the design puts it" probe geometry
+check "Tab follows the design's order, round to the first control" probe tab-order 23 \
+  "Memo IP1 IP2 IP3 IP4 Mask1 Mask2 Mask3 Mask4 GW1 GW2 GW3 GW4 Alter MacS SIP1 Edit6 Edit7 IPRefresh ExitFrm StringGrid RadioButton1 Memo"
+sleep 0.5
+"$linux/ombrix-screenshot" "$out/screenshot.png"
+read -r wx wy ww wh < <(probe window-rect | tr -d '\r')
+"$linux/ombrix-screenshot" "$out/window.png" "$wx" "$wy" "$ww" "$wh"
+
+# Specific IP Address: the terminal of segment A.
+probe click RadioButton2 sleep 0.3 set-text Edit1 10.51.1.10 click IPRefresh
+check "a Specific IP Address search lists that terminal alone" probe wait-rows 1 10
+check "the search went to that address" grep -q "^search from 10.51.1.1:.* to 10.51.1.10\$" "$out/ta.log"
+check "the target field takes digits and dots only" probe set-text Edit1 "" type Edit1 "10.5x1;" expect-text Edit1 "10.51"
+
+# Back to a broadcast, then a pick, Alter and its answer.
+probe click RadioButton1 sleep 0.3 click IPRefresh wait-rows 4 10
+check "a click on the header row picks nothing" probe grid-click 3 0 expect-text MacS ""
+check "a click on a row fills the editor fields" probe grid-click 2 1 expect-text MacS "00 0E C6 A1 02 FF" \
+  expect-text IP4 10 expect-text Edit6 5051 expect-text GW4 254
+check "the down arrow picks the next row" probe key StringGrid 40 expect-text MacS "02 00 00 00 00 00"
+check "a click on the number column picks nothing" probe grid-click 0 1 expect-text MacS "02 00 00 00 00 00"
+probe grid-click 2 1 set-text IP4 77
+expected=$(probe config-hex | tr -d '\r')
+probe click Alter
+check "the answer's box shows after Alter" probe expect-box "Success ! Please Refresh Again After 5 Seconds !" none 10
+check "Alter reached the simulator byte for byte" grep -q "^config bytes $expected\$" "$out/ta.log"
+check "the terminal took the new address" grep -q "config 00:0E:C6:A1:02:FF full applied" "$out/ta.log"
+check "an illegal field shows its message" probe grid-click 2 1 set-text IP2 300 click Alter \
+  expect-box "The format of IP Address field is illegal " none 10
+
+# The web page: a double-click opens the current row's page; one on the header row too. Wine's
+# shell hands the address on in its canonical form, without the default port and with a slash.
+probe click IPRefresh wait-rows 4 10 grid-click 2 2 grid-dblclick 2 2 sleep 1 grid-dblclick 4 0
+for _ in $(seq 100); do [ "$(wc -l <"$out/opened" 2>/dev/null)" = 2 ] && break; sleep 0.1; done
+check "a double-click hands the row's web address to the desktop's opener" \
+  test "$(head -n1 "$out/opened" 2>/dev/null)" = "http://10.51.2.100/"
+check "a double-click on the header opens the current row's page" \
+  test "$(sed -n 2p "$out/opened" 2>/dev/null)" = "http://10.51.2.100/"
+
+probe click ExitFrm
+check "Exit closes the window" probe wait-closed 15
+for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$program" 2>/dev/null; then
+  check "Exit ends the program" false
+else
+  wait "$program"
+  check "Exit ends the program with status 0" test $? = 0
+fi
+
+# 150 %: every size times one factor.
+set_dpi 144
+start_program 144
+check "the window appears at 144 dpi" probe wait-window 60
+check "every control scaled by 1.5 at 144 dpi" probe scale 144 geometry
+sleep 0.5
+read -r wx wy ww wh < <(probe window-rect | tr -d '\r')
+"$linux/ombrix-screenshot" "$out/window-144dpi.png" "$wx" "$wy" "$ww" "$wh"
+probe click ExitFrm wait-closed 15 >/dev/null
+set_dpi 96
+
+echo "$passes passed, $failures failed"
+[ "$failures" = 0 ]

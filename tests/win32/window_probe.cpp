@@ -1,0 +1,303 @@
+// Reads and drives the running Windows window from another process, as a test under Wine needs:
+// the geometry of every control against the design table (fonts aside: their handles are the
+// window process's own), the tab order, the grid's text,
+// clicks on controls and grid cells, and the message boxes. Commands run in the order given and
+// the first that fails ends the run with status 1, after saying why.
+//   ombrix-window-probe.exe COMMAND [ARGUMENTS] [COMMAND [ARGUMENTS]...]
+#include "config/config_request.h"
+#include "tests/win32/window_checks.h"
+#include "design/window_design.h"
+#include "ui/win32/control_ids.h"
+#include "ui/win32/dpi_scale.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace ombrix;
+using ombrix::testing::classOf;
+using ombrix::testing::windowText;
+
+namespace {
+
+struct Failure {
+    std::string why;
+};
+
+[[noreturn]] void fail(const std::string& why) { throw Failure{why}; }
+
+void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+// Polls `ready` every 50 ms for at most `seconds`.
+bool waitFor(double seconds, const std::function<bool()>& ready) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        pause(50);
+    }
+    return true;
+}
+
+HWND mainWindow() {
+    const std::string caption(design::WindowCaption);
+    return FindWindowA(ui::WindowClassName, caption.c_str());
+}
+
+HWND requireMainWindow() {
+    HWND window = mainWindow();
+    if (!window) fail("the window is not there");
+    return window;
+}
+
+HWND controlNamed(std::string_view name) {
+    HWND control = testing::controlIn(requireMainWindow(), name);
+    if (!control) fail("no control " + std::string(name));
+    return control;
+}
+
+HWND focusedControl(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+    return info.hwndFocus;
+}
+
+std::string nameOfControl(HWND control) {
+    const int id = GetDlgCtrlID(control);
+    const auto all = design::controls();
+    const int index = id - ui::FirstControlId;
+    if (index < 0 || index >= static_cast<int>(all.size())) return control ? "(other)" : "(none)";
+    return std::string(all[static_cast<std::size_t>(index)].name);
+}
+
+void pressKey(HWND target, WPARAM key) {
+    PostMessageA(target, WM_KEYDOWN, key, 1);
+    PostMessageA(target, WM_KEYUP, key, 0xC0000001);
+}
+
+// The names the Tab key visits from the window's first control on, `count` presses in all.
+std::vector<std::string> tabVisits(int count) {
+    HWND window = requireMainWindow();
+    std::vector<std::string> visits;
+    for (int i = 0; i < count; ++i) {
+        HWND focus = focusedControl(window);
+        pressKey(focus ? focus : window, VK_TAB);
+        HWND before = focus;
+        waitFor(2, [&] { return focusedControl(window) != before; });
+        visits.push_back(nameOfControl(focusedControl(window)));
+    }
+    return visits;
+}
+
+POINT gridPoint(int column, int row, const ui::DpiScale& scale) {
+    int x = 0;
+    for (int c = 0; c < column; ++c) x += scale.px(design::GridColumnWidths[c]);
+    return {x + scale.px(5), row * scale.px(design::GridRowHeight) + scale.px(5)};
+}
+
+LPARAM pointParam(POINT p) { return MAKELPARAM(p.x, p.y); }
+
+// The program's boxes: top-level dialogs of the window's process with the application's title.
+HWND messageBox() {
+    DWORD process = 0;
+    GetWindowThreadProcessId(requireMainWindow(), &process);
+    struct Search {
+        DWORD process;
+        HWND found;
+    } search{process, nullptr};
+    EnumWindows(
+        [](HWND candidate, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(candidate, &owner);
+            if (owner != s->process || classOf(candidate) != "#32770" || !IsWindowVisible(candidate)) return TRUE;
+            s->found = candidate;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+struct BoxContents {
+    std::string caption, text;
+    bool icon = false;
+};
+
+BoxContents contentsOf(HWND box) {
+    BoxContents contents{windowText(box), "", false};
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (classOf(child) != "Static") continue;
+        if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            contents.icon = contents.icon || SendMessageA(child, STM_GETICON, 0, 0) != 0;
+        } else if (!windowText(child).empty()) {
+            contents.text = windowText(child);
+        }
+    }
+    return contents;
+}
+
+config::EditorFields fieldsInWindow() {
+    config::EditorFields fields;
+    auto read = [](const char* prefix, std::array<std::string, 4>& into) {
+        for (int i = 0; i < 4; ++i) into[static_cast<std::size_t>(i)] = windowText(controlNamed(prefix + std::to_string(i + 1)));
+    };
+    fields.mac = windowText(controlNamed("MacS"));
+    read("IP", fields.ip);
+    read("Mask", fields.mask);
+    read("GW", fields.gateway);
+    fields.softwareIp = windowText(controlNamed("SIP1"));
+    fields.softwarePort = windowText(controlNamed("Edit6"));
+    fields.terminalId = windowText(controlNamed("Edit7"));
+    return fields;
+}
+
+std::string hex(const protocol::Bytes& bytes) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string text;
+    for (auto b : bytes) {
+        text += Digits[b >> 4];
+        text += Digits[b & 0x0F];
+    }
+    return text;
+}
+
+int deviceRows() {
+    const std::string text = windowText(controlNamed("StringGrid"));
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n')) - 2;
+}
+
+class Commands {
+public:
+    Commands(int argc, char** argv) : m_args(argv + 1, argv + argc) {}
+
+    void runAll() {
+        while (m_next < m_args.size()) run(take());
+    }
+
+private:
+    std::string take() {
+        if (m_next >= m_args.size()) fail("an argument is missing");
+        return m_args[m_next++];
+    }
+    double takeNumber() { return std::atof(take().c_str()); }
+
+    void run(const std::string& command) {
+        if (command == "scale") {
+            m_scale = ui::DpiScale(static_cast<int>(takeNumber()));
+        } else if (command == "wait-window") {
+            const double seconds = takeNumber();
+            if (!waitFor(seconds, [] { return mainWindow() && IsWindowVisible(mainWindow()); })) fail("no window");
+        } else if (command == "geometry") {
+            // Fonts are another process's handles: the in-process window tests check them.
+            const auto differences = testing::geometryDifferences(requireMainWindow(), m_scale, testing::FontCheck::Skip);
+            for (const auto& d : differences) std::cout << "differs: " << d << "\n";
+            if (!differences.empty()) fail(std::to_string(differences.size()) + " differences from the design");
+            std::cout << "geometry: every control as designed at " << m_scale.dotsPerInch() << " dpi\n";
+        } else if (command == "tab-order") {
+            const int count = static_cast<int>(takeNumber());
+            std::string visits;
+            for (const auto& name : tabVisits(count)) visits += name + " ";
+            std::cout << visits << "\n";
+            const std::string expected = take();
+            if (visits != expected + " ") fail("tab order was " + visits + ", expected " + expected);
+        } else if (command == "text") {
+            std::cout << windowText(controlNamed(take())) << "\n";
+        } else if (command == "expect-text") {
+            const std::string name = take(), expected = take();
+            const std::string actual = windowText(controlNamed(name));
+            if (actual != expected) fail(name + " reads \"" + actual + "\", expected \"" + expected + "\"");
+        } else if (command == "set-text") {
+            const std::string name = take(), text = take();
+            SendMessageA(controlNamed(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        } else if (command == "type") {
+            HWND field = controlNamed(take());
+            for (char c : take()) PostMessageA(field, WM_CHAR, static_cast<unsigned char>(c), 1);
+            pause(300);
+        } else if (command == "click") {
+            PostMessageA(controlNamed(take()), BM_CLICK, 0, 0);
+        } else if (command == "key") {
+            const std::string name = take();
+            pressKey(controlNamed(name), static_cast<WPARAM>(takeNumber()));
+            pause(300);
+        } else if (command == "grid-click" || command == "grid-dblclick") {
+            const int column = static_cast<int>(takeNumber()), row = static_cast<int>(takeNumber());
+            HWND grid = controlNamed("StringGrid");
+            const LPARAM at = pointParam(gridPoint(column, row, m_scale));
+            PostMessageA(grid, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            PostMessageA(grid, WM_LBUTTONUP, 0, at);
+            if (command == "grid-dblclick") {
+                PostMessageA(grid, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+                PostMessageA(grid, WM_LBUTTONUP, 0, at);
+            }
+            pause(300);
+        } else if (command == "wait-rows") {
+            const int rows = static_cast<int>(takeNumber());
+            if (!waitFor(takeNumber(), [&] { return deviceRows() == rows; })) {
+                fail("the grid lists " + std::to_string(deviceRows()) + " devices, expected " + std::to_string(rows));
+            }
+        } else if (command == "grid-text") {
+            std::cout << windowText(controlNamed("StringGrid"));
+        } else if (command == "expect-box") {
+            const std::string text = take(), icon = take();
+            if (!waitFor(takeNumber(), [] { return messageBox() != nullptr; })) fail("no box with \"" + text + "\"");
+            HWND box = messageBox();
+            const BoxContents contents = contentsOf(box);
+            std::cout << "box: \"" << contents.caption << "\" \"" << contents.text << "\" icon " << contents.icon << "\n";
+            if (contents.caption != design::ApplicationTitle) fail("box caption \"" + contents.caption + "\"");
+            if (contents.text != text) fail("box text \"" + contents.text + "\", expected \"" + text + "\"");
+            if (contents.icon != (icon == "error")) fail("box icon is not " + icon);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            if (!waitFor(5, [box] { return !IsWindow(box); })) fail("the box did not close");
+        } else if (command == "expect-no-box") {
+            if (waitFor(takeNumber(), [] { return messageBox() != nullptr; })) {
+                fail("unexpected box \"" + contentsOf(messageBox()).text + "\"");
+            }
+        } else if (command == "config-hex") {
+            const auto fields = fieldsInWindow();
+            std::cout << hex(config::buildRequestFromFields(fields.mac, fields, false)) << "\n";
+        } else if (command == "window-rect") {
+            RECT r;
+            GetWindowRect(requireMainWindow(), &r);
+            std::cout << r.left << " " << r.top << " " << (r.right - r.left) << " " << (r.bottom - r.top) << "\n";
+        } else if (command == "client-origin") {
+            POINT origin{0, 0};
+            ClientToScreen(requireMainWindow(), &origin);
+            std::cout << origin.x << " " << origin.y << "\n";
+        } else if (command == "wait-closed") {
+            if (!waitFor(takeNumber(), [] { return mainWindow() == nullptr; })) fail("the window is still open");
+        } else if (command == "sleep") {
+            pause(static_cast<int>(takeNumber() * 1000));
+        } else {
+            fail("unknown command " + command);
+        }
+    }
+
+    std::vector<std::string> m_args;
+    std::size_t m_next = 0;
+    ui::DpiScale m_scale{96};
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        Commands(argc, argv).runAll();
+    } catch (const Failure& failure) {
+        std::cout << "FAILED: " << failure.why << std::endl;
+        return 1;
+    } catch (const std::exception& error) {
+        std::cout << "FAILED: " << error.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}

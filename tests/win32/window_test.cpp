@@ -1,0 +1,191 @@
+// The Windows window in its own process under Wine, on recorded platform parts: the design's
+// geometry and fonts at 96 and 144 dots per inch, the owner-drawn grid's fixed cells, keys and
+// double-click, STOP over Refresh while busy, answers' boxes only after the handler that was
+// running, and a close asked for during a sweep.
+#include "protocol/records.h"
+#include "testkit/doubles.h"
+#include "tests/win32/window_checks.h"
+#include "ui/win32/control_ids.h"
+#include "ui/win32/search_frm.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ombrix::ui {
+namespace {
+
+using namespace ombrix::testing;
+using Texts = std::vector<std::string>;
+
+protocol::Bytes record(std::uint8_t macByte, protocol::Ipv4 ip, std::uint16_t webPort) {
+    protocol::DeviceRecord r;
+    r.modelName = "OT-100";
+    r.ipAddress = ip;
+    r.subnetMask = {255, 255, 255, 0};
+    r.gateway = {ip[0], ip[1], ip[2], 1};
+    r.mac = {0x00, 0x0E, 0xC6, 0x00, 0x00, macByte};
+    r.webPort = webPort;
+    r.softwareIp = "sw";
+    r.softwarePort = 5051;
+    r.terminalId = macByte;
+    return protocol::encodeDeviceRecord(r);
+}
+
+protocol::Bytes acknowledgement(std::uint8_t code) {
+    protocol::Bytes ack(20, 0);
+    ack[16] = code;
+    return ack;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        adapters.adapters = {adapter({{"10.0.0.1", "255.255.255.0"}}, "10.0.0.254")};
+        endpoint.answers = {record(0xA1, {10, 0, 0, 10}, 80), record(0xB2, {10, 0, 0, 20}, 8080)};
+    }
+    void TearDown() override {
+        frm.reset();
+        pump();
+    }
+
+    void open(int dotsPerInch = 96) {
+        frm = std::make_unique<TSearchFrm>(SearchFrmServices{{endpoint, adapters, pause, opener}, boxes},
+                                           DpiScale(dotsPerInch));
+        frm->show();
+        pump();
+    }
+    // The message loop's work so far, bounded.
+    void pump() {
+        MSG message;
+        for (int i = 0; i < 10000 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
+            if (message.message == WM_QUIT) return;
+            if (frm) frm->dispatch(message);
+            else DispatchMessageA(&message);
+        }
+    }
+    void click(HWND button) { SendMessageA(button, BM_CLICK, 0, 0); }
+    LPARAM gridPoint(int column, int row) const {
+        int x = 0;
+        for (int c = 0; c < column; ++c) x += design::GridColumnWidths[c];
+        return MAKELPARAM(x + 5, row * design::GridRowHeight + 5);
+    }
+    void gridMouse(UINT message, int column, int row) {
+        SendMessageA(frm->StringGrid, message, MK_LBUTTON, gridPoint(column, row));
+    }
+    std::string text(HWND control) { return windowText(control); }
+
+    RecordingEndpoint endpoint;
+    FixedAdapterListing adapters;
+    RecordingPause pause;
+    RecordingUrlOpener opener;
+    RecordingBoxes boxes;
+    std::unique_ptr<TSearchFrm> frm;
+};
+
+TEST_F(WindowTest, EveryControlFontAndCaptionAsDesignedAt96And144DotsPerInch) {
+    for (int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        open(dpi);
+        EXPECT_EQ(geometryDifferences(frm->window(), DpiScale(dpi), FontCheck::Check), Texts{});
+        EXPECT_EQ(cutOffCaptions(frm->window()), Texts{});
+        frm.reset();
+        pump();
+    }
+}
+
+TEST_F(WindowTest, FixedCellsPickNothingAndADoubleClickThereOpensTheCurrentRow) {
+    open();
+    ASSERT_EQ(text(frm->StringGrid).substr(0, 1), "\t"); // header row, corner empty
+    gridMouse(WM_LBUTTONDOWN, 3, 0);
+    gridMouse(WM_LBUTTONDOWN, 0, 2);
+    EXPECT_EQ(text(frm->MacS), "");
+    gridMouse(WM_LBUTTONDOWN, 3, 2);
+    EXPECT_EQ(text(frm->MacS), "00 0E C6 00 00 B2");
+    gridMouse(WM_LBUTTONDOWN, 0, 1); // the number column: the pick stays
+    gridMouse(WM_LBUTTONDBLCLK, 0, 1);
+    gridMouse(WM_LBUTTONDBLCLK, 4, 0);
+    EXPECT_EQ(text(frm->MacS), "00 0E C6 00 00 B2");
+    EXPECT_EQ(opener.opened, (Texts{"http://10.0.0.20:8080", "http://10.0.0.20:8080"}));
+}
+
+TEST_F(WindowTest, ArrowKeysMoveThePickAndARebuildPutsTheCurrentCellOnRowOne) {
+    open();
+    SendMessageA(frm->StringGrid, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(text(frm->MacS), "00 0E C6 00 00 B2");
+    SendMessageA(frm->StringGrid, WM_KEYDOWN, VK_DOWN, 0); // onto the empty trailing row
+    SendMessageA(frm->StringGrid, WM_KEYDOWN, VK_UP, 0);
+    SendMessageA(frm->StringGrid, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(text(frm->MacS), "00 0E C6 00 00 A1");
+    SendMessageA(frm->StringGrid, WM_KEYDOWN, VK_DOWN, 0);
+    click(frm->IPRefresh);
+    EXPECT_EQ(text(frm->MacS), ""); // the search resets the pick...
+    gridMouse(WM_LBUTTONDBLCLK, 2, 0);
+    EXPECT_EQ(opener.opened, Texts{"http://10.0.0.10:80"}); // ...and row 1 is current again
+}
+
+TEST_F(WindowTest, StopCoversRefreshExactlyWhileASweepRuns) {
+    open();
+    click(frm->RadioButton2);
+    SetWindowTextA(frm->Edit1, "10.0.0.0");
+    struct Seen {
+        bool stopShown, refreshShown, exitEnabled, gridEnabled;
+        RECT stop, refresh;
+    };
+    std::vector<Seen> seen;
+    endpoint.onCall = [&](const std::string& call) {
+        if (call.rfind("send", 0) != 0 || !seen.empty()) return;
+        Seen s{IsWindowVisible(frm->BitBtn1) != 0, IsWindowVisible(frm->IPRefresh) != 0,
+               IsWindowEnabled(frm->ExitFrm) != 0, IsWindowEnabled(frm->StringGrid) != 0, {}, {}};
+        GetWindowRect(frm->BitBtn1, &s.stop);
+        GetWindowRect(frm->IPRefresh, &s.refresh);
+        seen.push_back(s);
+    };
+    click(frm->IPRefresh);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].stopShown);
+    EXPECT_FALSE(seen[0].refreshShown);
+    EXPECT_FALSE(seen[0].exitEnabled);
+    EXPECT_FALSE(seen[0].gridEnabled);
+    EXPECT_TRUE(EqualRect(&seen[0].stop, &seen[0].refresh));
+    EXPECT_FALSE(IsWindowVisible(frm->BitBtn1));
+    EXPECT_TRUE(IsWindowVisible(frm->IPRefresh));
+}
+
+TEST_F(WindowTest, AnswersToAlterAreShownOneBoxAtATimeAfterItsHandlerReturned) {
+    open();
+    gridMouse(WM_LBUTTONDOWN, 2, 1);
+    endpoint.answers = {acknowledgement(0x03), acknowledgement(0xFE)};
+    click(frm->Alter); // the answers arrive during the handler
+    EXPECT_EQ(boxes.messages, Texts{});
+    pump();
+    EXPECT_EQ(boxes.messages, (Texts{"Success ! Please Refresh Again After 5 Seconds !", "Failure !"}));
+}
+
+TEST_F(WindowTest, ACloseDuringASweepWaitsForTheSweepToEnd) {
+    adapters.adapters = {adapter({{"10.0.0.1", "255.255.255.0"}})};
+    endpoint.answers.clear();
+    open();
+    click(frm->RadioButton2);
+    SetWindowTextA(frm->Edit1, "10.0.0.0");
+    int sends = 0, sendsAfterClose = 0;
+    bool closeAsked = false;
+    endpoint.onCall = [&](const std::string& call) {
+        if (call.rfind("send", 0) != 0) return;
+        ++sends;
+        if (closeAsked) {
+            ++sendsAfterClose;
+            EXPECT_TRUE(IsWindow(frm->window()));
+        } else {
+            PostMessageA(frm->window(), WM_CLOSE, 0, 0);
+            closeAsked = true;
+        }
+    };
+    click(frm->IPRefresh);
+    EXPECT_GT(sends, 250); // the whole subnet...
+    EXPECT_EQ(sendsAfterClose, sends - 1); // ...though the close was asked for at its first host
+    EXPECT_EQ(frm->window(), nullptr);
+}
+
+} // namespace
+} // namespace ombrix::ui

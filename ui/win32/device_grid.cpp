@@ -1,0 +1,289 @@
+#include "ui/win32/device_grid.h"
+
+#include "ui/win32/control_ids.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace ombrix::ui {
+namespace {
+
+constexpr const char* ClassName = "OmbrixDeviceGrid";
+
+COLORREF colourOf(design::Colour colour) {
+    if (auto rgb = design::fixedRgb(colour)) return RGB(rgb->red, rgb->green, rgb->blue);
+    switch (colour) {
+    case design::Colour::ActiveBorder: return GetSysColor(COLOR_ACTIVEBORDER);
+    case design::Colour::ButtonFace: return GetSysColor(COLOR_BTNFACE);
+    default: return GetSysColor(COLOR_WINDOWTEXT);
+    }
+}
+
+std::vector<int> scaledWidths(const DpiScale& scale) {
+    std::vector<int> widths;
+    for (int width : design::GridColumnWidths) widths.push_back(scale.px(width));
+    return widths;
+}
+
+} // namespace
+
+DeviceGrid::DeviceGrid(const DpiScale& scale, const discovery::DeviceTable& table)
+    : m_table(table), m_layout(scaledWidths(scale), scale.px(design::GridRowHeight)) {}
+
+DeviceGrid& DeviceGrid::create(HWND parent, int id, const RECT& rect, const DpiScale& scale, HFONT font,
+                               const discovery::DeviceTable& table) {
+    static const bool registered = [] {
+        WNDCLASSA windowClass{};
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = windowProc;
+        windowClass.cbWndExtra = sizeof(LONG_PTR);
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = ClassName;
+        return RegisterClassA(&windowClass) != 0;
+    }();
+    (void)registered;
+    // The window owns its grid: WM_NCDESTROY deletes it.
+    auto* grid = new DeviceGrid(scale, table);
+    grid->m_font = font;
+    CreateWindowExA(WS_EX_CLIENTEDGE, ClassName, "",
+                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | WS_CLIPSIBLINGS, rect.left,
+                    rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), grid);
+    return *grid;
+}
+
+LRESULT CALLBACK DeviceGrid::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* grid = static_cast<DeviceGrid*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        grid->m_window = window;
+        SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(grid));
+    }
+    auto* grid = reinterpret_cast<DeviceGrid*>(GetWindowLongPtrA(window, 0));
+    if (!grid) return DefWindowProcA(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(window, 0, 0);
+        delete grid;
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    return grid->handle(message, wParam, lParam);
+}
+
+LRESULT DeviceGrid::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE: resize(); return 0;
+    case WM_SIZE: resize(); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(m_window, &ps);
+        paint(dc);
+        EndPaint(m_window, &ps);
+        return 0;
+    }
+    case WM_VSCROLL: scroll(SB_VERT, LOWORD(wParam)); return 0;
+    case WM_HSCROLL: scroll(SB_HORZ, LOWORD(wParam)); return 0;
+    case WM_MOUSEWHEEL: {
+        const int rows = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
+        m_layout.scrollTo(m_layout.topRow() + rows, m_layout.leftColumn());
+        updateScrollBars();
+        InvalidateRect(m_window, nullptr, FALSE);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+        SetFocus(m_window);
+        click(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        return 0;
+    case WM_LBUTTONDBLCLK: notify(GridDoubleClickedCode); return 0;
+    case WM_KEYDOWN:
+        if (key(wParam)) return 0;
+        break;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: InvalidateRect(m_window, nullptr, FALSE); return 0;
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(tableText().size());
+    case WM_GETTEXT: {
+        if (wParam == 0) return 0;
+        const std::string text = tableText();
+        const std::size_t length = std::min<std::size_t>(text.size(), wParam - 1);
+        std::memcpy(reinterpret_cast<char*>(lParam), text.data(), length);
+        reinterpret_cast<char*>(lParam)[length] = '\0';
+        return static_cast<LRESULT>(length);
+    }
+    case WM_SETTEXT: return TRUE; // the text is the table's
+    case WM_SETFONT:
+        m_font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam)) InvalidateRect(m_window, nullptr, FALSE);
+        return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(m_font);
+    default: break;
+    }
+    return DefWindowProcA(m_window, message, wParam, lParam);
+}
+
+void DeviceGrid::reload() {
+    m_layout.setRowCount(m_table.rowCount());
+    m_layout.scrollTo(1, 1);
+    m_layout.setCurrent({1, 1});
+    updateScrollBars();
+    InvalidateRect(m_window, nullptr, FALSE);
+}
+
+void DeviceGrid::resize() {
+    RECT client;
+    GetClientRect(m_window, &client);
+    m_layout.setViewSize(client.right, client.bottom);
+    m_layout.setRowCount(m_table.rowCount());
+    updateScrollBars();
+}
+
+// Both bars always show, disabled when there is nothing to scroll, as the design's grid has them.
+void DeviceGrid::updateScrollBars() {
+    SCROLLINFO rows{};
+    rows.cbSize = sizeof rows;
+    rows.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+    rows.nMin = 1;
+    rows.nMax = m_layout.rowCount() - 1;
+    rows.nPage = static_cast<UINT>(m_layout.rowCount() - m_layout.maxTopRow());
+    rows.nPos = m_layout.topRow();
+    SetScrollInfo(m_window, SB_VERT, &rows, TRUE);
+    SCROLLINFO columns{};
+    columns.cbSize = sizeof columns;
+    columns.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+    columns.nMin = 1;
+    columns.nMax = m_layout.columnCount() - 1;
+    columns.nPage = static_cast<UINT>(m_layout.columnCount() - m_layout.maxLeftColumn());
+    columns.nPos = m_layout.leftColumn();
+    SetScrollInfo(m_window, SB_HORZ, &columns, TRUE);
+}
+
+void DeviceGrid::scroll(int bar, int request) {
+    const bool vertical = bar == SB_VERT;
+    int position = vertical ? m_layout.topRow() : m_layout.leftColumn();
+    const int page = vertical ? m_layout.pageRows() : 1;
+    switch (request) {
+    case SB_LINEUP: position -= 1; break;
+    case SB_LINEDOWN: position += 1; break;
+    case SB_PAGEUP: position -= page; break;
+    case SB_PAGEDOWN: position += page; break;
+    case SB_TOP: position = 1; break;
+    case SB_BOTTOM: position = vertical ? m_layout.maxTopRow() : m_layout.maxLeftColumn(); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(m_window, bar, &info);
+        position = info.nTrackPos;
+        break;
+    }
+    default: return;
+    }
+    if (vertical) m_layout.scrollTo(position, m_layout.leftColumn());
+    else m_layout.scrollTo(m_layout.topRow(), position);
+    updateScrollBars();
+    InvalidateRect(m_window, nullptr, FALSE);
+}
+
+void DeviceGrid::click(int x, int y) {
+    const auto cell = m_layout.cellAt(x, y);
+    if (!cell || !m_layout.setCurrent(*cell)) return; // fixed cells and the empty area pick nothing
+    updateScrollBars();
+    InvalidateRect(m_window, nullptr, FALSE);
+    notify(GridPickedCode);
+}
+
+bool DeviceGrid::key(WPARAM virtualKey) {
+    bool moved = false;
+    switch (virtualKey) {
+    case VK_UP: moved = m_layout.moveCurrent(0, -1); break;
+    case VK_DOWN: moved = m_layout.moveCurrent(0, 1); break;
+    case VK_LEFT: moved = m_layout.moveCurrent(-1, 0); break;
+    case VK_RIGHT: moved = m_layout.moveCurrent(1, 0); break;
+    case VK_PRIOR: moved = m_layout.moveCurrent(0, -m_layout.pageRows()); break;
+    case VK_NEXT: moved = m_layout.moveCurrent(0, m_layout.pageRows()); break;
+    case VK_HOME: moved = m_layout.moveCurrent(-m_layout.columnCount(), 0); break;
+    case VK_END: moved = m_layout.moveCurrent(m_layout.columnCount(), 0); break;
+    default: return false;
+    }
+    if (moved) {
+        updateScrollBars();
+        InvalidateRect(m_window, nullptr, FALSE);
+        notify(GridPickedCode);
+    }
+    return true;
+}
+
+void DeviceGrid::notify(int code) {
+    const int id = GetDlgCtrlID(m_window);
+    SendMessageA(GetParent(m_window), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(m_window));
+}
+
+// Drawn into a bitmap first, so scrolling through two thousand rows does not flicker.
+void DeviceGrid::paint(HDC target) {
+    RECT client;
+    GetClientRect(m_window, &client);
+    HDC dc = CreateCompatibleDC(target);
+    HBITMAP bitmap = CreateCompatibleBitmap(target, std::max(1L, client.right), std::max(1L, client.bottom));
+    const HGDIOBJ previousBitmap = SelectObject(dc, bitmap);
+    const HGDIOBJ previousFont = SelectObject(dc, m_font);
+    HBRUSH cells = CreateSolidBrush(colourOf(design::GridCellColour));
+    FillRect(dc, &client, cells);
+    DeleteObject(cells);
+    SetBkMode(dc, TRANSPARENT);
+
+    std::vector<int> rows{0}, columns{0};
+    for (int r = m_layout.topRow(); r <= m_layout.lastVisibleRow(); ++r) rows.push_back(r);
+    for (int c = m_layout.leftColumn(); c <= m_layout.lastVisibleColumn(); ++c) columns.push_back(c);
+    for (int row : rows) {
+        for (int column : columns) {
+            if (auto box = m_layout.boxOf({column, row})) paintCell(dc, {column, row}, *box);
+        }
+    }
+    BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, previousFont);
+    SelectObject(dc, previousBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+void DeviceGrid::paintCell(HDC dc, GridCell cell, const GridBox& box) {
+    const bool fixed = cell.row == 0 || cell.column == 0;
+    const bool current = !fixed && cell == m_layout.current();
+    RECT area{box.left, box.top, box.left + box.width - 1, box.top + box.height - 1};
+    COLORREF fill = colourOf(fixed ? design::GridFixedColour : design::GridCellColour);
+    COLORREF ink = colourOf(design::control("StringGrid").font.colour);
+    if (current) {
+        fill = GetSysColor(COLOR_HIGHLIGHT);
+        ink = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    }
+    HBRUSH brush = CreateSolidBrush(fill);
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+    // The grid lines: each cell's right and bottom edge.
+    RECT right{area.right, box.top, area.right + 1, box.top + box.height};
+    RECT bottom{box.left, area.bottom, box.left + box.width, area.bottom + 1};
+    FillRect(dc, &right, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    FillRect(dc, &bottom, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    const std::string& text = m_table.cell(cell.column, cell.row);
+    SetTextColor(dc, ink);
+    RECT textArea{area.left + 2, area.top, area.right - 1, area.bottom};
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textArea,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (current && GetFocus() == m_window) DrawFocusRect(dc, &area);
+}
+
+std::string DeviceGrid::tableText() const {
+    std::string text;
+    for (int row = 0; row < m_table.rowCount(); ++row) {
+        for (int column = 0; column < discovery::DeviceTable::ColCount; ++column) {
+            if (column > 0) text += '\t';
+            text += m_table.cell(column, row);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+} // namespace ombrix::ui

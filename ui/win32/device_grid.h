@@ -1,0 +1,54 @@
+#pragma once
+// The device table as a small owner-drawn grid: the fixed header row and number column in their
+// colour, the device cells, both scroll bars, and a current cell that the mouse and the arrow
+// keys move. It tells its parent, by WM_COMMAND, when the current cell was moved by the user
+// (GridPickedCode) and when it was double-clicked anywhere (GridDoubleClickedCode). A click on a
+// fixed cell moves nothing. Its window text is the table itself, a row per line and a tab
+// between cells, for screen readers and tests.
+#include "design/window_design.h"
+#include "discovery/device_table.h"
+#include "ui/win32/dpi_scale.h"
+#include "ui/win32/grid_layout.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace ombrix::ui {
+
+class DeviceGrid {
+public:
+    // Makes the grid window; it reads `table` whenever it paints, so the table must outlive it.
+    static DeviceGrid& create(HWND parent, int id, const RECT& rect, const DpiScale& scale, HFONT font,
+                              const discovery::DeviceTable& table);
+    DeviceGrid(const DeviceGrid&) = delete;
+    DeviceGrid& operator=(const DeviceGrid&) = delete;
+
+    HWND window() const { return m_window; }
+    // The table was rebuilt: show it all, current cell on row 1, nothing picked.
+    void reload();
+    // Table numbering: row 1 is the first device.
+    int currentRow() const { return m_layout.current().row; }
+
+private:
+    DeviceGrid(const DpiScale& scale, const discovery::DeviceTable& table);
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void paint(HDC dc);
+    void paintCell(HDC dc, GridCell cell, const GridBox& box);
+    void resize();
+    void updateScrollBars();
+    void scroll(int bar, int request);
+    void click(int x, int y);
+    bool key(WPARAM virtualKey);
+    void notify(int code);
+    std::string tableText() const;
+
+    HWND m_window = nullptr;
+    HFONT m_font = nullptr;
+    const discovery::DeviceTable& m_table;
+    GridLayout m_layout;
+};
+
+} // namespace ombrix::ui

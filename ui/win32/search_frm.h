@@ -1,0 +1,120 @@
+#pragma once
+// The Windows window: the design's controls under their designer names, built from design/ with
+// user32, gdi32 and comctl32, and the design's handlers, each of which hands its event to the
+// session. It implements the session's view by writing to its controls and holds no state of
+// the program's own.
+#include "platform/message_boxes.h"
+#include "session/session.h"
+#include "ui/win32/dpi_scale.h"
+#include "ui/win32/posted_calls.h"
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace ombrix::ui {
+
+class DeviceGrid;
+
+struct SearchFrmServices {
+    session::SessionServices session;
+    platform::MessageBoxes& boxes;
+};
+
+class TSearchFrm final : private session::SessionView {
+public:
+    // Builds the design and starts the session, the window still hidden: an error opening the
+    // endpoint passes to the caller; a later error of the start-up is shown, and the window is
+    // still made.
+    TSearchFrm(SearchFrmServices services, const DpiScale& scale);
+    ~TSearchFrm() override;
+    TSearchFrm(const TSearchFrm&) = delete;
+    TSearchFrm& operator=(const TSearchFrm&) = delete;
+
+    HWND window() const { return m_window; }
+    // Centred on the screen, as the design places it.
+    void show();
+    // One message of the loop: the window's own keys first (Tab moves along the design's tab
+    // order), then the system's handling.
+    void dispatch(MSG& message);
+
+    HWND Memo = nullptr;
+    HWND IP1 = nullptr, IP2 = nullptr, IP3 = nullptr, IP4 = nullptr;
+    HWND Mask1 = nullptr, Mask2 = nullptr, Mask3 = nullptr, Mask4 = nullptr;
+    HWND GW1 = nullptr, GW2 = nullptr, GW3 = nullptr, GW4 = nullptr;
+    HWND Alter = nullptr, MacS = nullptr, SIP1 = nullptr, Edit6 = nullptr, Edit7 = nullptr;
+    HWND IPRefresh = nullptr, ExitFrm = nullptr, BitBtn1 = nullptr;
+    HWND StringGrid = nullptr;
+    HWND GroupBox1 = nullptr, RadioButton1 = nullptr, RadioButton2 = nullptr, Edit1 = nullptr;
+    HWND ProgressBar1 = nullptr;
+
+private:
+    // The design's handlers.
+    void ExitFrmClick();
+    void IPRefreshClick();
+    void BitBtn1Click();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void Edit1KeyPress(char& key);
+    void StringGridClick();
+    void StringGridDblClick();
+    void AlterClick();
+
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK targetFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void command(int id, int code);
+    // Runs a handler as the application object does: an error that escapes is shown, and a
+    // close asked for meanwhile waits until the outermost handler has returned.
+    void runHandler(void (TSearchFrm::*handler)());
+    void runHandler(const std::function<void()>& handler);
+    bool moveFocusAlongTabOrder(bool backwards);
+
+    // search_frm_design.cpp
+    void createWindow();
+    void makeControls();
+    HWND makeControl(const design::Control& d, HWND parent);
+    void takeControls();
+    HFONT fontOf(const design::Font& font);
+
+    session::SearchMode chosenMode() const;
+    std::vector<HWND> groupFields(config::FieldGroup group) const;
+    config::EditorFields editorFields() const;
+
+    // session::SessionView
+    bool specificMode() override;
+    std::string targetText() override;
+    void appendMemoLines(const std::vector<std::string>& lines) override;
+    void setTargetText(const std::string& text) override;
+    void setTargetEnabled(bool enabled) override;
+    void showTable(const discovery::DeviceTable& table) override;
+    void showEditorFields(const config::EditorFields& fields) override;
+    void resetGroup(config::FieldGroup group) override;
+    void clearMacField() override;
+    void setProgress(int position) override;
+    void setBusy(bool busy) override;
+    void processPendingEvents() override;
+    void showMessage(const std::string& text) override;
+    void showException(const std::string& message) override;
+    void closeWindow() override;
+
+    platform::MessageBoxes& m_boxes;
+    DpiScale m_scale;
+    HWND m_window = nullptr;
+    std::map<std::string_view, HWND> m_controls; // every design control by its name
+    std::map<HWND, COLORREF> m_labelInk;
+    std::map<std::pair<int, bool>, HFONT> m_fonts;
+    DeviceGrid* m_grid = nullptr;
+    WNDPROC m_targetFieldDefault = nullptr;
+    int m_handlerDepth = 0;
+    bool m_closeWanted = false;
+    bool m_shown = false;
+    // Declared before the session: queued calls outlive the listener, which the session joins.
+    PostedCalls m_postedCalls;
+    std::unique_ptr<session::Session> m_session;
+};
+
+} // namespace ombrix::ui
