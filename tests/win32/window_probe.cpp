@@ -245,6 +245,8 @@ private:
             if (!waitFor(takeNumber(), [&] { return deviceRows() == rows; })) {
                 fail("the grid lists " + std::to_string(deviceRows()) + " devices, expected " + std::to_string(rows));
             }
+        } else if (command == "rows") {
+            std::cout << deviceRows() << "\n";
         } else if (command == "grid-text") {
             std::cout << windowText(controlNamed("StringGrid"));
         } else if (command == "expect-box") {
