@@ -42,7 +42,7 @@ start_sim() { # start_sim HOST LOG ARGS...
 searches_from() { grep -c "^search from $2:" "$1" 2>/dev/null; }
 
 start_sim ta "$out/ta.log" --terminal "00:0E:C6:A1:02:FF,10.51.1.10,255.255.255.0,10.51.1.254,OT-100,10.51.1.5,5051,1,80"
-start_sim tb "$out/tb.log" --count 3 --base-ip 10.51.2.100
+start_sim tb "$out/tb.log" --count 3 --base-ip 10.51.2.100 --duplicate
 
 exec 5>"$out/display"
 Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
@@ -77,7 +77,7 @@ start_program() {
 
 start_program 96
 check "the window appears" probe wait-window 60
-check "the start-up search lists one row per terminal" probe wait-rows 4 10
+check "the start-up search lists one row per terminal, each answer twice" probe wait-rows 4 10
 probe grid-text >"$out/grid.txt"
 check "terminal A is listed with its settings" \
   grep -q $'^1\t1\tOT-100\t10.51.1.10\t255.255.255.0\t10.51.1.254\t00 0E C6 A1 02 FF\t10.51.1.5\t5051\t80' "$out/grid.txt"
@@ -90,6 +90,8 @@ sleep 0.5
 "$linux/ombrix-screenshot" "$out/screenshot.png"
 read -r wx wy ww wh < <(probe window-rect | tr -d '\r')
 "$linux/ombrix-screenshot" "$out/window.png" "$wx" "$wy" "$ww" "$wh"
+check "the window is centred on the 1920 by 1080 screen" \
+  test "$(( (2 * wx + ww - 1920) / 2 )),$(( (2 * wy + wh - 1080) / 2 ))" = "0,0"
 
 # Specific IP Address: the terminal of segment A.
 probe click RadioButton2 sleep 0.3 set-text Edit1 10.51.1.10 click IPRefresh
@@ -121,6 +123,21 @@ check "a double-click hands the row's web address to the desktop's opener" \
   test "$(head -n1 "$out/opened" 2>/dev/null)" = "http://10.51.2.100/"
 check "a double-click on the header opens the current row's page" \
   test "$(sed -n 2p "$out/opened" 2>/dev/null)" = "http://10.51.2.100/"
+
+# A subnet sweep: STOP stands over Refresh and ends it after the host at hand. A whole sweep takes
+# over 25 s (100 ms a host), so Refresh back within 5 s of STOP means the sweep was cut short.
+probe click RadioButton2 sleep 0.3 set-text Edit1 10.51.2.0 click IPRefresh
+check "STOP shows while a sweep runs" probe expect-shown BitBtn1 1 5 expect-shown IPRefresh 0 1
+probe sleep 1 click BitBtn1
+check "STOP ends the sweep" probe expect-shown IPRefresh 1 5 expect-shown BitBtn1 0 1
+
+# An adapter unplugged during a sweep: the standard exception box, with its error icon, once.
+probe set-text Edit1 10.51.1.0 click IPRefresh sleep 1
+ip link set pcA down
+check "an adapter unplugged mid-sweep shows the exception box" probe expect-box-prefix "Socket Error # " error 30
+ip link set pcA up
+check "no second box follows" probe expect-no-box 2
+check "the next broadcast lists every terminal again" probe click RadioButton1 sleep 0.3 click IPRefresh wait-rows 4 10
 
 probe click ExitFrm
 check "Exit closes the window" probe wait-closed 15

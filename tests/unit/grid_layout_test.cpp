@@ -31,14 +31,14 @@ struct PointCase {
 TEST(GridLayoutTest, PointsFallInTheCellsTheyShowFixedOnesIncluded) {
     const GridLayout layout = smallView(10);
     const PointCase cases[] = {
-        {5, 5, GridCell{0, 0}},      // corner
-        {25, 5, GridCell{1, 0}},     // header of column 1
-        {5, 25, GridCell{0, 1}},     // number of row 1
-        {129, 39, GridCell{1, 1}},   // last pixel of the first device cell
-        {130, 40, GridCell{2, 2}},   // first pixel of the next cell down and right
-        {399, 99, GridCell{4, 4}},   // partly shown column 4
-        {400, 50, std::nullopt},     // right of the view
-        {50, -1, std::nullopt},      // above it
+        {5, 5, GridCell{0, 0}},    // corner
+        {25, 5, GridCell{1, 0}},   // header of column 1
+        {5, 25, GridCell{0, 1}},   // number of row 1
+        {129, 39, GridCell{1, 1}}, // last pixel of the first device cell
+        {130, 40, GridCell{2, 2}}, // first pixel of the next cell down and right
+        {399, 99, GridCell{4, 4}}, // partly shown column 4
+        {400, 50, std::nullopt},   // right of the view
+        {50, -1, std::nullopt},    // above it
     };
     for (const auto& c : cases) EXPECT_EQ(layout.cellAt(c.x, c.y), c.cell) << c.x << "," << c.y;
 
@@ -63,8 +63,8 @@ TEST(GridLayoutTest, FixedCellsStayInPlaceWhenTheRestScrolls) {
 TEST(GridLayoutTest, ScrollingStopsWhereTheLastRowAndColumnFillTheView) {
     GridLayout layout = smallView(50);
     layout.scrollTo(1000, 1000);
-    EXPECT_EQ(layout.topRow(), 50 - 4);             // four device rows fit below the header
-    EXPECT_EQ(layout.leftColumn(), 7);              // columns 7 to 9 (330 pixels) fill 380
+    EXPECT_EQ(layout.topRow(), 50 - 4); // four device rows fit below the header
+    EXPECT_EQ(layout.leftColumn(), 7);  // columns 7 to 9 (330 pixels) fill 380
     EXPECT_EQ(layout.lastVisibleRow(), 49);
     EXPECT_EQ(layout.lastVisibleColumn(), 9);
     layout.scrollTo(-5, 0);

@@ -112,7 +112,8 @@ std::vector<std::string> geometryDifferences(HWND window, const ui::DpiScale& sc
         if (d.kind == design::Kind::Edit || d.kind == design::Kind::Memo) {
             if (((controlStyle & ES_READONLY) != 0) != d.readOnly) differ(d.name, "read-only is not as designed");
             const auto limit = static_cast<int>(SendMessageA(control, EM_GETLIMITTEXT, 0, 0));
-            if (d.maxLength != design::NoLimit && limit != d.maxLength) differ(d.name, "limit " + std::to_string(limit));
+            if (d.maxLength != design::NoLimit && limit != d.maxLength)
+                differ(d.name, "limit " + std::to_string(limit));
             if (d.maxLength == design::NoLimit && limit < 30000) differ(d.name, "limit " + std::to_string(limit));
         }
     }

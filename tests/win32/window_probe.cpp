@@ -5,8 +5,8 @@
 // the first that fails ends the run with status 1, after saying why.
 //   ombrix-window-probe.exe COMMAND [ARGUMENTS] [COMMAND [ARGUMENTS]...]
 #include "config/config_request.h"
-#include "tests/win32/window_checks.h"
 #include "design/window_design.h"
+#include "tests/win32/window_checks.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/dpi_scale.h"
 
@@ -149,7 +149,8 @@ BoxContents contentsOf(HWND box) {
 config::EditorFields fieldsInWindow() {
     config::EditorFields fields;
     auto read = [](const char* prefix, std::array<std::string, 4>& into) {
-        for (int i = 0; i < 4; ++i) into[static_cast<std::size_t>(i)] = windowText(controlNamed(prefix + std::to_string(i + 1)));
+        for (int i = 0; i < 4; ++i)
+            into[static_cast<std::size_t>(i)] = windowText(controlNamed(prefix + std::to_string(i + 1)));
     };
     fields.mac = windowText(controlNamed("MacS"));
     read("IP", fields.ip);
@@ -199,7 +200,8 @@ private:
             if (!waitFor(seconds, [] { return mainWindow() && IsWindowVisible(mainWindow()); })) fail("no window");
         } else if (command == "geometry") {
             // Fonts are another process's handles: the in-process window tests check them.
-            const auto differences = testing::geometryDifferences(requireMainWindow(), m_scale, testing::FontCheck::Skip);
+            const auto differences =
+                testing::geometryDifferences(requireMainWindow(), m_scale, testing::FontCheck::Skip);
             for (const auto& d : differences) std::cout << "differs: " << d << "\n";
             if (!differences.empty()) fail(std::to_string(differences.size()) + " differences from the design");
             std::cout << "geometry: every control as designed at " << m_scale.dotsPerInch() << " dpi\n";
@@ -249,14 +251,23 @@ private:
             std::cout << deviceRows() << "\n";
         } else if (command == "grid-text") {
             std::cout << windowText(controlNamed("StringGrid"));
-        } else if (command == "expect-box") {
+        } else if (command == "expect-shown") {
+            const std::string name = take();
+            const bool shown = take() == "1";
+            if (!waitFor(takeNumber(), [&] { return (IsWindowVisible(controlNamed(name)) != 0) == shown; })) {
+                fail(name + (shown ? " is not shown" : " is still shown"));
+            }
+        } else if (command == "expect-box" || command == "expect-box-prefix") {
+            const bool prefixOnly = command == "expect-box-prefix";
             const std::string text = take(), icon = take();
             if (!waitFor(takeNumber(), [] { return messageBox() != nullptr; })) fail("no box with \"" + text + "\"");
             HWND box = messageBox();
             const BoxContents contents = contentsOf(box);
-            std::cout << "box: \"" << contents.caption << "\" \"" << contents.text << "\" icon " << contents.icon << "\n";
+            std::cout << "box: \"" << contents.caption << "\" \"" << contents.text << "\" icon " << contents.icon
+                      << "\n";
             if (contents.caption != design::ApplicationTitle) fail("box caption \"" + contents.caption + "\"");
-            if (contents.text != text) fail("box text \"" + contents.text + "\", expected \"" + text + "\"");
+            const bool matches = prefixOnly ? contents.text.rfind(text, 0) == 0 : contents.text == text;
+            if (!matches) fail("box text \"" + contents.text + "\", expected \"" + text + "\"");
             if (contents.icon != (icon == "error")) fail("box icon is not " + icon);
             PostMessageA(box, WM_COMMAND, IDOK, 0);
             if (!waitFor(5, [box] { return !IsWindow(box); })) fail("the box did not close");

@@ -60,8 +60,10 @@ protected:
         MSG message;
         for (int i = 0; i < 10000 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
             if (message.message == WM_QUIT) return;
-            if (frm) frm->dispatch(message);
-            else DispatchMessageA(&message);
+            if (frm)
+                frm->dispatch(message);
+            else
+                DispatchMessageA(&message);
         }
     }
     void click(HWND button) { SendMessageA(button, BM_CLICK, 0, 0); }
@@ -135,8 +137,12 @@ TEST_F(WindowTest, StopCoversRefreshExactlyWhileASweepRuns) {
     std::vector<Seen> seen;
     endpoint.onCall = [&](const std::string& call) {
         if (call.rfind("send", 0) != 0 || !seen.empty()) return;
-        Seen s{IsWindowVisible(frm->BitBtn1) != 0, IsWindowVisible(frm->IPRefresh) != 0,
-               IsWindowEnabled(frm->ExitFrm) != 0, IsWindowEnabled(frm->StringGrid) != 0, {}, {}};
+        Seen s{IsWindowVisible(frm->BitBtn1) != 0,
+               IsWindowVisible(frm->IPRefresh) != 0,
+               IsWindowEnabled(frm->ExitFrm) != 0,
+               IsWindowEnabled(frm->StringGrid) != 0,
+               {},
+               {}};
         GetWindowRect(frm->BitBtn1, &s.stop);
         GetWindowRect(frm->IPRefresh, &s.refresh);
         seen.push_back(s);
@@ -182,7 +188,7 @@ TEST_F(WindowTest, ACloseDuringASweepWaitsForTheSweepToEnd) {
         }
     };
     click(frm->IPRefresh);
-    EXPECT_GT(sends, 250); // the whole subnet...
+    EXPECT_GT(sends, 250);                 // the whole subnet...
     EXPECT_EQ(sendsAfterClose, sends - 1); // ...though the close was asked for at its first host
     EXPECT_EQ(frm->window(), nullptr);
 }

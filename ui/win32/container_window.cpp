@@ -29,9 +29,7 @@ void paintGroupBox(HWND window, HDC dc, const RECT& client) {
     SelectObject(dc, previous);
 }
 
-void paintPanel(HDC dc, const RECT& client) {
-    FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME));
-}
+void paintPanel(HDC dc, const RECT& client) { FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME)); }
 
 LRESULT CALLBACK containerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -85,10 +83,10 @@ const char* containerClassName() {
 }
 
 HWND createContainer(HWND parent, int id, const RECT& rect, const char* caption, ContainerFrame frame, HFONT font) {
-    HWND window = CreateWindowExA(WS_EX_CONTROLPARENT, containerClassName(), caption,
-                                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rect.left, rect.top,
-                                  rect.right - rect.left, rect.bottom - rect.top, parent,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+    HWND window = CreateWindowExA(
+        WS_EX_CONTROLPARENT, containerClassName(), caption, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+        rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
     if (!window) return nullptr;
     SetWindowLongPtrA(window, FrameSlot, static_cast<LONG_PTR>(frame));
     SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

@@ -20,7 +20,7 @@ inline int controlIdOf(std::string_view name) {
 }
 
 // The grid's notifications to its parent, as WM_COMMAND codes.
-inline constexpr int GridPickedCode = 1;       // the current cell moved by mouse or key
+inline constexpr int GridPickedCode = 1;        // the current cell moved by mouse or key
 inline constexpr int GridDoubleClickedCode = 2; // a double-click anywhere on the grid
 
 // The window's class, as tests look for it.

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
+#include <stdexcept>
 
 namespace ombrix::ui {
 namespace {
@@ -31,8 +31,8 @@ std::vector<int> scaledWidths(const DpiScale& scale) {
 DeviceGrid::DeviceGrid(const DpiScale& scale, const discovery::DeviceTable& table)
     : m_table(table), m_layout(scaledWidths(scale), scale.px(design::GridRowHeight)) {}
 
-DeviceGrid& DeviceGrid::create(HWND parent, int id, const RECT& rect, const DpiScale& scale, HFONT font,
-                               const discovery::DeviceTable& table) {
+std::unique_ptr<DeviceGrid> DeviceGrid::create(HWND parent, int id, const RECT& rect, const DpiScale& scale, HFONT font,
+                                               const discovery::DeviceTable& table) {
     static const bool registered = [] {
         WNDCLASSA windowClass{};
         windowClass.style = CS_DBLCLKS;
@@ -44,14 +44,14 @@ DeviceGrid& DeviceGrid::create(HWND parent, int id, const RECT& rect, const DpiS
         return RegisterClassA(&windowClass) != 0;
     }();
     (void)registered;
-    // The window owns its grid: WM_NCDESTROY deletes it.
-    auto* grid = new DeviceGrid(scale, table);
+    std::unique_ptr<DeviceGrid> grid(new DeviceGrid(scale, table));
     grid->m_font = font;
-    CreateWindowExA(WS_EX_CLIENTEDGE, ClassName, "",
-                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | WS_CLIPSIBLINGS, rect.left,
-                    rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), grid);
-    return *grid;
+    HWND window = CreateWindowExA(
+        WS_EX_CLIENTEDGE, ClassName, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | WS_CLIPSIBLINGS,
+        rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), grid.get());
+    if (!window) throw std::runtime_error("The control StringGrid could not be created");
+    return grid;
 }
 
 LRESULT CALLBACK DeviceGrid::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -64,7 +64,7 @@ LRESULT CALLBACK DeviceGrid::windowProc(HWND window, UINT message, WPARAM wParam
     if (!grid) return DefWindowProcA(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(window, 0, 0);
-        delete grid;
+        grid->m_window = nullptr;
         return DefWindowProcA(window, message, wParam, lParam);
     }
     return grid->handle(message, wParam, lParam);
@@ -180,8 +180,10 @@ void DeviceGrid::scroll(int bar, int request) {
     }
     default: return;
     }
-    if (vertical) m_layout.scrollTo(position, m_layout.leftColumn());
-    else m_layout.scrollTo(m_layout.topRow(), position);
+    if (vertical)
+        m_layout.scrollTo(position, m_layout.leftColumn());
+    else
+        m_layout.scrollTo(m_layout.topRow(), position);
     updateScrollBars();
     InvalidateRect(m_window, nullptr, FALSE);
 }

@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 namespace ombrix::ui {
@@ -19,8 +20,9 @@ namespace ombrix::ui {
 class DeviceGrid {
 public:
     // Makes the grid window; it reads `table` whenever it paints, so the table must outlive it.
-    static DeviceGrid& create(HWND parent, int id, const RECT& rect, const DpiScale& scale, HFONT font,
-                              const discovery::DeviceTable& table);
+    // The grid outlives its window: it must not go before the window is destroyed.
+    static std::unique_ptr<DeviceGrid> create(HWND parent, int id, const RECT& rect, const DpiScale& scale, HFONT font,
+                                              const discovery::DeviceTable& table);
     DeviceGrid(const DeviceGrid&) = delete;
     DeviceGrid& operator=(const DeviceGrid&) = delete;
 

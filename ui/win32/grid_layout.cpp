@@ -118,8 +118,10 @@ int GridLayout::pageRows() const { return fittingRows(); }
 
 void GridLayout::scrollIntoView(GridCell cell) {
     int top = m_topRow;
-    if (cell.row < top) top = cell.row;
-    else if (cell.row >= top + fittingRows()) top = cell.row - fittingRows() + 1;
+    if (cell.row < top)
+        top = cell.row;
+    else if (cell.row >= top + fittingRows())
+        top = cell.row - fittingRows() + 1;
     int left = m_leftColumn;
     if (cell.column < left) left = cell.column;
     while (cell.column >= left + fullyVisibleColumnsFrom(left) && left < cell.column) ++left;

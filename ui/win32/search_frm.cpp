@@ -54,6 +54,7 @@ TSearchFrm::~TSearchFrm() {
     // the endpoint, and calls the listener posts after that are never run.
     m_postedCalls.setWindow(nullptr);
     if (m_window && IsWindow(m_window)) DestroyWindow(m_window);
+    m_grid.reset();
     m_session.reset();
     for (auto& [key, font] : m_fonts) DeleteObject(font);
 }
@@ -108,8 +109,10 @@ LRESULT TSearchFrm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case PostedCalls::Message: runHandler([this] { m_postedCalls.runAll(); }); return 0;
     case WM_CLOSE:
-        if (m_handlerDepth > 0) m_closeWanted = true; // after the running handler, as the design's loop does
-        else DestroyWindow(m_window);
+        if (m_handlerDepth > 0)
+            m_closeWanted = true; // after the running handler, as the design's loop does
+        else
+            DestroyWindow(m_window);
         return 0;
     case WM_DESTROY:
         m_postedCalls.setWindow(nullptr);
@@ -138,8 +141,8 @@ void TSearchFrm::command(int id, int code) {
         void (TSearchFrm::*handler)();
     };
     static constexpr Binding Clicks[] = {
-        {"ExitFrm", &TSearchFrm::ExitFrmClick},         {"IPRefresh", &TSearchFrm::IPRefreshClick},
-        {"BitBtn1", &TSearchFrm::BitBtn1Click},         {"RadioButton1", &TSearchFrm::RadioButton1Click},
+        {"ExitFrm", &TSearchFrm::ExitFrmClick},           {"IPRefresh", &TSearchFrm::IPRefreshClick},
+        {"BitBtn1", &TSearchFrm::BitBtn1Click},           {"RadioButton1", &TSearchFrm::RadioButton1Click},
         {"RadioButton2", &TSearchFrm::RadioButton2Click}, {"Alter", &TSearchFrm::AlterClick},
     };
     for (const Binding& click : Clicks) {
@@ -147,7 +150,9 @@ void TSearchFrm::command(int id, int code) {
     }
 }
 
-void TSearchFrm::runHandler(void (TSearchFrm::*handler)()) { runHandler([this, handler] { (this->*handler)(); }); }
+void TSearchFrm::runHandler(void (TSearchFrm::*handler)()) {
+    runHandler([this, handler] { (this->*handler)(); });
+}
 
 void TSearchFrm::runHandler(const std::function<void()>& handler) {
     ++m_handlerDepth;
@@ -229,7 +234,7 @@ void TSearchFrm::show() {
 
 session::SearchMode TSearchFrm::chosenMode() const {
     return SendMessageA(RadioButton1, BM_GETCHECK, 0, 0) == BST_CHECKED ? session::SearchMode::Broadcast
-                                                                         : session::SearchMode::SpecificAddress;
+                                                                        : session::SearchMode::SpecificAddress;
 }
 
 std::vector<HWND> TSearchFrm::groupFields(config::FieldGroup group) const {

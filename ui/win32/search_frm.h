@@ -107,7 +107,7 @@ private:
     std::map<std::string_view, HWND> m_controls; // every design control by its name
     std::map<HWND, COLORREF> m_labelInk;
     std::map<std::pair<int, bool>, HFONT> m_fonts;
-    DeviceGrid* m_grid = nullptr;
+    std::unique_ptr<DeviceGrid> m_grid; // goes after the window, in the destructor
     WNDPROC m_targetFieldDefault = nullptr;
     int m_handlerDepth = 0;
     bool m_closeWanted = false;

@@ -17,7 +17,8 @@
 namespace ombrix::ui {
 namespace {
 
-constexpr DWORD FrameStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD FrameStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
 constexpr int IconResource = 1;
 
 COLORREF inkOf(design::Colour colour) {
@@ -36,9 +37,9 @@ const char* registerWindowClass(WNDPROC procedure) {
         windowClass.hInstance = instance;
         windowClass.hIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IconResource), IMAGE_ICON,
                                                           GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-        windowClass.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IconResource), IMAGE_ICON,
-                                                            GetSystemMetrics(SM_CXSMICON),
-                                                            GetSystemMetrics(SM_CYSMICON), 0));
+        windowClass.hIconSm =
+            static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IconResource), IMAGE_ICON,
+                                          GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
         windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         windowClass.lpszClassName = WindowClassName;
@@ -132,7 +133,7 @@ HWND TSearchFrm::makeControl(const design::Control& d, HWND parent) {
         return bar;
     }
     case design::Kind::Grid: {
-        m_grid = &DeviceGrid::create(parent, id, rect, m_scale, fontOf(d.font), m_session->deviceTable());
+        m_grid = DeviceGrid::create(parent, id, rect, m_scale, fontOf(d.font), m_session->deviceTable());
         if (!d.visible) ShowWindow(m_grid->window(), SW_HIDE);
         return m_grid->window();
     }
