@@ -4,18 +4,13 @@
 # Usage: peak_memory.sh BUILD_DIR   prints "RESULT peak_rss_kib N" and "RESULT rows N"
 set -u
 build=$1
-: "${OMBRIX_TESTNET:?run through tests/run_in_testnet.sh}"
+sim="$build/ombrix-terminal-sim"
+. "$(dirname "$0")/../tests/lib/isolated_run.sh"
 work=$(mktemp -d)
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work"' EXIT
-ip netns exec "$OMBRIX_TESTNET-ta" "$build/ombrix-terminal-sim" --count 2000 --log "$work/ta.log" --lifetime 60 &
-pids+=($!)
-for _ in $(seq 100); do grep -q ready "$work/ta.log" 2>/dev/null && break; sleep 0.05; done
-exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")" XDG_RUNTIME_DIR="$work"
+trap 'stop_started; rm -rf "$work"' EXIT
+start_sim ta "$work/ta.log" --count 2000
+start_xvfb "$work" 1024x768
+export XDG_RUNTIME_DIR="$work"
 "$build/ombrix-search" >/dev/null 2>&1 &
 program=$!
 pids+=($program)

@@ -6,21 +6,15 @@
 # prints "RESULT wine_peak_rss_kib N", "RESULT wine_rows N" and "RESULT exe_bytes N"
 set -u
 linux=$1 windows=$2
-: "${OMBRIX_TESTNET:?run through tests/run_in_testnet.sh}"
+sim="$linux/ombrix-terminal-sim"
+. "$(dirname "$0")/../tests/lib/isolated_run.sh"
 export WINEPREFIX="$windows/wineprefix" WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 work=$(mktemp -d)
-pids=()
-trap 'wineserver -k 2>/dev/null; for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; rm -rf "$work"' EXIT
+trap 'wineserver -k 2>/dev/null; stop_started; rm -rf "$work"' EXIT
 wineserver -k 2>/dev/null
-ip netns exec "$OMBRIX_TESTNET-ta" "$linux/ombrix-terminal-sim" --count 2000 --log "$work/ta.log" --lifetime 120 &
-pids+=($!)
-for _ in $(seq 100); do grep -q ready "$work/ta.log" 2>/dev/null && break; sleep 0.05; done
-exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_sim ta "$work/ta.log" --count 2000
+start_xvfb "$work" 1920x1080
 wine "$windows/ombrix-search.exe" >/dev/null 2>&1 &
 pids+=($!)
 probe() { timeout 60 wine "$windows/ombrix-window-probe.exe" "$@"; }

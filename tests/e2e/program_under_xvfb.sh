@@ -8,36 +8,15 @@ set -u
 build=$1
 out=$2
 mkdir -p "$out"
-: "${OMBRIX_TESTNET:?run through tests/run_in_testnet.sh}"
-ns() { echo "$OMBRIX_TESTNET-$1"; }
-
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; }
-trap cleanup EXIT
-failures=0
-passes=0
-check() { # check NAME COMMAND...
-  if "${@:2}"; then passes=$((passes + 1)); echo "ok: $1"; else failures=$((failures + 1)); echo "FAILED: $1"; fi
-}
-
-start_sim() { # start_sim HOST LOG ARGS...
-  local host=$1 log=$2; shift 2
-  rm -f "$log"
-  ip netns exec "$(ns "$host")" "$build/ombrix-terminal-sim" --log "$log" --lifetime 120 "$@" &
-  pids+=($!)
-  for _ in $(seq 100); do grep -q ready "$log" 2>/dev/null && return 0; sleep 0.05; done
-  return 1
-}
+sim="$build/ombrix-terminal-sim"
+. "$(dirname "$0")/../lib/isolated_run.sh"
+trap stop_started EXIT
 searches_from() { grep -c "^search from $2:" "$1" 2>/dev/null; }
 
 start_sim ta "$out/ta.log" --terminal "00:0E:C6:A1:02:FF,10.51.1.10,255.255.255.0,10.51.1.254,OT-100,10.51.1.5,5051,1,80"
 start_sim tb "$out/tb.log" --count 3 --base-ip 10.51.2.100
 
-exec 5>"$out/display"
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$out/display")"
+start_xvfb "$out" 1024x768
 export XDG_RUNTIME_DIR=$(mktemp -d)
 
 started=$(date +%s%N)

@@ -11,44 +11,25 @@
 set -u
 linux=$1 windows=$2 out=$3
 mkdir -p "$out"
-: "${OMBRIX_TESTNET:?run through tests/run_in_testnet.sh}"
-ns() { echo "$OMBRIX_TESTNET-$1"; }
-
+sim="$linux/ombrix-terminal-sim"
+. "$(dirname "$0")/../lib/isolated_run.sh"
 export WINEPREFIX="$windows/wineprefix"
 export WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 
-pids=()
 cleanup() {
   wineserver -k 2>/dev/null
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
+  stop_started
 }
 trap cleanup EXIT
-failures=0 passes=0
-check() { # check NAME COMMAND...
-  if "${@:2}"; then passes=$((passes + 1)); echo "ok: $1"; else failures=$((failures + 1)); echo "FAILED: $1"; fi
-}
 probe() { timeout 60 wine "$windows/ombrix-window-probe.exe" "$@"; }
 
-start_sim() { # start_sim HOST LOG ARGS...
-  local host=$1 log=$2; shift 2
-  rm -f "$log"
-  ip netns exec "$(ns "$host")" "$linux/ombrix-terminal-sim" --log "$log" --lifetime 300 "$@" &
-  pids+=($!)
-  for _ in $(seq 100); do grep -q ready "$log" 2>/dev/null && return 0; sleep 0.05; done
-  return 1
-}
 searches_from() { grep -c "^search from $2:" "$1" 2>/dev/null; }
 
 start_sim ta "$out/ta.log" --terminal "00:0E:C6:A1:02:FF,10.51.1.10,255.255.255.0,10.51.1.254,OT-100,10.51.1.5,5051,1,80"
 start_sim tb "$out/tb.log" --count 3 --base-ip 10.51.2.100 --duplicate
 
-exec 5>"$out/display"
-Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$out/display")"
+start_xvfb "$out" 1920x1080
 
 # The desktop's opener, as Wine's shell reaches it for a web address: a stand-in that notes it.
 mkdir -p "$out/bin"

@@ -3,6 +3,7 @@
 // picked terminal's rules, and acknowledgements shown one box at a time on the user's thread.
 #include "protocol/records.h"
 #include "session/session.h"
+#include "testkit/answers.h"
 #include "testkit/doubles.h"
 #include "testkit/recording_view.h"
 
@@ -14,26 +15,6 @@ namespace {
 using namespace ombrix::testing;
 using Calls = std::vector<std::string>;
 
-protocol::Bytes record(std::uint8_t macByte, protocol::Ipv4 ip) {
-    protocol::DeviceRecord r;
-    r.modelName = "OT-100";
-    r.ipAddress = ip;
-    r.subnetMask = {255, 255, 255, 0};
-    r.gateway = {ip[0], ip[1], ip[2], 1};
-    r.mac = {0x00, 0x0E, 0xC6, 0x00, 0x00, macByte};
-    r.webPort = 80;
-    r.softwareIp = "sw";
-    r.softwarePort = 5051;
-    r.terminalId = macByte;
-    return protocol::encodeDeviceRecord(r);
-}
-
-protocol::Bytes acknowledgement(std::uint8_t code) {
-    protocol::Bytes ack(20, 0);
-    ack[16] = code;
-    return ack;
-}
-
 const Calls ResetOnSearch = {"table 0", "reset ip", "reset mask", "reset gateway", "clear mac"};
 
 // A session on recorded platform parts: two usable local addresses and an unusable one between
@@ -42,7 +23,7 @@ struct SessionRig {
     SessionRig() {
         adapters.adapters = {adapter({{"10.0.0.1", "255.255.255.0"}}, "10.0.0.254"), adapter({{"0.0.0.0", "0.0.0.0"}}),
                              adapter({{"10.0.1.1", "255.255.255.0"}})};
-        endpoint.answers = {record(0xA1, {10, 0, 0, 10}), record(0xB2, {10, 0, 1, 20})};
+        endpoint.answers = {searchAnswer(0xA1, {10, 0, 0, 10}), searchAnswer(0xB2, {10, 0, 1, 20})};
     }
 
     // The front's queue of calls handed over by the listener; the user-interface thread runs them.

@@ -3,6 +3,7 @@
 // double-click, STOP over Refresh while busy, answers' boxes only after the handler that was
 // running, and a close asked for during a sweep.
 #include "protocol/records.h"
+#include "testkit/answers.h"
 #include "testkit/doubles.h"
 #include "tests/win32/window_checks.h"
 #include "ui/win32/control_ids.h"
@@ -18,31 +19,11 @@ namespace {
 using namespace ombrix::testing;
 using Texts = std::vector<std::string>;
 
-protocol::Bytes record(std::uint8_t macByte, protocol::Ipv4 ip, std::uint16_t webPort) {
-    protocol::DeviceRecord r;
-    r.modelName = "OT-100";
-    r.ipAddress = ip;
-    r.subnetMask = {255, 255, 255, 0};
-    r.gateway = {ip[0], ip[1], ip[2], 1};
-    r.mac = {0x00, 0x0E, 0xC6, 0x00, 0x00, macByte};
-    r.webPort = webPort;
-    r.softwareIp = "sw";
-    r.softwarePort = 5051;
-    r.terminalId = macByte;
-    return protocol::encodeDeviceRecord(r);
-}
-
-protocol::Bytes acknowledgement(std::uint8_t code) {
-    protocol::Bytes ack(20, 0);
-    ack[16] = code;
-    return ack;
-}
-
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         adapters.adapters = {adapter({{"10.0.0.1", "255.255.255.0"}}, "10.0.0.254")};
-        endpoint.answers = {record(0xA1, {10, 0, 0, 10}, 80), record(0xB2, {10, 0, 0, 20}, 8080)};
+        endpoint.answers = {searchAnswer(0xA1, {10, 0, 0, 10}, 80), searchAnswer(0xB2, {10, 0, 0, 20}, 8080)};
     }
     void TearDown() override {
         frm.reset();

@@ -1,5 +1,7 @@
 #include "ui/win32/container_window.h"
 
+#include "ui/win32/window_class.h"
+
 namespace ombrix::ui {
 namespace {
 
@@ -69,16 +71,7 @@ LRESULT CALLBACK containerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 } // namespace
 
 const char* containerClassName() {
-    static const bool registered = [] {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = containerProc;
-        windowClass.cbWndExtra = sizeof(LONG_PTR);
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = ClassName;
-        return RegisterClassA(&windowClass) != 0;
-    }();
-    (void)registered;
+    registerChildClass(ClassName, containerProc, 0);
     return ClassName;
 }
 

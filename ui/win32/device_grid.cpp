@@ -1,6 +1,7 @@
 #include "ui/win32/device_grid.h"
 
 #include "ui/win32/control_ids.h"
+#include "ui/win32/window_class.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,17 +34,7 @@ DeviceGrid::DeviceGrid(const DpiScale& scale, const discovery::DeviceTable& tabl
 
 std::unique_ptr<DeviceGrid> DeviceGrid::create(HWND parent, int id, const RECT& rect, const DpiScale& scale, HFONT font,
                                                const discovery::DeviceTable& table) {
-    static const bool registered = [] {
-        WNDCLASSA windowClass{};
-        windowClass.style = CS_DBLCLKS;
-        windowClass.lpfnWndProc = windowProc;
-        windowClass.cbWndExtra = sizeof(LONG_PTR);
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = ClassName;
-        return RegisterClassA(&windowClass) != 0;
-    }();
-    (void)registered;
+    registerChildClass(ClassName, windowProc, CS_DBLCLKS);
     std::unique_ptr<DeviceGrid> grid(new DeviceGrid(scale, table));
     grid->m_font = font;
     HWND window = CreateWindowExA(
@@ -139,23 +130,20 @@ void DeviceGrid::resize() {
 }
 
 // Both bars always show, disabled when there is nothing to scroll, as the design's grid has them.
+// Positions run over the scrolled rows and columns (1 on); a page is what the view holds.
 void DeviceGrid::updateScrollBars() {
-    SCROLLINFO rows{};
-    rows.cbSize = sizeof rows;
-    rows.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
-    rows.nMin = 1;
-    rows.nMax = m_layout.rowCount() - 1;
-    rows.nPage = static_cast<UINT>(m_layout.rowCount() - m_layout.maxTopRow());
-    rows.nPos = m_layout.topRow();
-    SetScrollInfo(m_window, SB_VERT, &rows, TRUE);
-    SCROLLINFO columns{};
-    columns.cbSize = sizeof columns;
-    columns.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
-    columns.nMin = 1;
-    columns.nMax = m_layout.columnCount() - 1;
-    columns.nPage = static_cast<UINT>(m_layout.columnCount() - m_layout.maxLeftColumn());
-    columns.nPos = m_layout.leftColumn();
-    SetScrollInfo(m_window, SB_HORZ, &columns, TRUE);
+    auto set = [this](int bar, int last, int maxFirst, int position) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+        info.nMin = 1;
+        info.nMax = last;
+        info.nPage = static_cast<UINT>(last + 1 - maxFirst);
+        info.nPos = position;
+        SetScrollInfo(m_window, bar, &info, TRUE);
+    };
+    set(SB_VERT, m_layout.rowCount() - 1, m_layout.maxTopRow(), m_layout.topRow());
+    set(SB_HORZ, m_layout.columnCount() - 1, m_layout.maxLeftColumn(), m_layout.leftColumn());
 }
 
 void DeviceGrid::scroll(int bar, int request) {

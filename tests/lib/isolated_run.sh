@@ -1,0 +1,31 @@
+# Shared by the scripts that run whole programs in the isolated network (sourced, not run):
+# simulated terminals, an X server of the run's own, and check lines. Set `sim` to the
+# simulator's path first. Whatever is started goes into `pids`; `stop_started` ends it all.
+: "${OMBRIX_TESTNET:?run through tests/run_in_testnet.sh}"
+pids=()
+passes=0
+failures=0
+ns() { echo "$OMBRIX_TESTNET-$1"; }
+stop_started() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+}
+check() { # check NAME COMMAND...
+  if "${@:2}"; then passes=$((passes + 1)); echo "ok: $1"; else failures=$((failures + 1)); echo "FAILED: $1"; fi
+}
+start_sim() { # start_sim HOST LOG ARGS...: a simulator in that namespace, ready when this returns 0
+  local host=$1 log=$2
+  shift 2
+  rm -f "$log"
+  ip netns exec "$(ns "$host")" "$sim" --log "$log" --lifetime 300 "$@" &
+  pids+=($!)
+  for _ in $(seq 100); do grep -q ready "$log" 2>/dev/null && return 0; sleep 0.05; done
+  return 1
+}
+start_xvfb() { # start_xvfb DIR WIDTHxHEIGHT: an X server without TCP; exports DISPLAY
+  exec 5>"$1/display"
+  Xvfb -displayfd 5 -screen 0 "$2x24" -nolisten tcp >"$1/xvfb.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$1/display" ] && break; sleep 0.05; done
+  export DISPLAY=":$(head -n1 "$1/display")"
+}
