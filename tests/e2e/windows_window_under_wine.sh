@@ -65,6 +65,8 @@ check "terminal A is listed with its settings" \
 check "segment A's terminal got one search from 10.51.1.1" test "$(searches_from "$out/ta.log" 10.51.1.1)" = 1
 check "segment B's terminals got one search from 10.51.2.1" test "$(searches_from "$out/tb.log" 10.51.2.1)" = 1
 check "every control where the design puts it" probe geometry
+check "version 1.4 and the icon at 16, 32 and 48 pixels in the program" \
+  probe resources "$(winepath -w "$windows/ombrix-search.exe" 2>/dev/null)"
 check "Tab follows the design's order, round to the first control" probe tab-order 23 \
   "Memo IP1 IP2 IP3 IP4 Mask1 Mask2 Mask3 Mask4 GW1 GW2 GW3 GW4 Alter MacS SIP1 Edit6 Edit7 IPRefresh ExitFrm StringGrid RadioButton1 Memo"
 sleep 0.5

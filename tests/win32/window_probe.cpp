@@ -177,6 +177,41 @@ int deviceRows() {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n')) - 2;
 }
 
+// The program file's version information and icon images (the window class's icons are another
+// process's handles: the in-process window tests check them).
+void checkResources(const std::string& path) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    if (size == 0) fail("no version information in " + path);
+    std::vector<char> info(size);
+    GetFileVersionInfoA(path.c_str(), 0, size, info.data());
+    auto value = [&](const char* name) {
+        char* text = nullptr;
+        UINT length = 0;
+        const std::string key = std::string("\\StringFileInfo\\040904E4\\") + name;
+        if (!VerQueryValueA(info.data(), key.c_str(), reinterpret_cast<void**>(&text), &length) || !text) return std::string();
+        return std::string(text);
+    };
+    std::cout << "version: " << value("ProductName") << " " << value("ProductVersion") << "\n";
+    if (value("ProductName") != "Ombrix Search" || value("ProductVersion") != "1.4") fail("wrong version information");
+    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) fail("cannot read the resources of " + path);
+    HRSRC group = FindResourceA(module, MAKEINTRESOURCEA(1), reinterpret_cast<LPCSTR>(RT_GROUP_ICON));
+    auto* directory = group ? static_cast<BYTE*>(LockResource(LoadResource(module, group))) : nullptr;
+    if (!directory) fail("no icon in " + path);
+    for (int size : {16, 32, 48}) {
+        // The image the system picks for that size must be drawn at exactly that size.
+        const int id = LookupIconIdFromDirectoryEx(directory, TRUE, size, size, LR_DEFAULTCOLOR);
+        HRSRC image = FindResourceA(module, MAKEINTRESOURCEA(id), reinterpret_cast<LPCSTR>(RT_ICON));
+        const auto* header = image ? static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(module, image))) : nullptr;
+        if (!header || header->biWidth != size || header->biHeight != 2 * size || header->biBitCount != 32) {
+            fail("no 32-bit icon image of " + std::to_string(size) + " pixels");
+        }
+    }
+    FreeLibrary(module);
+    std::cout << "resources: version, icon images of 16, 32 and 48 pixels\n";
+}
+
 class Commands {
 public:
     Commands(int argc, char** argv) : m_args(argv + 1, argv + argc) {}
@@ -278,6 +313,8 @@ private:
         } else if (command == "config-hex") {
             const auto fields = fieldsInWindow();
             std::cout << hex(config::buildRequestFromFields(fields.mac, fields, false)) << "\n";
+        } else if (command == "resources") {
+            checkResources(take());
         } else if (command == "window-rect") {
             RECT r;
             GetWindowRect(requireMainWindow(), &r);

@@ -77,6 +77,21 @@ TEST_F(WindowTest, EveryControlFontAndCaptionAsDesignedAt96And144DotsPerInch) {
     }
 }
 
+TEST_F(WindowTest, TheWindowClassCarriesTheProgramsIconInBothSizes) {
+    open();
+    for (int which : {GCLP_HICON, GCLP_HICONSM}) {
+        auto icon = reinterpret_cast<HICON>(GetClassLongPtrA(frm->window(), which));
+        ICONINFO info{};
+        ASSERT_TRUE(icon && GetIconInfo(icon, &info)) << which;
+        BITMAP colour{};
+        GetObjectA(info.hbmColor, sizeof colour, &colour);
+        const int expected = GetSystemMetrics(which == GCLP_HICON ? SM_CXICON : SM_CXSMICON);
+        EXPECT_EQ(colour.bmWidth, expected);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
+}
+
 TEST_F(WindowTest, FixedCellsPickNothingAndADoubleClickThereOpensTheCurrentRow) {
     open();
     ASSERT_EQ(text(frm->StringGrid).substr(0, 1), "\t"); // header row, corner empty
