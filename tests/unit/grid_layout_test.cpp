@@ -114,3 +114,28 @@ TEST(GridLayoutTest, AShorterTableKeepsTheCurrentCellAndScrollInside) {
     EXPECT_EQ(layout.topRow(), 1);
     EXPECT_EQ(layout.cellAt(50, 25), (GridCell{layout.leftColumn(), 1}));
 }
+
+TEST(GridLayoutTest, ADeviceColumnIsSizedFromItsGridLineInTheHeaderRow) {
+    GridLayout layout = smallView(10);
+    const struct {
+        int x, y;
+        std::optional<int> column;
+    } cases[] = {
+        {129, 5, 1},
+        {127, 10, 1},
+        {133, 19, 1},            // column 1's right-hand line, within reach
+        {239, 5, 2},             // column 2's
+        {19, 5, std::nullopt},   // the number column keeps its width
+        {129, 25, std::nullopt}, // below the header row: a cell, not a line
+        {70, 5, std::nullopt},   // inside a header cell
+    };
+    for (const auto& c : cases) EXPECT_EQ(layout.columnEdgeAt(c.x, c.y), c.column) << c.x << "," << c.y;
+
+    layout.setColumnWidth(1, 160);
+    EXPECT_EQ(layout.cellAt(170, 25), (GridCell{1, 1})); // column 1 now reaches to 180
+    EXPECT_EQ(layout.columnEdgeAt(179, 5), 1);
+    layout.setColumnWidth(2, -40);
+    EXPECT_EQ(layout.columnWidth(2), GridLayout::MinColumnWidth);
+    layout.setColumnWidth(0, 60); // the fixed column is not sized
+    EXPECT_EQ(layout.columnWidth(0), 20);
+}

@@ -189,7 +189,8 @@ void checkResources(const std::string& path) {
         char* text = nullptr;
         UINT length = 0;
         const std::string key = std::string("\\StringFileInfo\\040904E4\\") + name;
-        if (!VerQueryValueA(info.data(), key.c_str(), reinterpret_cast<void**>(&text), &length) || !text) return std::string();
+        if (!VerQueryValueA(info.data(), key.c_str(), reinterpret_cast<void**>(&text), &length) || !text)
+            return std::string();
         return std::string(text);
     };
     std::cout << "version: " << value("ProductName") << " " << value("ProductVersion") << "\n";
@@ -203,7 +204,8 @@ void checkResources(const std::string& path) {
         // The image the system picks for that size must be drawn at exactly that size.
         const int id = LookupIconIdFromDirectoryEx(directory, TRUE, size, size, LR_DEFAULTCOLOR);
         HRSRC image = FindResourceA(module, MAKEINTRESOURCEA(id), reinterpret_cast<LPCSTR>(RT_ICON));
-        const auto* header = image ? static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(module, image))) : nullptr;
+        const auto* header =
+            image ? static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(module, image))) : nullptr;
         if (!header || header->biWidth != size || header->biHeight != 2 * size || header->biBitCount != 32) {
             fail("no 32-bit icon image of " + std::to_string(size) + " pixels");
         }

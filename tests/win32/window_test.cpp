@@ -107,6 +107,31 @@ TEST_F(WindowTest, FixedCellsPickNothingAndADoubleClickThereOpensTheCurrentRow) 
     EXPECT_EQ(opener.opened, (Texts{"http://10.0.0.20:8080", "http://10.0.0.20:8080"}));
 }
 
+TEST_F(WindowTest, DraggingAColumnsGridLineInTheHeaderSizesItAndPicksNothing) {
+    open();
+    const int line = design::GridColumnWidths[0] + design::GridColumnWidths[1]; // column 1's right-hand edge
+    // Is the point in the current cell's colour? The current cell is column 1 of row 2.
+    auto current = [&](int x) {
+        UpdateWindow(frm->StringGrid);
+        HDC dc = GetDC(frm->StringGrid);
+        const COLORREF colour = GetPixel(dc, x, 45);
+        ReleaseDC(frm->StringGrid, dc);
+        return colour == GetSysColor(COLOR_HIGHLIGHT);
+    };
+    gridMouse(WM_LBUTTONDOWN, 1, 2);
+    ASSERT_EQ(text(frm->MacS), "00 0E C6 00 00 B2");
+    ASSERT_TRUE(current(line - 20));
+    ASSERT_FALSE(current(line + 40));
+
+    SendMessageA(frm->StringGrid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(line, 5));
+    SendMessageA(frm->StringGrid, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(line + 50, 7));
+    SendMessageA(frm->StringGrid, WM_LBUTTONUP, 0, MAKELPARAM(line + 50, 7));
+    SendMessageA(frm->StringGrid, WM_MOUSEMOVE, 0, MAKELPARAM(line + 90, 7)); // released: sizing is over
+    EXPECT_TRUE(current(line + 40));
+    EXPECT_FALSE(current(line + 60));
+    EXPECT_EQ(text(frm->MacS), "00 0E C6 00 00 B2"); // the drag picked nothing
+}
+
 TEST_F(WindowTest, ArrowKeysMoveThePickAndARebuildPutsTheCurrentCellOnRowOne) {
     open();
     SendMessageA(frm->StringGrid, WM_KEYDOWN, VK_DOWN, 0);

@@ -82,10 +82,32 @@ LRESULT DeviceGrid::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(m_window, nullptr, FALSE);
         return 0;
     }
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
         SetFocus(m_window);
-        click(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+        if (auto column = m_layout.columnEdgeAt(x, y)) {
+            m_sizing = Sizing{*column, x, m_layout.columnWidth(*column)};
+            SetCapture(m_window);
+            return 0;
+        }
+        click(x, y);
         return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (m_sizing) dragColumnEdge(static_cast<short>(LOWORD(lParam)));
+        return 0;
+    case WM_LBUTTONUP:
+        if (m_sizing) ReleaseCapture();
+        return 0;
+    case WM_CAPTURECHANGED: m_sizing.reset(); return 0;
+    case WM_SETCURSOR: {
+        POINT at;
+        GetCursorPos(&at);
+        ScreenToClient(m_window, &at);
+        if (LOWORD(lParam) != HTCLIENT || (!m_sizing && !m_layout.columnEdgeAt(at.x, at.y))) break;
+        SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
+        return TRUE;
+    }
     case WM_LBUTTONDBLCLK: notify(GridDoubleClickedCode); return 0;
     case WM_KEYDOWN:
         if (key(wParam)) return 0;
@@ -182,6 +204,12 @@ void DeviceGrid::click(int x, int y) {
     updateScrollBars();
     InvalidateRect(m_window, nullptr, FALSE);
     notify(GridPickedCode);
+}
+
+void DeviceGrid::dragColumnEdge(int x) {
+    m_layout.setColumnWidth(m_sizing->column, m_sizing->startWidth + x - m_sizing->startX);
+    updateScrollBars();
+    InvalidateRect(m_window, nullptr, FALSE);
 }
 
 bool DeviceGrid::key(WPARAM virtualKey) {

@@ -1,10 +1,10 @@
 #pragma once
 // The device table as a small owner-drawn grid: the fixed header row and number column in their
 // colour, the device cells, both scroll bars, and a current cell that the mouse and the arrow
-// keys move. It tells its parent, by WM_COMMAND, when the current cell was moved by the user
-// (GridPickedCode) and when it was double-clicked anywhere (GridDoubleClickedCode). A click on a
-// fixed cell moves nothing. Its window text is the table itself, a row per line and a tab
-// between cells, for screen readers and tests.
+// keys move, and device columns sized by dragging their grid line in the header row. It tells its parent, by
+// WM_COMMAND, when the current cell was moved by the user (GridPickedCode) and when it was double-clicked anywhere
+// (GridDoubleClickedCode). A click on a fixed cell moves nothing. Its window text is the table itself, a row per line
+// and a tab between cells, for screen readers and tests.
 #include "design/window_design.h"
 #include "discovery/device_table.h"
 #include "ui/win32/dpi_scale.h"
@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ombrix::ui {
@@ -43,6 +44,7 @@ private:
     void updateScrollBars();
     void scroll(int bar, int request);
     void click(int x, int y);
+    void dragColumnEdge(int x);
     bool key(WPARAM virtualKey);
     void notify(int code);
     std::string tableText() const;
@@ -51,6 +53,11 @@ private:
     HFONT m_font = nullptr;
     const discovery::DeviceTable& m_table;
     GridLayout m_layout;
+    // A column being sized: which one, where the drag began, its width then.
+    struct Sizing {
+        int column, startX, startWidth;
+    };
+    std::optional<Sizing> m_sizing;
 };
 
 } // namespace ombrix::ui

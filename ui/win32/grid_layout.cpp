@@ -116,6 +116,23 @@ bool GridLayout::moveCurrent(int columns, int rows) {
 
 int GridLayout::pageRows() const { return fittingRows(); }
 
+std::optional<int> GridLayout::columnEdgeAt(int x, int y) const {
+    constexpr int Reach = 3;
+    if (y < 0 || y >= m_rowHeight) return std::nullopt;
+    int right = m_widths[0];
+    for (int c = m_leftColumn; c < columnCount() && right - Reach < m_viewWidth; ++c) {
+        right += m_widths[c];
+        if (x >= right - Reach && x <= right + Reach) return c;
+    }
+    return std::nullopt;
+}
+
+void GridLayout::setColumnWidth(int column, int width) {
+    if (column < 1 || column >= columnCount()) return;
+    m_widths[column] = std::max(MinColumnWidth, width);
+    scrollTo(m_topRow, m_leftColumn);
+}
+
 void GridLayout::scrollIntoView(GridCell cell) {
     int top = m_topRow;
     if (cell.row < top)

@@ -58,6 +58,13 @@ public:
     // Rows of devices that fit wholly in the view: a page for Page Up and Page Down.
     int pageRows() const;
 
+    // Column sizing by dragging: the device column whose right-hand grid line lies under a point
+    // of the header row (within a few pixels), and the new width of a column (at least
+    // MinColumnWidth; the scroll position is kept inside).
+    std::optional<int> columnEdgeAt(int x, int y) const;
+    void setColumnWidth(int column, int width);
+    static constexpr int MinColumnWidth = 5;
+
 private:
     int fittingRows() const;
     int fullyVisibleColumnsFrom(int left) const;
