@@ -111,6 +111,22 @@ std::optional<Rgb> fixedRgb(Colour colour) {
     return std::nullopt;
 }
 
+std::span<const std::string_view> editorGroupFields(config::FieldGroup group) {
+    static constexpr std::string_view Ip[] = {"IP1", "IP2", "IP3", "IP4"};
+    static constexpr std::string_view Mask[] = {"Mask1", "Mask2", "Mask3", "Mask4"};
+    static constexpr std::string_view Gateway[] = {"GW1", "GW2", "GW3", "GW4"};
+    static constexpr std::string_view Port[] = {"Edit6"};
+    static constexpr std::string_view Id[] = {"Edit7"};
+    switch (group) {
+    case config::FieldGroup::IpAddress: return Ip;
+    case config::FieldGroup::SubnetMask: return Mask;
+    case config::FieldGroup::Gateway: return Gateway;
+    case config::FieldGroup::SoftwarePort: return Port;
+    case config::FieldGroup::TerminalId: return Id;
+    }
+    return {};
+}
+
 std::span<const Control> controls() { return Controls; }
 
 const Control& control(std::string_view name) {

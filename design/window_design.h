@@ -3,6 +3,8 @@
 // font, colour, tab position and first state, in pixels at 96 dots per inch. Every window that
 // shows the program builds itself from this table, and the geometry tests read it, so a
 // control's place, caption or font is written here and nowhere else.
+#include "config/field_checks.h"
+
 #include <optional>
 #include <span>
 #include <string_view>
@@ -66,6 +68,10 @@ inline constexpr Colour GridFixedColour = Colour::Gray;
 
 // Label17's text: 37 spaces after "PS:", single spaces elsewhere, wrapped at spaces.
 extern const std::string_view UsageNote;
+
+// The editor fields of one group by control name, first field first: what a pick fills and a
+// refused group's reset sets to "0".
+std::span<const std::string_view> editorGroupFields(config::FieldGroup group);
 
 // Every control, parents before their children; where siblings overlap, a later one lies above.
 std::span<const Control> controls();

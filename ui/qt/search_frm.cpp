@@ -1,5 +1,7 @@
 #include "ui/qt/search_frm.h"
 
+#include "design/window_design.h"
+
 #include "ui/qt/device_table_model.h"
 #include "ui/qt/latin1.h"
 
@@ -75,14 +77,11 @@ int TSearchFrm::currentTableRow() const {
 }
 
 std::vector<QLineEdit*> TSearchFrm::groupFields(config::FieldGroup group) const {
-    switch (group) {
-    case config::FieldGroup::IpAddress: return {IP1, IP2, IP3, IP4};
-    case config::FieldGroup::SubnetMask: return {Mask1, Mask2, Mask3, Mask4};
-    case config::FieldGroup::Gateway: return {GW1, GW2, GW3, GW4};
-    case config::FieldGroup::SoftwarePort: return {Edit6};
-    case config::FieldGroup::TerminalId: return {Edit7};
+    std::vector<QLineEdit*> fields;
+    for (std::string_view name : design::editorGroupFields(group)) {
+        fields.push_back(findChild<QLineEdit*>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()))));
     }
-    return {};
+    return fields;
 }
 
 namespace {

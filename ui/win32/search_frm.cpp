@@ -238,14 +238,9 @@ session::SearchMode TSearchFrm::chosenMode() const {
 }
 
 std::vector<HWND> TSearchFrm::groupFields(config::FieldGroup group) const {
-    switch (group) {
-    case config::FieldGroup::IpAddress: return {IP1, IP2, IP3, IP4};
-    case config::FieldGroup::SubnetMask: return {Mask1, Mask2, Mask3, Mask4};
-    case config::FieldGroup::Gateway: return {GW1, GW2, GW3, GW4};
-    case config::FieldGroup::SoftwarePort: return {Edit6};
-    case config::FieldGroup::TerminalId: return {Edit7};
-    }
-    return {};
+    std::vector<HWND> fields;
+    for (std::string_view name : design::editorGroupFields(group)) fields.push_back(m_controls.at(name));
+    return fields;
 }
 
 config::EditorFields TSearchFrm::editorFields() const {
