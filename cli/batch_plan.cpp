@@ -1,138 +1,172 @@
 #include "cli/batch_plan.h"
 
 #include "cli/mac_text.h"
-#include "cli/settings_change.h"
+#include "cli/shown_text.h"
+#include "cli/words.h"
+#include "discovery/cell_text.h"
+#include "session/command_session.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 
 namespace ombrix::cli {
 namespace {
 
-const std::set<std::string> KnownColumns = {"mac",           "ip",         "mask", "gateway", "software_ip",
-                                            "software_port", "terminal_id"};
+using config::Setting;
 
-// One CSV line's fields; quotes may enclose a field and "" inside them is one quote.
-std::optional<std::vector<std::string>> csvFields(const std::string& line) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                fields.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                fields.back() += c;
-            }
-        } else if (c == '"' && fields.back().empty()) {
-            quoted = true;
-        } else if (c == ',') {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
+constexpr Setting ChangeableSettings[] = {Setting::Ip,         Setting::Mask,         Setting::Gateway,
+                                          Setting::SoftwareIp, Setting::SoftwarePort, Setting::TerminalId};
+
+std::string at(int line) { return "line " + std::to_string(line) + ": "; }
+
+std::string headerName(const std::string& field) {
+    const auto first = field.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    const auto last = field.find_last_not_of(" \t");
+    std::string name = field.substr(first, last - first + 1);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+std::string allowedColumns() {
+    std::string names = "mac";
+    for (Setting s : ChangeableSettings) names += std::string(", ") + config::settingName(s);
+    return names;
+}
+
+std::optional<std::optional<Setting>> columnOf(const std::string& name) {
+    if (name == "mac") return std::optional<Setting>();
+    for (Setting s : ChangeableSettings) {
+        if (name == config::settingName(s)) return std::optional<Setting>(s);
     }
-    if (quoted) return std::nullopt;
-    return fields;
+    return std::nullopt;
 }
 
-std::string withoutLineEnd(std::string line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
-Settings settingsOf(const std::map<std::string, std::string>& values) {
-    Settings settings;
-    auto take = [&](const char* column, std::optional<std::string>& into) {
-        const auto found = values.find(column);
-        if (found != values.end() && !found->second.empty()) into = found->second;
-    };
-    take("ip", settings.ip);
-    take("mask", settings.mask);
-    take("gateway", settings.gateway);
-    take("software_ip", settings.softwareIp);
-    take("software_port", settings.softwarePort);
-    take("terminal_id", settings.terminalId);
-    return settings;
-}
-
-void checkAddressClashes(BatchPlan& plan, const std::vector<TerminalRow>& scanned) {
-    std::map<std::string, std::string> ipOfMac;
-    for (const auto& row : scanned) ipOfMac[row.mac] = row.ip;
-    for (const auto& change : plan.changes) ipOfMac[change.mac] = newAddress(change.fields);
-    std::map<std::string, std::vector<std::string>> macsOfIp;
+void checkAddressClashes(BatchPlan& plan, const session::Inventory& inventory) {
+    std::map<protocol::MacAddress, protocol::Ipv4> ipOfMac;
+    for (const auto& terminal : inventory.terminals) ipOfMac[terminal.record().mac] = terminal.record().ipAddress;
+    for (const auto& change : plan.changes) ipOfMac[change.settings.mac] = change.settings.ipAddress;
+    std::map<protocol::Ipv4, std::vector<protocol::MacAddress>> macsOfIp;
     for (const auto& [mac, ip] : ipOfMac) macsOfIp[ip].push_back(mac);
     for (const auto& change : plan.changes) {
-        const auto& sharing = macsOfIp[newAddress(change.fields)];
+        const auto& sharing = macsOfIp[change.settings.ipAddress];
         if (sharing.size() < 2) continue;
         std::string others;
         for (const auto& mac : sharing) {
-            if (mac != change.mac) others += (others.empty() ? "" : ", ") + mac;
+            if (mac != change.settings.mac) others += (others.empty() ? "" : ", ") + macWords(mac);
         }
-        plan.problems.push_back("line " + std::to_string(change.line) + ": " + change.mac + " would share " +
-                                newAddress(change.fields) + " with " + others);
+        plan.problems.push_back(at(change.line) + macWords(change.settings.mac) + " would share " +
+                                discovery::addressText(change.settings.ipAddress) + " with " + others);
     }
+}
+
+// One row's change, or why not.
+std::optional<PlannedChange> planRow(const BatchFile& file, const CsvRecord& row, const session::Inventory& inventory,
+                                     std::set<protocol::MacAddress>& listed, std::vector<std::string>& problems) {
+    const std::string where = at(row.line);
+    if (row.fields.size() != file.columns.size()) {
+        problems.push_back(where + "expected " + std::to_string(file.columns.size()) + " fields, found " +
+                           std::to_string(row.fields.size()));
+        return std::nullopt;
+    }
+    const std::size_t problemsBefore = problems.size();
+    std::optional<protocol::MacAddress> mac;
+    SettingsGiven given;
+    for (std::size_t c = 0; c < file.columns.size(); ++c) {
+        const std::string cell = withoutFormulaGuard(row.fields[c]);
+        if (!file.columns[c]) {
+            mac = parseMac(cell);
+            if (!mac) problems.push_back(where + "\"" + shownBytes(cell) + "\" is not a MAC address");
+            continue;
+        }
+        if (cell.empty()) continue;
+        if (const auto why = readSetting(*file.columns[c], cell, given)) {
+            problems.push_back(where + config::settingName(*file.columns[c]) + " " + *why);
+        }
+    }
+    if (!mac || problems.size() > problemsBefore) return std::nullopt;
+    if (!listed.insert(*mac).second) {
+        problems.push_back(where + macWords(*mac) + " is listed twice");
+        return std::nullopt;
+    }
+    const session::Pick pick = session::pickTerminal(inventory, *mac);
+    if (pick.kind == session::PickKind::AnsweredDifferently) {
+        const auto& device = pick.terminal->device;
+        std::vector<discovery::AnswerSource> answers{device.source};
+        answers.insert(answers.end(), device.differingAnswers.begin(), device.differingAnswers.end());
+        problems.push_back(where + macWords(*mac) + " answered with conflicting settings (" + answersWords(answers) +
+                           "): which host would take the change is unknown");
+        return std::nullopt;
+    }
+    const protocol::DeviceRecord* current = pick.terminal ? &pick.terminal->record() : nullptr;
+    const auto settings = settingsForChange(*mac, current, given);
+    if (!settings) {
+        problems.push_back(where + macWords(*mac) + " did not answer; give all six settings to change it anyway");
+        return std::nullopt;
+    }
+    if (const auto refused = config::checkSettings(*settings)) {
+        problems.push_back(where + config::settingName(refused->setting) + " " + refused->why);
+        return std::nullopt;
+    }
+    if (const auto dropped = settingsAShortRequestDrops(current, *settings)) {
+        problems.push_back(where + "gateway 0.0.0.0 sends only the address and mask, so " + *dropped +
+                           " cannot change with it");
+        return std::nullopt;
+    }
+    return PlannedChange{row.line, *settings, current ? std::optional(*current) : std::nullopt};
 }
 
 } // namespace
 
-BatchPlan planBatch(std::istream& csv, const std::vector<TerminalRow>& scanned) {
-    BatchPlan plan;
-    std::string line;
-    if (!std::getline(csv, line)) {
-        plan.problems.push_back("line 1: the file is empty; it needs a header naming its columns");
-        return plan;
+BatchFile readBatchFile(std::string_view text) {
+    BatchFile file;
+    CsvText csv = readCsv(text);
+    file.problems = std::move(csv.problems);
+    if (!file.problems.empty()) return file;
+    if (csv.records.empty()) {
+        file.problems.push_back("line 1: the file is empty; it needs a header naming its columns");
+        return file;
     }
-    const auto header = csvFields(withoutLineEnd(line));
-    std::vector<std::string> columns = header ? *header : std::vector<std::string>{};
-    for (const auto& column : columns) {
-        if (!KnownColumns.count(column)) plan.problems.push_back("line 1: unknown column \"" + column + "\"");
+    const CsvRecord& header = csv.records.front();
+    const std::string where = at(header.line);
+    std::map<std::string, std::size_t> seen;
+    for (std::size_t c = 0; c < header.fields.size(); ++c) {
+        const std::string name = headerName(header.fields[c]);
+        const std::string number = std::to_string(c + 1);
+        if (name.empty()) {
+            file.problems.push_back(where + "column " + number + " has no name");
+            continue;
+        }
+        if (const auto [earlier, isNew] = seen.emplace(name, c); !isNew) {
+            file.problems.push_back(where + "column \"" + shownBytes(name) + "\" is named twice (columns " +
+                                    std::to_string(earlier->second + 1) + " and " + number + ")");
+            continue;
+        }
+        const auto column = columnOf(name);
+        if (!column) {
+            file.problems.push_back(where + "unknown column \"" + shownBytes(name) + "\"; the columns are " +
+                                    allowedColumns());
+            continue;
+        }
+        file.columns.push_back(*column);
     }
-    if (std::find(columns.begin(), columns.end(), "mac") == columns.end()) {
-        plan.problems.push_back("line 1: the header has no \"mac\" column");
-    }
-    if (!plan.problems.empty()) return plan;
+    if (!seen.count("mac")) file.problems.push_back(where + "the header has no \"mac\" column");
+    if (!file.problems.empty()) return file;
+    file.rows.assign(csv.records.begin() + 1, csv.records.end());
+    if (file.rows.empty()) file.problems.push_back("nothing to apply: the file has a header and no terminal");
+    return file;
+}
 
-    std::set<std::string> listed;
-    for (int number = 2; std::getline(csv, line); ++number) {
-        line = withoutLineEnd(line);
-        if (line.empty()) continue;
-        const std::string at = "line " + std::to_string(number) + ": ";
-        const auto fields = csvFields(line);
-        if (!fields || fields->size() != columns.size()) {
-            plan.problems.push_back(at + "expected " + std::to_string(columns.size()) + " fields");
-            continue;
-        }
-        std::map<std::string, std::string> values;
-        for (std::size_t c = 0; c < columns.size(); ++c) values[columns[c]] = (*fields)[c];
-        const auto mac = parseMac(values["mac"]);
-        if (!mac) {
-            plan.problems.push_back(at + "\"" + values["mac"] + "\" is not a MAC address");
-            continue;
-        }
-        if (!listed.insert(*mac).second) {
-            plan.problems.push_back(at + *mac + " is listed twice");
-            continue;
-        }
-        PlannedChange change{number, *mac, findRow(scanned, *mac), {}, false};
-        const auto changeFields = fieldsForChange(change.current, settingsOf(values));
-        if (!changeFields) {
-            plan.problems.push_back(at + *mac + " did not answer; give all six settings to change it anyway");
-            continue;
-        }
-        change.fields = *changeFields;
-        auto why = refusal(*mac, change.fields, change.shortRequest);
-        if (!why) why = unsentChange(change.current, change.fields, change.shortRequest);
-        if (why) {
-            plan.problems.push_back(at + *why);
-            continue;
-        }
-        plan.changes.push_back(std::move(change));
+BatchPlan planBatch(const BatchFile& file, const session::Inventory& inventory) {
+    BatchPlan plan;
+    std::set<protocol::MacAddress> listed;
+    for (const CsvRecord& row : file.rows) {
+        if (auto change = planRow(file, row, inventory, listed, plan.problems))
+            plan.changes.push_back(std::move(*change));
     }
-    checkAddressClashes(plan, scanned);
+    checkAddressClashes(plan, inventory);
     return plan;
 }
 

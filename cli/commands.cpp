@@ -1,90 +1,200 @@
 #include "cli/commands.h"
 
 #include "cli/batch_plan.h"
-#include "cli/cli_session.h"
 #include "cli/mac_text.h"
-#include "cli/settings_change.h"
+#include "cli/shown_text.h"
+#include "cli/words.h"
+#include "discovery/cell_text.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace ombrix::cli {
 namespace {
 
-Report scanReport(const std::vector<TerminalRow>& rows) {
-    Report report;
-    report.columns = {"terminal_id", "model",         "ip",       "mask",     "gateway", "mac",
-                      "software_ip", "software_port", "web_port", "seen_from"};
-    report.numericColumns = {"terminal_id", "software_port", "web_port"};
-    for (const auto& r : rows) {
-        report.rows.push_back({r.terminalId, utf8FromBytes(r.model), r.ip, r.mask, r.gateway, r.mac,
-                               utf8FromBytes(r.softwareIp), r.softwarePort, r.webPort, r.seenFrom});
-        report.warnings.push_back(r.warnings);
-    }
-    return report;
-}
+using session::ChangeResult;
+using session::CommandSession;
+using session::Inventory;
+using session::PickKind;
 
-// Rows in the table's column order put the MAC first for people: warnings name the row by it.
-Report personReport(Report report) {
-    const std::vector<std::size_t> order = {5, 2, 3, 4, 1, 0, 6, 7, 8, 9};
-    Report shown;
-    for (auto c : order) shown.columns.push_back(report.columns[c]);
-    for (const auto& row : report.rows) {
-        std::vector<std::string> cells;
-        for (auto c : order) cells.push_back(row[c]);
-        shown.rows.push_back(std::move(cells));
-    }
-    shown.warnings = report.warnings;
-    return shown;
-}
+// Problems past this many are counted, not printed: a broken file must not flood the screen.
+constexpr std::size_t ProblemsPrinted = 20;
 
-// How a terminal's answers to one request are told.
-std::string ackOutcome(const std::vector<std::string>& acknowledgements) {
-    if (acknowledgements.empty()) return "no acknowledgement";
-    for (const auto& text : acknowledgements) {
-        if (text.rfind("Success", 0) != 0) return "refused (" + text + ")";
-    }
-    return "acknowledged";
-}
-
-// "verified", or why not, from the scan after the settle time.
-std::string verification(const std::optional<std::vector<TerminalRow>>& after, const std::string& mac,
-                         const config::EditorFields& sent, bool shortRequest) {
-    const TerminalRow* reported = after ? findRow(*after, mac) : nullptr;
-    if (!reported) return "not verified: did not answer the verification scan";
-    const auto differ = differences(*reported, sent, shortRequest);
-    return differ.empty() ? "verified" : "not verified: " + differ.front();
-}
-
-// Each planned change sent once, in file order; the outcome of each.
-std::vector<std::string> sendPlan(Environment& env, CliSession& session, const BatchPlan& plan, bool dryRun) {
-    std::vector<std::string> outcomes;
-    for (const auto& change : plan.changes) {
-        if (dryRun) {
-            env.err << "line " << change.line << ": " << change.mac << '\n';
-            for (const auto& line : changeLines(change.current, change.fields, change.shortRequest)) {
-                env.err << "  " << line << '\n';
+std::unique_ptr<CommandSession> openSession(Environment& env, int waitMs) {
+    CommandSession::SweepProgress progress;
+    if (env.errIsTerminal) {
+        progress = [&env](int position, const std::string& target) {
+            if (position == 0) {
+                env.err << "\r\033[K" << std::flush;
+                return;
             }
-            outcomes.push_back("dry run: not sent");
-            continue;
-        }
-        const auto acknowledgements = session.change(change.mac, change.fields);
-        outcomes.push_back(acknowledgements ? ackOutcome(*acknowledgements) : "not sent");
+            env.err << "\rsweeping " << target.substr(0, target.size() - 1) << position << "  (" << position
+                    << " of 255)" << std::flush;
+        };
     }
-    return outcomes;
+    auto session = std::make_unique<CommandSession>(
+        session::SessionServices{env.endpoint, env.adapters, env.pause, env.urlOpener, {std::max(waitMs, 500), 100}},
+        progress);
+    for (const auto& error : session->takeStartErrors()) env.err << "ombrix: " << visible(error) << '\n';
+    return session;
 }
 
-int reportResults(Environment& env, const BatchPlan& plan, const std::vector<std::string>& outcomes,
-                  const ChangeOptions& options, Format format) {
+session::SearchSpec specOf(const SearchOptions& search) {
+    if (search.target) return {session::SearchMode::SpecificAddress, *search.target};
+    if (search.sweep) return {session::SearchMode::SpecificAddress, *search.sweep + ".0"};
+    return {};
+}
+
+// One search, its errors and lost answers said on standard error; nullopt when it failed.
+std::optional<Inventory> searchAndTell(Environment& env, CommandSession& session, const SearchOptions& search) {
+    Inventory inventory = session.search(specOf(search));
+    for (const auto& error : inventory.errors) env.err << "ombrix: " << visible(error) << '\n';
+    if (inventory.failed()) return std::nullopt;
+    if (inventory.lost > 0) {
+        env.err << "ombrix: " << inventory.lost
+                << " answers were lost to a full receive buffer; searched once more and merged\n";
+    }
+    if (inventory.incomplete()) {
+        env.err << "ombrix: the repeated search lost " << *inventory.lostOnRepeat
+                << " answers too; terminals may be missing\n";
+    }
+    return inventory;
+}
+
+void printProblems(Environment& env, const std::string& where, const std::vector<std::string>& problems) {
+    for (std::size_t i = 0; i < problems.size() && i < ProblemsPrinted; ++i) {
+        env.err << "ombrix: " << where << problems[i] << '\n';
+    }
+    if (problems.size() > ProblemsPrinted) {
+        env.err << "ombrix: " << where << "and " << problems.size() - ProblemsPrinted << " more problems\n";
+    }
+}
+
+std::string sentFromWords(const session::SentSettings& sent) {
+    std::string words;
+    for (const auto& address : sent.sentFrom) words += (words.empty() ? "" : ", ") + address;
+    return words;
+}
+
+// What the request did, told in full on standard output: where it left from, what answered.
+void tellSending(Environment& env, const session::ChangeOutcome& outcome) {
+    if (!outcome.sent.sentFrom.empty()) env.out << "sent from: " << sentFromWords(outcome.sent) << '\n';
+    for (const auto& ack : outcome.acknowledgements) env.out << "acknowledgement: " << discovery::ackText(ack) << '\n';
+    if (outcome.unshownAcknowledgements > 0) {
+        env.out << "acknowledgement: " << outcome.unshownAcknowledgements << " more, not listed\n";
+    }
+    if (outcome.sent.error && !outcome.sent.sentFrom.empty()) {
+        env.err << "ombrix: sending stopped early: " << visible(*outcome.sent.error) << '\n';
+    }
+}
+
+// "verified", or why not, from the search after the settle time.
+std::string verification(const std::optional<Inventory>& after, const protocol::ConfigSettings& sent) {
+    if (!after) return "not verified: the verification search failed";
+    const session::Pick pick = session::pickTerminal(*after, sent.mac);
+    if (pick.kind == PickKind::NotListed) return "not verified: did not answer the verification search";
+    if (pick.kind == PickKind::AnsweredDifferently) {
+        return "not verified: answered the verification search with conflicting settings";
+    }
+    const auto differing = session::unverifiedSettings(pick.terminal->record(), sent);
+    if (differing.empty()) return "verified";
+    return "not verified: " + unverifiedWords(pick.terminal->record(), sent, differing.front());
+}
+
+std::optional<std::string> readWholeFile(const std::string& path, std::string& why) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        why = "cannot read " + shownBytes(path);
+        return std::nullopt;
+    }
+    std::string text(MaxCsvBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > MaxCsvBytes) {
+        why = shownBytes(path) + " is larger than " + std::to_string(MaxCsvBytes / 1024) + " KiB";
+        return std::nullopt;
+    }
+    return text;
+}
+
+struct SetPlan {
+    protocol::ConfigSettings settings;
+    const protocol::DeviceRecord* current = nullptr;
+};
+
+// The settings `set` would send, or the status to exit with after saying why not.
+std::optional<SetPlan> planSet(Environment& env, const Inventory& inventory, const protocol::MacAddress& mac,
+                               const SettingsGiven& given, int& status) {
+    status = ExitFailure;
+    const session::Pick pick = session::pickTerminal(inventory, mac);
+    if (pick.kind == PickKind::AnsweredDifferently) {
+        const session::Terminal& t = *pick.terminal;
+        std::vector<discovery::AnswerSource> answers{t.device.source};
+        answers.insert(answers.end(), t.device.differingAnswers.begin(), t.device.differingAnswers.end());
+        env.err << "ombrix: " << macWords(mac) << " answered with conflicting settings (" << answersWords(answers)
+                << "): which host would take the change is unknown; nothing was sent\n";
+        return std::nullopt;
+    }
+    SetPlan plan;
+    plan.current = pick.terminal ? &pick.terminal->record() : nullptr;
+    const auto settings = settingsForChange(mac, plan.current, given);
+    if (!settings) {
+        env.err << "ombrix: " << macWords(mac)
+                << " did not answer; give all six settings to change it anyway. Nothing was sent\n";
+        return std::nullopt;
+    }
+    if (const auto refused = config::checkSettings(*settings)) {
+        env.err << "ombrix: " << config::settingName(refused->setting) << " " << refused->why << "; nothing was sent\n";
+        return std::nullopt;
+    }
+    if (const auto dropped = settingsAShortRequestDrops(plan.current, *settings)) {
+        env.err << "ombrix: gateway 0.0.0.0 sends only the address and mask, so " << *dropped
+                << " cannot change with it; nothing was sent\n";
+        return std::nullopt;
+    }
+    plan.settings = *settings;
+    return plan;
+}
+
+// The six option texts read as values; false after saying which one cannot be read.
+bool readGiven(Environment& env, const SettingTexts& texts, SettingsGiven& given) {
+    using config::Setting;
+    const std::pair<Setting, const std::optional<std::string>*> options[] = {
+        {Setting::Ip, &texts.ip},
+        {Setting::Mask, &texts.mask},
+        {Setting::Gateway, &texts.gateway},
+        {Setting::SoftwareIp, &texts.softwareIp},
+        {Setting::SoftwarePort, &texts.softwarePort},
+        {Setting::TerminalId, &texts.terminalId}};
+    for (const auto& [setting, text] : options) {
+        if (!*text) continue;
+        if (const auto why = readSetting(setting, **text, given)) {
+            std::string option = config::settingName(setting);
+            std::replace(option.begin(), option.end(), '_', '-');
+            env.err << "ombrix: --" << option << " " << *why << "; nothing was sent\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+struct ApplyRow {
+    const PlannedChange* change;
+    session::ChangeOutcome outcome;
+    std::string result;
+};
+
+int reportApply(Environment& env, const std::vector<ApplyRow>& rows, const ChangeOptions& options, Format format) {
     Report report;
-    report.columns = {"line", "mac", "ip", "result"};
-    report.numericColumns = {"line"};
+    report.columns = {"line", "mac", "ip", "result", "sent_from"};
     bool allWell = true;
-    for (std::size_t i = 0; i < plan.changes.size(); ++i) {
-        const auto& change = plan.changes[i];
-        report.rows.push_back({std::to_string(change.line), change.mac, newAddress(change.fields), outcomes[i]});
+    for (const auto& row : rows) {
+        report.rows.push_back({numberCell(row.change->line), textCell(macWords(row.change->settings.mac)),
+                               textCell(discovery::addressText(row.change->settings.ipAddress)), textCell(row.result),
+                               textCell(sentFromWords(row.outcome.sent))});
         report.warnings.emplace_back();
-        const bool good = outcomes[i] == "verified" || outcomes[i].rfind("dry run", 0) == 0 ||
-                          (!options.verify && outcomes[i] == "acknowledged");
+        const bool good = row.result == "verified" || row.result.starts_with("dry run") ||
+                          (!options.verify && row.result == "acknowledged");
         allWell = allWell && good;
     }
     writeReport(env.out, report, format);
@@ -94,8 +204,8 @@ int reportResults(Environment& env, const BatchPlan& plan, const std::vector<std
 } // namespace
 
 int runInterfaces(Environment& env) {
-    CliSession session(env, 500);
-    const auto& addresses = session.localAddresses();
+    const auto session = openSession(env, 500);
+    const auto& addresses = session->localAddresses();
     for (int i = 0; i < addresses.count; ++i) {
         if (addresses.usable(i)) env.out << addresses.entry(i) << '\n';
     }
@@ -103,115 +213,136 @@ int runInterfaces(Environment& env) {
 }
 
 int runScan(Environment& env, const SearchOptions& search, Format format) {
-    CliSession session(env, search.waitMs);
-    const auto rows = session.scan(search);
-    if (!rows) return ExitFailure;
-    const Report report = scanReport(*rows);
-    writeReport(env.out, format == Format::Table ? personReport(report) : report, format);
-    if (rows->empty()) env.err << "ombrix: no terminal answered\n";
-    return rows->empty() ? ExitFailure : ExitSuccess;
+    const auto session = openSession(env, search.waitMs);
+    const auto inventory = searchAndTell(env, *session, search);
+    if (!inventory) return ExitFailure;
+    writeReport(env.out, inventoryReport(*inventory, format == Format::Table), format);
+    if (inventory->terminals.empty()) {
+        env.err << "ombrix: no terminal answered\n";
+        return ExitFailure;
+    }
+    return inventory->incomplete() ? ExitIncomplete : ExitSuccess;
 }
 
-int runSet(Environment& env, const std::string& macText, const Settings& settings, const ChangeOptions& options) {
+int runSet(Environment& env, const std::string& macText, const SettingTexts& texts, const ChangeOptions& options) {
     const auto mac = parseMac(macText);
     if (!mac) {
-        env.err << "ombrix: \"" << macText << "\" is not a MAC address; nothing was sent\n";
+        env.err << "ombrix: \"" << shownBytes(macText) << "\" is not a MAC address; nothing was sent\n";
         return ExitUsage;
     }
-    CliSession session(env, options.waitMs);
-    const auto rows = session.scan({});
-    if (!rows) return ExitFailure;
-    const TerminalRow* current = findRow(*rows, *mac);
-    const auto fields = fieldsForChange(current, settings);
-    if (!fields) {
-        env.err << "ombrix: " << *mac << " did not answer; give all six settings to change it anyway. "
-                << "Nothing was sent\n";
+    SettingsGiven given;
+    if (!readGiven(env, texts, given)) return ExitUsage;
+    const auto session = openSession(env, options.waitMs);
+    const auto inventory = searchAndTell(env, *session, {});
+    if (!inventory) return ExitFailure;
+    int status = ExitFailure;
+    const auto plan = planSet(env, *inventory, *mac, given, status);
+    if (!plan) return status;
+    if (!session->hasUsableAddress()) {
+        env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
         return ExitFailure;
     }
-    bool shortRequest = false;
-    auto why = refusal(*mac, *fields, shortRequest);
-    if (!why) why = unsentChange(current, *fields, shortRequest);
-    if (why) {
-        env.err << "ombrix: " << *why << "; nothing was sent\n";
-        return ExitFailure;
-    }
-    if (!session.canSend()) return ExitFailure;
-    env.out << *mac << (shortRequest ? " (short request: address and mask only)" : "") << '\n';
-    for (const auto& line : changeLines(current, *fields, shortRequest)) env.out << "  " << line << '\n';
+    const bool shortRequest = config::isShortRequest(plan->settings);
+    env.out << macWords(*mac) << (shortRequest ? " (short request: address and mask only)" : "") << '\n';
+    for (const auto& line : changeLines(plan->current, plan->settings)) env.out << "  " << visible(line) << '\n';
     if (options.dryRun) {
         env.out << "dry run: nothing was sent\n";
         return ExitSuccess;
     }
-    const auto acknowledgements = session.change(*mac, *fields);
-    if (!acknowledgements) {
-        env.err << "ombrix: nothing more was sent\n";
-        return ExitFailure;
-    }
-    for (const auto& text : *acknowledgements) env.out << "acknowledgement: " << text << '\n';
-    const std::string outcome = ackOutcome(*acknowledgements);
-    if (outcome != "acknowledged") {
-        env.err << "ombrix: " << *mac << ": " << outcome << "; the request was sent from every usable address\n";
+    const session::ChangeOutcome outcome = session->change(plan->settings);
+    tellSending(env, outcome);
+    if (outcome.result() != ChangeResult::Acknowledged) {
+        env.err << "ombrix: " << macWords(*mac) << ": " << visible(outcomeWords(outcome)) << '\n';
         return ExitFailure;
     }
     if (!options.verify) return ExitSuccess;
     env.pause.sleepMs(options.settleSeconds * 1000);
-    const std::string verdict = verification(session.scan({}), *mac, *fields, shortRequest);
+    const std::string verdict = verification(searchAndTell(env, *session, {}), plan->settings);
     if (verdict != "verified") {
-        env.err << "ombrix: " << *mac << " acknowledged but " << verdict << '\n';
+        env.err << "ombrix: " << macWords(*mac) << " acknowledged but " << visible(verdict) << '\n';
         return ExitFailure;
     }
-    env.out << "verified: " << *mac << " reports the new settings\n";
+    env.out << "verified: " << macWords(*mac) << " reports the new settings\n";
     return ExitSuccess;
 }
 
 int runApply(Environment& env, const std::string& csvPath, const ChangeOptions& options, Format format) {
-    std::ifstream csv(csvPath, std::ios::binary);
-    if (!csv) {
-        env.err << "ombrix: cannot read " << csvPath << "; nothing was sent\n";
+    const std::string where = shownBytes(csvPath) + ": ";
+    std::string why;
+    const auto text = readWholeFile(csvPath, why);
+    if (!text) {
+        env.err << "ombrix: " << why << "; nothing was sent\n";
         return ExitUsage;
     }
-    CliSession session(env, options.waitMs);
-    const auto rows = session.scan({});
-    if (!rows) return ExitFailure;
-    const BatchPlan plan = planBatch(csv, *rows);
-    for (const auto& problem : plan.problems) env.err << "ombrix: " << csvPath << ": " << problem << '\n';
-    if (!plan.problems.empty()) {
+    const BatchFile file = readBatchFile(*text);
+    if (!file.problems.empty()) {
+        printProblems(env, where, file.problems);
         env.err << "ombrix: the file was refused whole; nothing was sent\n";
         return ExitFailure;
     }
-    if (!session.canSend()) return ExitFailure;
-
-    std::vector<std::string> outcomes = sendPlan(env, session, plan, options.dryRun);
-    if (!options.dryRun && options.verify) {
-        env.pause.sleepMs(options.settleSeconds * 1000);
-        const auto after = session.scan({});
-        for (std::size_t i = 0; i < plan.changes.size(); ++i) {
-            const auto& change = plan.changes[i];
-            if (outcomes[i] == "acknowledged") {
-                outcomes[i] = verification(after, change.mac, change.fields, change.shortRequest);
+    const auto session = openSession(env, options.waitMs);
+    const auto inventory = searchAndTell(env, *session, {});
+    if (!inventory) return ExitFailure;
+    const BatchPlan plan = planBatch(file, *inventory);
+    if (!plan.problems.empty()) {
+        printProblems(env, where, plan.problems);
+        env.err << "ombrix: the file was refused whole; nothing was sent\n";
+        return ExitFailure;
+    }
+    if (!session->hasUsableAddress()) {
+        env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
+        return ExitFailure;
+    }
+    std::vector<ApplyRow> rows;
+    for (const auto& change : plan.changes) {
+        ApplyRow row{&change, {}, "dry run: not sent"};
+        if (options.dryRun) {
+            env.err << "line " << change.line << ": " << macWords(change.settings.mac) << '\n';
+            for (const auto& line : changeLines(change.current ? &*change.current : nullptr, change.settings)) {
+                env.err << "  " << visible(line) << '\n';
+            }
+        } else {
+            row.outcome = session->change(change.settings);
+            row.result = outcomeWords(row.outcome);
+            if (row.outcome.sent.error && !row.outcome.sent.sentFrom.empty()) {
+                row.result += " (sending stopped early: " + *row.outcome.sent.error + ")";
             }
         }
+        rows.push_back(std::move(row));
     }
-    return reportResults(env, plan, outcomes, options, format);
+    if (!options.dryRun && options.verify) {
+        env.pause.sleepMs(options.settleSeconds * 1000);
+        const auto after = searchAndTell(env, *session, {});
+        for (auto& row : rows) {
+            if (row.result == "acknowledged") row.result = verification(after, row.change->settings);
+        }
+    }
+    return reportApply(env, rows, options, format);
 }
 
 int runOpen(Environment& env, const std::string& macText, bool printOnly) {
     const auto mac = parseMac(macText);
     if (!mac) {
-        env.err << "ombrix: \"" << macText << "\" is not a MAC address\n";
+        env.err << "ombrix: \"" << shownBytes(macText) << "\" is not a MAC address\n";
         return ExitUsage;
     }
-    CliSession session(env, 500);
-    if (!session.scan({})) return ExitFailure;
-    const auto address = session.webPageAddress(*mac);
-    if (!address) {
-        env.err << "ombrix: " << *mac << " did not answer\n";
+    const auto session = openSession(env, 500);
+    const auto inventory = searchAndTell(env, *session, {});
+    if (!inventory) return ExitFailure;
+    const session::Pick pick = session::pickTerminal(*inventory, *mac);
+    if (pick.kind == PickKind::NotListed) {
+        env.err << "ombrix: " << macWords(*mac) << " did not answer\n";
+        return ExitFailure;
+    }
+    if (pick.kind == PickKind::AnsweredDifferently) {
+        env.err << "ombrix: " << macWords(*mac)
+                << " answered with conflicting settings: which web page is its own is unknown\n";
         return ExitFailure;
     }
     if (printOnly) {
-        env.out << *address << '\n';
+        env.out << session::webPageAddress(pick.terminal->record()) << '\n';
     } else {
-        session.openWebPage(*mac);
+        session->openWebPage(pick.terminal->record());
     }
     return ExitSuccess;
 }

@@ -1,5 +1,7 @@
 #include "cli/formats.h"
 
+#include "cli/shown_text.h"
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
@@ -7,9 +9,10 @@ namespace ombrix::cli {
 namespace {
 
 std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+    const std::string guarded = formulaSafe(text);
+    if (guarded.find_first_of(",\"\n\r") == std::string::npos) return guarded;
     std::string quoted = "\"";
-    for (char c : text) {
+    for (char c : guarded) {
         if (c == '"') quoted += '"';
         quoted += c;
     }
@@ -28,36 +31,43 @@ std::size_t width(const std::string& text) {
 }
 
 void writeTable(std::ostream& out, const Report& report) {
+    std::vector<std::vector<std::string>> shown;
+    for (const auto& row : report.rows) {
+        std::vector<std::string> cells;
+        for (const auto& cell : row) cells.push_back(visible(cell.text));
+        shown.push_back(std::move(cells));
+    }
     std::vector<std::size_t> widths;
     for (const auto& column : report.columns) widths.push_back(width(column));
-    for (const auto& row : report.rows) {
-        for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], width(row[c]));
+    for (const auto& row : shown) {
+        for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c)
+            widths[c] = std::max(widths[c], width(row[c]));
     }
     auto line = [&](const std::vector<std::string>& cells) {
         std::string text;
         for (std::size_t c = 0; c < cells.size(); ++c) {
             text += cells[c];
-            if (c + 1 < cells.size()) text += std::string(widths[c] - width(cells[c]) + 2, ' ');
+            if (c + 1 < cells.size() && c < widths.size()) text += std::string(widths[c] - width(cells[c]) + 2, ' ');
         }
         out << text << '\n';
     };
     line(report.columns);
-    for (const auto& row : report.rows) line(row);
-    for (std::size_t r = 0; r < report.rows.size(); ++r) {
-        for (const auto& warning : report.warnings[r])
-            out << "warning: " << report.rows[r][0] << ": " << warning << '\n';
+    for (const auto& row : shown) line(row);
+    for (std::size_t r = 0; r < shown.size() && r < report.warnings.size(); ++r) {
+        const std::string name = shown[r].empty() ? std::string() : shown[r][0];
+        for (const auto& warning : report.warnings[r]) out << "warning: " << name << ": " << visible(warning) << '\n';
     }
 }
 
 void writeCsv(std::ostream& out, const Report& report) {
-    std::vector<std::string> header = report.columns;
+    std::vector<std::string> header;
+    for (const auto& column : report.columns) header.push_back(csvField(column));
     header.push_back("warnings");
-    for (auto& h : header) h = csvField(h);
     out << joined(header, ",") << "\r\n";
     for (std::size_t r = 0; r < report.rows.size(); ++r) {
         std::vector<std::string> fields;
-        for (const auto& cell : report.rows[r]) fields.push_back(csvField(cell));
-        fields.push_back(csvField(joined(report.warnings[r], "; ")));
+        for (const auto& cell : report.rows[r]) fields.push_back(csvField(cell.text));
+        fields.push_back(csvField(r < report.warnings.size() ? joined(report.warnings[r], "; ") : std::string()));
         out << joined(fields, ",") << "\r\n";
     }
 }
@@ -65,38 +75,24 @@ void writeCsv(std::ostream& out, const Report& report) {
 void writeJson(std::ostream& out, const Report& report) {
     nlohmann::ordered_json all = nlohmann::ordered_json::array();
     for (std::size_t r = 0; r < report.rows.size(); ++r) {
-        nlohmann::ordered_json object;
-        for (std::size_t c = 0; c < report.columns.size(); ++c) {
-            const auto& key = report.columns[c];
-            const auto& cell = report.rows[r][c];
-            const bool numeric = std::find(report.numericColumns.begin(), report.numericColumns.end(), key) !=
-                                 report.numericColumns.end();
-            if (numeric && !cell.empty()) {
-                object[key] = std::stol(cell);
+        nlohmann::ordered_json object = nlohmann::ordered_json::object();
+        for (std::size_t c = 0; c < report.columns.size() && c < report.rows[r].size(); ++c) {
+            const Cell& cell = report.rows[r][c];
+            if (cell.number) {
+                object[report.columns[c]] = *cell.number;
             } else {
-                object[key] = cell;
+                object[report.columns[c]] = cell.text;
             }
         }
-        object["warnings"] = report.warnings[r];
+        object["warnings"] = r < report.warnings.size() ? report.warnings[r] : std::vector<std::string>{};
         all.push_back(std::move(object));
     }
-    out << all.dump(2) << '\n';
+    // Replacing what is not UTF-8 rather than throwing: cells are UTF-8 by construction, and a
+    // slip there must not cost the report.
+    out << all.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
 } // namespace
-
-std::string utf8FromBytes(const std::string& bytes) {
-    std::string text;
-    for (unsigned char byte : bytes) {
-        if (byte < 0x80) {
-            text += static_cast<char>(byte);
-        } else {
-            text += static_cast<char>(0xC0 | (byte >> 6));
-            text += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return text;
-}
 
 void writeReport(std::ostream& out, const Report& report, Format format) {
     switch (format) {

@@ -1,6 +1,9 @@
 #pragma once
 // The three ways the command line writes rows: aligned text for a person, CSV with a header row,
-// JSON. Terminals' texts are 8-bit; they are written as UTF-8.
+// JSON. Cells hold UTF-8 (see shown_text.h for how terminals' bytes become that) or a number.
+// No writer throws for what a cell holds: a report of requests already sent always gets out.
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,17 +12,24 @@ namespace ombrix::cli {
 
 enum class Format { Table, Csv, Json };
 
-// Each byte as the character of the same number (Latin-1), in UTF-8.
-std::string utf8FromBytes(const std::string& bytes);
-
-// A result set: named columns, rows of texts, and per row a list of warnings (may be empty).
-struct Report {
-    std::vector<std::string> columns; // also the JSON keys
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::vector<std::string>> warnings;
-    std::vector<std::string> numericColumns; // written as numbers in JSON
+struct Cell {
+    std::string text;                   // UTF-8; for a number, its decimal form
+    std::optional<std::int64_t> number; // written as a number in JSON
 };
 
+inline Cell textCell(std::string text) { return {std::move(text), std::nullopt}; }
+inline Cell numberCell(std::int64_t value) { return {std::to_string(value), value}; }
+
+// A result set: named columns (also the JSON keys), rows of cells, and per row its warnings.
+struct Report {
+    std::vector<std::string> columns;
+    std::vector<std::vector<Cell>> rows;
+    std::vector<std::vector<std::string>> warnings;
+};
+
+// Table: control characters shown visibly, each warning under the rows as
+// "warning: <first cell>: <text>". CSV: the header adds "warnings" (joined by "; "); cells a
+// spreadsheet would evaluate are guarded. JSON: an array of objects with a "warnings" array.
 void writeReport(std::ostream& out, const Report& report, Format format);
 
 } // namespace ombrix::cli

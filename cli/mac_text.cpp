@@ -1,10 +1,11 @@
 #include "cli/mac_text.h"
 
 #include <cctype>
+#include <string>
 
 namespace ombrix::cli {
 
-std::optional<std::string> parseMac(std::string_view text) {
+std::optional<protocol::MacAddress> parseMac(std::string_view text) {
     std::string digits;
     std::optional<char> separator;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -20,10 +21,9 @@ std::optional<std::string> parseMac(std::string_view text) {
     }
     if (digits.size() != 12) return std::nullopt;
     if (separator && text.size() != 17) return std::nullopt;
-    std::string mac;
-    for (std::size_t i = 0; i < 12; i += 2) {
-        if (!mac.empty()) mac += ' ';
-        mac += digits.substr(i, 2);
+    protocol::MacAddress mac{};
+    for (std::size_t i = 0; i < mac.size(); ++i) {
+        mac[i] = static_cast<std::uint8_t>(std::stoi(digits.substr(2 * i, 2), nullptr, 16));
     }
     return mac;
 }

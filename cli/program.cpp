@@ -1,6 +1,8 @@
 #include "cli/program.h"
 
-#include "discovery/target_check.h"
+#include "cli/commands.h"
+#include "cli/settings_input.h"
+#include "cli/shown_text.h"
 
 #include <CLI/CLI.hpp>
 
@@ -11,19 +13,20 @@ const std::map<std::string, Format> Formats = {{"table", Format::Table}, {"csv",
 
 // Dotted decimal: four numbers of 0 to 255, as the window's target field takes them.
 std::string checkAddress(const std::string& text) {
-    return discovery::checkTarget(text) ? std::string() : "\"" + text + "\" is not an IPv4 address";
+    std::string why;
+    return readAddress(text, why) ? std::string() : why;
 }
 
 std::string checkSubnet(const std::string& text) {
-    return discovery::checkTarget(text + ".0") && !text.ends_with(".") ? std::string()
-                                                                       : "\"" + text + "\" is not A.B.C";
+    std::string why;
+    return readAddress(text + ".0", why) && !text.ends_with(".") ? std::string() : "\"" + text + "\" is not A.B.C";
 }
 
 struct Arguments {
     SearchOptions search;
     std::string format = "table";
     std::string mac;
-    Settings settings;
+    SettingTexts settings;
     ChangeOptions change;
     std::string file;
     bool print = false;
@@ -66,10 +69,9 @@ int runProgram(int argc, char** argv, Environment& env) {
 
     auto* set = app.add_subcommand("set", "change one terminal's settings; others keep their current values");
     set->add_option("mac", a.mac, "the terminal's MAC, in any common form")->required();
-    set->add_option("--ip", a.settings.ip, "new IP address")->check(checkAddress);
-    set->add_option("--mask", a.settings.mask, "new subnet mask")->check(checkAddress);
-    set->add_option("--gateway", a.settings.gateway, "new gateway; 0.0.0.0 sends address and mask only")
-        ->check(checkAddress);
+    set->add_option("--ip", a.settings.ip, "new IP address");
+    set->add_option("--mask", a.settings.mask, "new subnet mask");
+    set->add_option("--gateway", a.settings.gateway, "new gateway; 0.0.0.0 sends address and mask only");
     set->add_option("--software-ip", a.settings.softwareIp, "new Software IP text (at most 64 characters)");
     set->add_option("--software-port", a.settings.softwarePort, "new Software Port");
     set->add_option("--terminal-id", a.settings.terminalId, "new Terminal ID");
@@ -104,7 +106,7 @@ int runProgram(int argc, char** argv, Environment& env) {
         if (app.got_subcommand("apply")) return runApply(env, a.file, a.change, format);
         return runOpen(env, a.mac, a.print);
     } catch (const std::exception& error) {
-        env.err << "ombrix: " << error.what() << '\n';
+        env.err << "ombrix: " << visible(error.what()) << '\n';
         return ExitFailure;
     }
 }

@@ -10,11 +10,22 @@ std::optional<FieldGroup> ConfigChange::run(std::string& selectedMac, const Edit
     if (selectedMac.empty()) return std::nullopt;
     const FieldVerdict verdict = checkFields(fields);
     if (verdict.illegal) return verdict.illegal;
-    const protocol::Bytes request = buildRequestFromFields(selectedMac, fields, verdict.shortRequest);
-    discovery::runSendingRound(m_endpoint, m_pause, addresses, AnswerWaitMs,
-                               [&] { m_endpoint.broadcast(request, protocol::DevicePort); });
+    sendRequest(buildRequestFromFields(selectedMac, fields, verdict.shortRequest), addresses, nullptr);
     selectedMac.clear();
     return std::nullopt;
+}
+
+void ConfigChange::send(const protocol::ConfigSettings& settings, bool shortRequest,
+                        const discovery::LocalAddressTable& addresses, std::vector<std::string>& sentFrom) {
+    sendRequest(protocol::buildConfigRequest(settings, shortRequest), addresses, &sentFrom);
+}
+
+void ConfigChange::sendRequest(const protocol::Bytes& request, const discovery::LocalAddressTable& addresses,
+                               std::vector<std::string>* sentFrom) {
+    discovery::runSendingRound(m_endpoint, m_pause, addresses, AnswerWaitMs, [&](const std::string& address) {
+        m_endpoint.broadcast(request, protocol::DevicePort);
+        if (sentFrom) sentFrom->push_back(address);
+    });
 }
 
 } // namespace ombrix::config

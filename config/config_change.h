@@ -5,8 +5,10 @@
 #include "discovery/local_addresses.h"
 #include "platform/pause.h"
 #include "platform/udp_endpoint.h"
+#include "protocol/requests.h"
 
 #include <optional>
+#include <vector>
 
 namespace ombrix::config {
 
@@ -23,7 +25,16 @@ public:
     std::optional<FieldGroup> run(std::string& selectedMac, const EditorFields& fields,
                                   const discovery::LocalAddressTable& addresses);
 
+    // Sends settings that checkSettings passed from every usable address, as Alter sends what
+    // the fields gave. `sentFrom` gets each address the request left from as it leaves, so it
+    // tells the truth also when an endpoint error passes on midway.
+    void send(const protocol::ConfigSettings& settings, bool shortRequest,
+              const discovery::LocalAddressTable& addresses, std::vector<std::string>& sentFrom);
+
 private:
+    void sendRequest(const protocol::Bytes& request, const discovery::LocalAddressTable& addresses,
+                     std::vector<std::string>* sentFrom);
+
     platform::UdpEndpoint& m_endpoint;
     platform::Pause& m_pause;
 };

@@ -2,24 +2,24 @@
 
 namespace ombrix::discovery {
 
-void AcknowledgementQueue::post(const std::string& text) {
+void AcknowledgementQueue::post(const Acknowledgement& ack) {
     {
         std::lock_guard lock(m_mutex);
-        if (m_texts.size() >= Limit) {
+        if (m_waiting.size() >= Limit) {
             ++m_dropped;
             return;
         }
-        m_texts.push_back(text);
+        m_waiting.push_back(ack);
     }
     if (m_notifier) m_notifier();
 }
 
-std::optional<std::string> AcknowledgementQueue::take() {
+std::optional<Acknowledgement> AcknowledgementQueue::take() {
     std::lock_guard lock(m_mutex);
-    if (m_texts.empty()) return std::nullopt;
-    std::string text = std::move(m_texts.front());
-    m_texts.pop_front();
-    return text;
+    if (m_waiting.empty()) return std::nullopt;
+    const Acknowledgement ack = m_waiting.front();
+    m_waiting.pop_front();
+    return ack;
 }
 
 std::size_t AcknowledgementQueue::dropped() const {

@@ -24,13 +24,6 @@ void DeviceSearch::run(const LocalAddressTable& addresses, CycleControls& contro
     listDevices();
 }
 
-std::string DeviceSearch::answeredAddress(std::size_t record) const {
-    for (const RoundEnd& round : m_cycle.rounds()) {
-        if (record < round.recordCount) return round.address;
-    }
-    return {};
-}
-
 void DeviceSearch::receive(protocol::ByteView datagram) { receiveDatagram(datagram, m_replies, m_acknowledgements); }
 
 } // namespace ombrix::discovery

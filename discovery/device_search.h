@@ -22,13 +22,10 @@ public:
     DeviceSearch& operator=(const DeviceSearch&) = delete;
 
     // A search step by step, for a caller that shows the empty table before sending.
-    void clearDevices() {
-        m_table.clearDevices();
-        m_rowRecords.clear();
-    }
+    void clearDevices() { m_table.clearDevices(); }
     // Sends from every usable address and collects the answers; endpoint errors pass on.
     void collect(const LocalAddressTable& addresses, CycleControls& controls);
-    void listDevices() { m_rowRecords = WriteIP(m_replies, m_table); }
+    void listDevices() { WriteIP(m_replies, m_table, m_cycle.rounds()); }
     // The three steps in a row.
     void run(const LocalAddressTable& addresses, CycleControls& controls);
 
@@ -37,9 +34,6 @@ public:
 
     void writeHeaders() { m_table.writeHeaders(); }
     const DeviceTable& table() const { return m_table; }
-    // The record behind a device row (table numbering), and the local address it answered.
-    std::size_t recordOfRow(int row) const { return m_rowRecords.at(static_cast<std::size_t>(row - 1)); }
-    std::string answeredAddress(std::size_t record) const;
     // Answers of the last search lost to a full receive buffer; nullopt where the system does not tell.
     std::optional<std::uint64_t> lostAnswers() const { return m_cycle.lostAnswers(); }
     const ReplyBuffer& replies() const { return m_replies; }
@@ -52,7 +46,6 @@ private:
     AcknowledgementQueue m_acknowledgements;
     DeviceTable m_table;
     DiscoveryCycle m_cycle;
-    std::vector<std::size_t> m_rowRecords;
 };
 
 } // namespace ombrix::discovery

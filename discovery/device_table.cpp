@@ -2,6 +2,8 @@
 
 #include "discovery/cell_text.h"
 
+#include <tuple>
+
 namespace ombrix::discovery {
 
 DeviceTable::DeviceTable() : m_rows(2) {}
@@ -15,15 +17,35 @@ const std::string& DeviceTable::cell(int column, int row) const {
     return m_rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
 }
 
+bool sameSettings(const protocol::DeviceRecord& a, const protocol::DeviceRecord& b) {
+    auto settings = [](const protocol::DeviceRecord& r) {
+        return std::tie(r.modelName, r.ipAddress, r.subnetMask, r.gateway, r.webPort, r.softwarePort, r.softwareIp,
+                        r.terminalId);
+    };
+    return settings(a) == settings(b);
+}
+
 void DeviceTable::clearDevices() {
     m_rows.resize(1);
     m_rows.emplace_back();
-    m_listedMacs.clear();
+    m_devices.clear();
+    m_deviceOfMac.clear();
 }
 
-bool DeviceTable::appendDevice(const protocol::DeviceRecord& record) {
+const ListedDevice* DeviceTable::findDevice(const protocol::MacAddress& mac) const {
+    const auto found = m_deviceOfMac.find(macText(mac));
+    return found == m_deviceOfMac.end() ? nullptr : &m_devices[found->second];
+}
+
+bool DeviceTable::appendDevice(const protocol::DeviceRecord& record, const AnswerSource& source) {
     std::string mac = macText(record.mac);
-    if (!m_listedMacs.insert(mac).second) return false;
+    const auto [listed, isNew] = m_deviceOfMac.try_emplace(mac, m_devices.size());
+    if (!isNew) {
+        ListedDevice& device = m_devices[listed->second];
+        if (!sameSettings(device.record, record)) device.differingAnswers.push_back(source);
+        return false;
+    }
+    m_devices.push_back({record, source, {}});
     Row& row = m_rows.back();
     row[MacAddressColumn] = std::move(mac);
     row[RowNumberColumn] = std::to_string(rowCount() - 1);

@@ -1,11 +1,13 @@
 #pragma once
 // The device table's contents, whatever widget shows them: row 0 the headers, column 0 the row
 // number, rows 1..n one device each in order of first arrival, and always one empty trailing row.
+// Beside the texts the grid shows, each row keeps the decoded answer behind it: the command line
+// and the checks before a change read those values, never the cells.
 #include "protocol/records.h"
 
 #include <array>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace ombrix::discovery {
@@ -23,6 +25,27 @@ enum Column : int {
     WebPortColumn = 9,
 };
 
+// Where one answer came from: the local address whose request it answered, and the IP address
+// the terminal reported in it.
+struct AnswerSource {
+    std::string localAddress;
+    protocol::Ipv4 reportedIp{};
+    friend bool operator==(const AnswerSource&, const AnswerSource&) = default;
+};
+
+// A listed terminal: its first answer, where that came from, and every answer of its MAC within
+// the search that reported other settings (empty when all agreed). A MAC with such answers may
+// be two hosts, or one host planting values: nothing is sent to it on the strength of this row.
+struct ListedDevice {
+    protocol::DeviceRecord record;
+    AnswerSource source;
+    std::vector<AnswerSource> differingAnswers;
+    bool answeredDifferently() const { return !differingAnswers.empty(); }
+};
+
+// Whether two answers of one MAC report the same settings.
+bool sameSettings(const protocol::DeviceRecord& a, const protocol::DeviceRecord& b);
+
 class DeviceTable {
 public:
     static constexpr int ColCount = 10;
@@ -37,12 +60,20 @@ public:
 
     // Empties every device row and leaves the header row and one empty row.
     void clearDevices();
-    // Lists the record's device in the trailing row, unless a device with its MAC text is listed.
-    bool appendDevice(const protocol::DeviceRecord& record);
+    // Lists the record's device in the trailing row, unless a device with its MAC text is listed;
+    // then an answer with other settings is kept beside the listed one.
+    bool appendDevice(const protocol::DeviceRecord& record, const AnswerSource& source = {});
+
+    // The device of a row (table numbering: 1 is the first device).
+    const ListedDevice& device(int row) const { return m_devices.at(static_cast<std::size_t>(row - 1)); }
+    const std::vector<ListedDevice>& devices() const { return m_devices; }
+    // The listed device with that MAC, or nullptr.
+    const ListedDevice* findDevice(const protocol::MacAddress& mac) const;
 
 private:
     std::vector<Row> m_rows;
-    std::unordered_set<std::string> m_listedMacs;
+    std::vector<ListedDevice> m_devices;
+    std::unordered_map<std::string, std::size_t> m_deviceOfMac;
 };
 
 } // namespace ombrix::discovery

@@ -24,10 +24,12 @@ void DiscoveryCycle::run(const LocalAddressTable& addresses, CycleControls& cont
     m_replies.reset();
     m_rounds.clear();
     runSendingRound(
-        m_endpoint, m_pause, addresses, m_pacing.answerWaitMs, [&] { sendFromCurrentAddress(controls); },
+        m_endpoint, m_pause, addresses, m_pacing.answerWaitMs,
+        [&](const std::string&) { sendFromCurrentAddress(controls); },
         [&](const std::string& address) {
             m_rounds.push_back({address, m_replies.recordCount(), m_endpoint.lostDatagrams()});
-        });
+        },
+        [&] { return controls.abandoned(); });
     controls.setProgress(0);
 }
 
@@ -74,12 +76,13 @@ void DiscoveryCycle::sweep(const protocol::Ipv4& target, CycleControls& controls
     }
 }
 
-std::vector<std::size_t> WriteIP(const ReplyBuffer& replies, DeviceTable& table) {
-    std::vector<std::size_t> listed;
+void WriteIP(const ReplyBuffer& replies, DeviceTable& table, const std::vector<RoundEnd>& rounds) {
+    auto round = rounds.begin();
     for (std::size_t k = 0; k < replies.recordCount(); ++k) {
-        if (table.appendDevice(protocol::decodeDeviceRecord(replies.record(k)))) listed.push_back(k);
+        while (round != rounds.end() && k >= round->recordCount) ++round;
+        const auto record = protocol::decodeDeviceRecord(replies.record(k));
+        table.appendDevice(record, {round != rounds.end() ? round->address : std::string(), record.ipAddress});
     }
-    return listed;
 }
 
 } // namespace ombrix::discovery

@@ -24,6 +24,8 @@ public:
     // Lets the window handle its pending events: the only moment STOP can be pressed.
     virtual void processPendingEvents() = 0;
     virtual bool scanRunning() = 0;
+    // The window is closing: the cycle sends nothing more, not even a sweep's first host.
+    virtual bool abandoned() { return false; }
 };
 
 struct CyclePacing {
@@ -66,8 +68,8 @@ private:
     std::vector<RoundEnd> m_rounds;
 };
 
-// Appends one row per device not yet listed, in order of arrival, and returns the number of the
-// record (counting from 0) behind each row it appended. Read only with the endpoint closed.
-std::vector<std::size_t> WriteIP(const ReplyBuffer& replies, DeviceTable& table);
+// Appends one row per device not yet listed, in order of arrival, each record decoded once; the
+// rounds tell which local address each record answered. Read only with the endpoint closed.
+void WriteIP(const ReplyBuffer& replies, DeviceTable& table, const std::vector<RoundEnd>& rounds = {});
 
 } // namespace ombrix::discovery

@@ -15,8 +15,8 @@ void receiveDatagram(protocol::ByteView datagram, ReplyBuffer& replies, Acknowle
 
     const auto classified = protocol::classifyDatagram(protocol::ByteView(taken.data(), n));
     switch (classified.kind) {
-    case protocol::DatagramKind::AckSuccess: acknowledgements.post(AckSuccessText); return;
-    case protocol::DatagramKind::AckFailure: acknowledgements.post(AckFailureText); return;
+    case protocol::DatagramKind::AckSuccess: acknowledgements.post({AckKind::Success}); return;
+    case protocol::DatagramKind::AckFailure: acknowledgements.post({AckKind::Failure}); return;
     case protocol::DatagramKind::Records: replies.append(classified.records); return;
     case protocol::DatagramKind::Ignored: return;
     }

@@ -5,9 +5,6 @@
 
 namespace ombrix::discovery {
 
-inline constexpr const char* AckSuccessText = "Success ! Please Refresh Again After 5 Seconds !";
-inline constexpr const char* AckFailureText = "Failure !";
-
 // Runs on the listener thread.
 void receiveDatagram(protocol::ByteView datagram, ReplyBuffer& replies, AcknowledgementSink& acknowledgements);
 

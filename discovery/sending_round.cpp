@@ -3,14 +3,16 @@
 namespace ombrix::discovery {
 
 void runSendingRound(platform::UdpEndpoint& endpoint, platform::Pause& pause, const LocalAddressTable& addresses,
-                     int answerWaitMs, const std::function<void()>& send,
-                     const std::function<void(const std::string& address)>& closed) {
+                     int answerWaitMs, const std::function<void(const std::string& address)>& send,
+                     const std::function<void(const std::string& address)>& closed,
+                     const std::function<bool()>& abandoned) {
     for (int i = 0; i < addresses.count; ++i) {
         if (!addresses.usable(i)) continue;
+        if (abandoned && abandoned()) return;
         endpoint.close();
         endpoint.setBinding(addresses.entry(i));
         endpoint.open();
-        send();
+        send(addresses.entry(i));
         pause.sleepMs(answerWaitMs);
         endpoint.close();
         if (closed) closed(addresses.entry(i));

@@ -10,12 +10,14 @@
 
 namespace ombrix::discovery {
 
-// `send` runs with the endpoint open on one address; `closed`, if given, once the endpoint has
+// `send` runs with the endpoint open on one address, and is told which; `closed`, if given, once the endpoint has
 // closed again (what the listener stored for that address is then visible). An endpoint error
 // ends the round at once and passes to the caller; the endpoint may then stay open, and the next
-// round closes it first.
+// round closes it first. `abandoned`, if given, is asked before each address: once it says yes,
+// nothing more is sent.
 void runSendingRound(platform::UdpEndpoint& endpoint, platform::Pause& pause, const LocalAddressTable& addresses,
-                     int answerWaitMs, const std::function<void()>& send,
-                     const std::function<void(const std::string& address)>& closed = {});
+                     int answerWaitMs, const std::function<void(const std::string& address)>& send,
+                     const std::function<void(const std::string& address)>& closed = {},
+                     const std::function<bool()>& abandoned = {});
 
 } // namespace ombrix::discovery

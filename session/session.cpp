@@ -18,6 +18,7 @@ public:
     }
     void processPendingEvents() override { m_session.m_view.processPendingEvents(); }
     bool scanRunning() override { return m_session.m_scanRunning; }
+    bool abandoned() override { return m_session.m_closeRequested; }
 
 private:
     Session& m_session;
@@ -44,10 +45,32 @@ void Session::guarded(const std::function<void()>& action) {
 void Session::start() {
     m_services.endpoint.setBinding(platform::NoAddress);
     m_services.endpoint.open();
+    beginAction();
     guarded([this] {
         takeInventory();
         SearchTOLVA();
     });
+    endAction();
+}
+
+void Session::beginAction() {
+    reportUnshownAcknowledgements();
+    m_inAction = true;
+    m_boxesThisAction = 0;
+}
+
+void Session::endAction() {
+    m_inAction = false;
+    reportUnshownAcknowledgements();
+}
+
+void Session::reportUnshownAcknowledgements() {
+    const std::size_t dropped = m_search.acknowledgements().dropped();
+    const std::size_t unshown = m_unshownAcknowledgements + (dropped - m_droppedReported);
+    m_unshownAcknowledgements = 0;
+    m_droppedReported = dropped;
+    if (unshown == 0) return;
+    m_view.countUnshownAcknowledgements(unshown);
 }
 
 void Session::prepare() {
@@ -81,6 +104,11 @@ void Session::SearchTOLVA() {
     m_view.clearMacField();
     m_selectedMac.clear();
     CycleSide controls(*this);
+    struct Searching {
+        bool& flag;
+        explicit Searching(bool& f) : flag(f) { flag = true; }
+        ~Searching() { flag = false; }
+    } searching(m_searching);
     m_search.collect(m_localAddresses, controls);
     m_search.listDevices();
     m_view.showTable(m_search.table());
@@ -96,6 +124,7 @@ void Session::refresh(SearchMode mode, const std::string& target) {
         Session& session;
         ~IdleOnExit() { session.setBusy(false); }
     };
+    beginAction();
     guarded([&] {
         if (mode == SearchMode::Broadcast) {
             IdleOnExit idle{*this};
@@ -111,6 +140,15 @@ void Session::refresh(SearchMode mode, const std::string& target) {
         }
         SearchTOLVA();
     });
+    endAction();
+    if (m_closeRequested) exit();
+}
+
+bool Session::requestClose() {
+    if (!m_searching) return true;
+    m_closeRequested = true;
+    m_scanRunning = false;
+    return false;
 }
 
 void Session::chooseMode(SearchMode mode) { m_view.setTargetEnabled(mode == SearchMode::SpecificAddress); }
@@ -131,12 +169,30 @@ void Session::openWebPage(int row) {
 }
 
 void Session::alter(const config::EditorFields& fields) {
+    beginAction();
     guarded([&] {
         const auto illegal = m_configChange.run(m_selectedMac, fields, m_localAddresses);
         if (!illegal) return;
         m_view.showMessage(config::illegalGroupText(*illegal));
         m_view.resetGroup(*illegal);
     });
+    endAction();
+}
+
+SentSettings Session::sendSettings(const protocol::ConfigSettings& settings) {
+    SentSettings sent;
+    sent.refused = config::checkSettings(settings);
+    if (sent.refused) return sent;
+    beginAction();
+    try {
+        m_configChange.send(settings, config::isShortRequest(settings), m_localAddresses, sent.sentFrom);
+    } catch (const std::exception& error) {
+        sent.error = error.what();
+    } catch (...) {
+        sent.error = "unknown error";
+    }
+    endAction();
+    return sent;
 }
 
 void Session::exit() {
@@ -147,8 +203,16 @@ void Session::exit() {
 void Session::showAcknowledgements() {
     if (m_showingAcknowledgement) return;
     m_showingAcknowledgement = true;
-    while (auto text = m_search.acknowledgements().take()) m_view.showMessage(*text);
+    while (auto ack = m_search.acknowledgements().take()) {
+        if (m_boxesThisAction < AcknowledgementBoxesPerAction) {
+            ++m_boxesThisAction;
+            m_view.showAcknowledgement(*ack);
+        } else {
+            ++m_unshownAcknowledgements;
+        }
+    }
     m_showingAcknowledgement = false;
+    if (!m_inAction) reportUnshownAcknowledgements();
 }
 
 } // namespace ombrix::session

@@ -12,7 +12,12 @@
 //     once without running the call (Qt: a queued call; Windows: a posted window message; the
 //     command line: a plain queue), and calls still queued when the front and the session are
 //     gone must be dropped.
+//
+// Boxes. A user action that sends (the first search, Refresh, Alter) shows at most 16
+// acknowledgement boxes, however many terminals or other hosts answer; the rest are counted in
+// one line of the interface report once the action's handler has returned.
 #include "config/config_change.h"
+#include "config/settings_check.h"
 #include "discovery/device_search.h"
 #include "platform/adapter_listing.h"
 #include "platform/url_opener.h"
@@ -34,8 +39,18 @@ struct SessionServices {
 
 enum class SearchMode { Broadcast, SpecificAddress };
 
+// What became of settings handed to sendSettings: refused before sending, or sent from these
+// addresses (all of them, unless `error` says why the round ended early).
+struct SentSettings {
+    std::optional<config::SettingProblem> refused;
+    std::vector<std::string> sentFrom;
+    std::optional<std::string> error;
+};
+
 class Session final {
 public:
+    static constexpr std::size_t AcknowledgementBoxesPerAction = 16;
+
     Session(SessionServices services, SessionView& view, RunOnUiThread runOnUiThread);
     ~Session();
     Session(const Session&) = delete;
@@ -60,8 +75,15 @@ public:
     void pickTerminal(const std::string& macText) { m_selectedMac = macText; }
     void openWebPage(int row);
     void alter(const config::EditorFields& fields);
+    // A change from values rather than the editor's texts (the command line): checked by value,
+    // then sent as Alter sends. Errors come back in the result, never in a box.
+    SentSettings sendSettings(const protocol::ConfigSettings& settings);
     // Closes the endpoint, then the window.
     void exit();
+    // The window's close box. Outside a search the window may close now (true). During one it
+    // acts as STOP and more: no further address or host is sent to, and the session closes the
+    // window once the search has ended (false: the front keeps its window until then).
+    bool requestClose();
     // Shows each waiting acknowledgement in its own box, in order of arrival; a call made while
     // a box is open returns at once, and the open one's loop shows the rest.
     void showAcknowledgements();
@@ -78,6 +100,9 @@ private:
     void SearchTOLVA();
     void setBusy(bool busy);
     void guarded(const std::function<void()>& action);
+    void beginAction();
+    void endAction();
+    void reportUnshownAcknowledgements();
 
     // What the cycle reads and shows: the view's controls and the session's sweep flag.
     class CycleSide;
@@ -90,6 +115,12 @@ private:
     bool m_scanRunning = false;
     int m_progress = 0;
     bool m_showingAcknowledgement = false;
+    bool m_inAction = false;
+    bool m_searching = false;
+    bool m_closeRequested = false;
+    std::size_t m_boxesThisAction = 0;
+    std::size_t m_unshownAcknowledgements = 0;
+    std::size_t m_droppedReported = 0;
     discovery::DeviceSearch m_search;
     config::ConfigChange m_configChange;
 };

@@ -4,6 +4,7 @@
 // local address. Every call comes on the user-interface thread.
 #include "config/editor_fields.h"
 #include "config/field_checks.h"
+#include "discovery/acknowledgement.h"
 #include "discovery/device_table.h"
 
 #include <string>
@@ -40,6 +41,12 @@ public:
     // The program's box (text, OK, no icon) and the standard exception box; both modal.
     virtual void showMessage(const std::string& text) = 0;
     virtual void showException(const std::string& message) = 0;
+    // A terminal's acknowledgement: the windows show its text in the program's box.
+    virtual void showAcknowledgement(const discovery::Acknowledgement& ack) { showMessage(discovery::ackText(ack)); }
+    // Acknowledgements past an action's share of boxes: the windows note them in the report.
+    virtual void countUnshownAcknowledgements(std::size_t count) {
+        appendMemoLines({std::to_string(count) + " more acknowledgements arrived; not shown in boxes"});
+    }
     virtual void closeWindow() = 0;
 };
 

@@ -41,7 +41,7 @@ TEST_F(DiscoveryWithEndpointTest, EveryTerminalIsListedOnceAfterRepeatedCycles) 
         EXPECT_EQ(search().deviceCount(), 301) << "cycle " << cycle;
     }
     int failures = 0;
-    while (auto text = devices.acknowledgements().take()) failures += *text == AckFailureText;
+    while (auto ack = devices.acknowledgements().take()) failures += ack->kind == AckKind::Failure;
     EXPECT_EQ(failures, 3);
 }
 

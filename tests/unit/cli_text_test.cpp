@@ -1,17 +1,20 @@
-// The command line's readings and writings of text: MACs in every common form, 8-bit texts as
-// UTF-8, and CSV fields that need quotes.
+// The command line's writing of text: MACs in every common form, terminals' bytes as valid UTF-8
+// with control characters visible on screens, and each report format against hostile cells.
 #include "cli/formats.h"
 #include "cli/mac_text.h"
+#include "cli/shown_text.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace ombrix::cli {
 namespace {
 
-TEST(MacText, EveryCommonFormGivesTheTablesForm) {
+TEST(MacText, EveryCommonFormGivesTheBytes) {
+    const protocol::MacAddress expected = {0x00, 0x0E, 0xC6, 0xA1, 0x02, 0xFF};
     for (const char* text : {"00 0E C6 A1 02 FF", "00:0e:c6:a1:02:ff", "00-0E-C6-A1-02-FF", "000ec6a102ff"}) {
-        EXPECT_EQ(parseMac(text), "00 0E C6 A1 02 FF") << text;
+        EXPECT_EQ(parseMac(text), expected) << text;
     }
     for (const char* text : {"", "00:0E:C6:A1:02", "00:0E:C6:A1:02:FF:00", "00:0E-C6:A1:02:FF", "0:0E:C6:A1:02:FF0",
                              "00:0E:C6:A1:02:FG", "000E.C6A1.02FF", "00::0E:C6:A1:02:FF", ":000EC6A102FF"}) {
@@ -19,12 +22,85 @@ TEST(MacText, EveryCommonFormGivesTheTablesForm) {
     }
 }
 
-TEST(Formats, EightBitTextsBecomeUtf8AndCsvQuotesWhatNeedsIt) {
-    EXPECT_EQ(utf8FromBytes("Caf\xE9\xFF"), "Caf\xC3\xA9\xC3\xBF");
-    Report report{{"mac", "software_ip"}, {{"00 0E C6 A1 02 FF", "a,\"b\""}}, {{"one", "two"}}, {}};
-    std::ostringstream csv;
-    writeReport(csv, report, Format::Csv);
-    EXPECT_EQ(csv.str(), "mac,software_ip,warnings\r\n00 0E C6 A1 02 FF,\"a,\"\"b\"\"\",one; two\r\n");
+TEST(ShownText, BytesBecomeUtf8AndControlsBecomeVisible) {
+    struct Case {
+        std::string bytes;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"Caf\xE9", "Caf\xC3\xA9"},
+        {"\x1B]0;owned\x07", "\\x1B]0;owned\\x07"}, // retitling the window
+        {"\x1B[2J", "\\x1B[2J"},                    // clearing the screen
+        {"good\rbad", "good\\x0Dbad"},              // overwriting the row's start
+        {"a\x9B"
+         "31m",
+         "a\\x9B31m"},                          // C1 CSI, as Latin-1 U+009B
+        {"tab\there\x7F", "tab\\x09here\\x7F"}, // C0 and DEL
+        {"back\\slash", "back\\\\slash"},       // an escape cannot be faked
+        {std::string("nul\0end", 7), "nul\\x00end"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shownBytes(c.bytes), c.shown) << c.bytes;
+    // Text that is already UTF-8 keeps its characters; a stray byte is shown, never passed on.
+    EXPECT_EQ(visible("Caf\xC3\xA9 \xE2\x82\xAC"), "Caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(visible("bad\xC3(\xFF"), "bad\\xC3(\\xFF");
+    EXPECT_EQ(visible("\xC2\x9B"), "\\x9B");
+}
+
+TEST(ShownText, SpreadsheetFormulasAreGuardedAndTheGuardComesOffAgain) {
+    for (const char* cell : {"=cmd|' /C calc'!A0", "+1", "-2+3", "@SUM(A1)", "\tx", "\rx"}) {
+        EXPECT_EQ(formulaSafe(cell), "'" + std::string(cell));
+        EXPECT_EQ(withoutFormulaGuard(formulaSafe(cell)), cell);
+    }
+    for (const char* cell : {"sw-a", "10.0.0.1", "'quoted", ""}) {
+        EXPECT_EQ(formulaSafe(cell), cell);
+        EXPECT_EQ(withoutFormulaGuard(cell), cell);
+    }
+}
+
+Report hostileReport() {
+    const std::string model = utf8FromBytes("\x1B]0;x\x07"
+                                            "M\x9B\xE9");
+    const std::string softwareIp = utf8FromBytes("=cmd|' /C calc'!A0");
+    return {{"mac", "model", "software_ip", "web_port"},
+            {{textCell("00 0E C6 00 00 0A"), textCell(model), textCell(softwareIp), numberCell(80)},
+             {textCell("00 0E C6 00 00 0B"), textCell("bad\xFF utf8"), textCell("-x,\"y\""), numberCell(0)}},
+            {{"warning with \x1B[2J"}, {}}};
+}
+
+TEST(Formats, TheTableShowsEveryControlVisibly) {
+    std::ostringstream out;
+    writeReport(out, hostileReport(), Format::Table);
+    const std::string text = out.str();
+    EXPECT_EQ(text.find('\x1B'), std::string::npos);
+    EXPECT_EQ(text.find("\xC2\x9B"), std::string::npos);
+    EXPECT_NE(text.find("\\x1B]0;x\\x07M\\x9B\xC3\xA9"), std::string::npos) << text;
+    EXPECT_NE(text.find("bad\\xFF utf8"), std::string::npos);
+    EXPECT_NE(text.find("warning: 00 0E C6 00 00 0A: warning with \\x1B[2J"), std::string::npos);
+}
+
+TEST(Formats, CsvGuardsFormulasAndQuotesWhatNeedsIt) {
+    std::ostringstream out;
+    writeReport(out, hostileReport(), Format::Csv);
+    std::istringstream lines(out.str());
+    std::string header, first, second;
+    std::getline(lines, header);
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(header, "mac,model,software_ip,web_port,warnings\r");
+    EXPECT_NE(first.find(",'=cmd|' /C calc'!A0,80,"), std::string::npos) << first;
+    EXPECT_NE(second.find(",\"'-x,\"\"y\"\"\",0,"), std::string::npos) << second;
+}
+
+TEST(Formats, JsonIsValidUtf8WithNumbersAsNumbersAndNeverThrows) {
+    std::ostringstream out;
+    EXPECT_NO_THROW(writeReport(out, hostileReport(), Format::Json));
+    const auto rows = nlohmann::json::parse(out.str()); // parsing fails on invalid UTF-8
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["model"], utf8FromBytes("\x1B]0;x\x07"
+                                              "M\x9B\xE9"));
+    EXPECT_EQ(rows[0]["web_port"], 80);
+    EXPECT_EQ(rows[1]["model"], "bad\xEF\xBF\xBD utf8"); // a slip is replaced, the report still gets out
+    EXPECT_EQ(rows[0]["warnings"][0], "warning with \x1B[2J");
 }
 
 } // namespace

@@ -32,7 +32,7 @@ protocol::Bytes join(const protocol::Bytes& a, const protocol::Bytes& b) {
 class RecordingSink final : public AcknowledgementSink {
 public:
     std::vector<std::string> texts;
-    void post(const std::string& text) override { texts.push_back(text); }
+    void post(const Acknowledgement& ack) override { texts.push_back(ackText(ack)); }
 };
 
 class ReplyFixture : public ::testing::Test {
@@ -110,13 +110,14 @@ TEST(AcknowledgementQueue, KeepsArrivalOrderAndDropsBeyondSixteenWaiting) {
     AcknowledgementQueue queue;
     int notified = 0;
     queue.setNotifier([&] { ++notified; });
-    for (int i = 0; i < 20; ++i) queue.post(std::to_string(i));
+    auto kindOf = [](int i) { return i % 3 == 0 ? AckKind::Success : AckKind::Failure; };
+    for (int i = 0; i < 20; ++i) queue.post({kindOf(i)});
     EXPECT_EQ(notified, 16);
     EXPECT_EQ(queue.dropped(), 4u);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(queue.take(), std::to_string(i));
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(queue.take(), Acknowledgement{kindOf(i)}) << i;
     EXPECT_FALSE(queue.take());
-    queue.post("again");
-    EXPECT_EQ(queue.take(), "again");
+    queue.post({AckKind::Success});
+    EXPECT_EQ(queue.take(), Acknowledgement{AckKind::Success});
 }
 
 } // namespace

@@ -312,6 +312,61 @@ TEST_F(SessionTest, AcknowledgementsAreShownOneBoxAtATimeInOrderOfArrival) {
     EXPECT_EQ(session.deviceTable().deviceCount(), 0);
 }
 
+TEST_F(SessionTest, AWholeSweepShowsAtMostSixteenAcknowledgementBoxesAndCountsTheRest) {
+    start();
+    // Every host of the sweep is answered by a flood of acknowledgements, drained between hosts.
+    endpoint.answers = std::vector<protocol::Bytes>(3, acknowledgement(0x03));
+    view.specific = true;
+    view.target = "10.0.0.0";
+    view.onEvents = [&] { runQueuedCalls(); };
+    session.refresh(SearchMode::SpecificAddress, "10.0.0.0");
+    runQueuedCalls();
+    EXPECT_EQ(view.messages.size(), Session::AcknowledgementBoxesPerAction);
+    // Two addresses sweep 255 hosts each, three acknowledgements per host.
+    EXPECT_EQ(view.memo.back(),
+              std::to_string(2 * 255 * 3 - 16) + " more acknowledgements arrived; not shown in boxes");
+    // The next action has a share of its own; its late answers are counted when they are taken.
+    view.messages.clear();
+    session.pickRow(1);
+    endpoint.answers = std::vector<protocol::Bytes>(12, acknowledgement(0xFE));
+    view.specific = false;
+    session.refresh(SearchMode::Broadcast, "");
+    runQueuedCalls();
+    EXPECT_EQ(view.messages.size(), 16u);
+    EXPECT_EQ(view.memo.back(), "8 more acknowledgements arrived; not shown in boxes");
+}
+
+TEST_F(SessionTest, ClosingDuringASweepStopsItSendsNothingMoreAndClosesOnceItHasEnded) {
+    start();
+    view.specific = true;
+    view.target = "10.0.0.0";
+    int hosts = 0;
+    view.onEvents = [&] {
+        if (++hosts == 10) EXPECT_FALSE(session.requestClose());
+    };
+    session.refresh(SearchMode::SpecificAddress, "10.0.0.0");
+    EXPECT_EQ(endpoint.callsStartingWith("send").size(), 10u); // the second address sends nothing at all
+    EXPECT_EQ(endpoint.callsStartingWith("open 10.0.1.1").size(), 0u);
+    EXPECT_TRUE(view.closed);
+    EXPECT_FALSE(endpoint.isOpen());
+    EXPECT_TRUE(session.requestClose()); // no search running: the window closes at once
+}
+
+TEST_F(SessionTest, RowsKeepTheAnswerBehindThemWhereItCameFromAndOtherSettingsOfTheirMac) {
+    endpoint.answers = {searchAnswer(0xA1, {10, 0, 0, 10}), searchAnswer(0xA1, {10, 0, 0, 99}),
+                        searchAnswer(0xB2, {10, 0, 1, 20})};
+    session.start();
+    const auto& devices = session.deviceTable().devices();
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(devices[0].record.ipAddress, (protocol::Ipv4{10, 0, 0, 10}));
+    EXPECT_EQ(devices[0].source.localAddress, "10.0.0.1");
+    // The same three answers reach both addresses: 10.0.0.99 differs, once from each.
+    EXPECT_EQ(devices[0].differingAnswers,
+              (std::vector<discovery::AnswerSource>{{"10.0.0.1", {10, 0, 0, 99}}, {"10.0.1.1", {10, 0, 0, 99}}}));
+    EXPECT_FALSE(devices[1].answeredDifferently()); // repeated alike from the second address
+    EXPECT_EQ(session.deviceTable().cell(discovery::IpAddressColumn, 1), "10.0.0.10"); // the first answer is shown
+}
+
 TEST_F(SessionTest, ModeChoiceEnablesTheTargetAndExitClosesTheEndpointBeforeTheWindow) {
     start();
     session.chooseMode(SearchMode::SpecificAddress);

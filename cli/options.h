@@ -1,0 +1,48 @@
+#pragma once
+// What the commands take: the platform and the streams they run on, the options the parser fills,
+// and the exit statuses.
+#include "platform/adapter_listing.h"
+#include "platform/pause.h"
+#include "platform/udp_endpoint.h"
+#include "platform/url_opener.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace ombrix::cli {
+
+struct Environment {
+    platform::UdpEndpoint& endpoint;
+    platform::AdapterListing& adapters;
+    platform::Pause& pause;
+    platform::UrlOpener& urlOpener;
+    std::ostream& out;
+    std::ostream& err;
+    bool errIsTerminal = false;
+};
+
+inline constexpr int ExitSuccess = 0;
+inline constexpr int ExitFailure = 1;    // nothing found, refused, not acknowledged or not verified
+inline constexpr int ExitUsage = 2;      // wrong usage or a value that cannot be read
+inline constexpr int ExitIncomplete = 3; // answers were lost even after the repeated search
+
+struct SearchOptions {
+    std::optional<std::string> target; // one address
+    std::optional<std::string> sweep;  // A.B.C: the /24 A.B.C.1 to A.B.C.255
+    int waitMs = 500;                  // after each local address's sending; never less than 500
+};
+
+// The six settings as given on the command line, each unset when not given.
+struct SettingTexts {
+    std::optional<std::string> ip, mask, gateway, softwareIp, softwarePort, terminalId;
+};
+
+struct ChangeOptions {
+    bool dryRun = false;
+    bool verify = true;
+    int settleSeconds = 5;
+    int waitMs = 500;
+};
+
+} // namespace ombrix::cli

@@ -1,0 +1,26 @@
+#pragma once
+// Texts from terminals and files on their way out. Their bytes are read as Latin-1, so whatever
+// arrived, every output is valid UTF-8 (the same reading in every format); on a person's screen
+// control characters are written visibly, so no terminal text can move the cursor, retitle the
+// window or hide part of a line.
+#include <string>
+#include <string_view>
+
+namespace ombrix::cli {
+
+// Each byte as the character of the same number (Latin-1), in UTF-8.
+std::string utf8FromBytes(std::string_view bytes);
+
+// UTF-8 text for a screen: C0 controls, DEL and C1 controls as \xHH, a backslash as \\, and any
+// byte that is not part of valid UTF-8 as \xHH.
+std::string visible(std::string_view utf8);
+
+// A terminal's or a file's bytes for a screen.
+inline std::string shownBytes(std::string_view bytes) { return visible(utf8FromBytes(bytes)); }
+
+// A cell a spreadsheet would evaluate (starting with =, +, -, @, tab or carriage return) gets a
+// leading apostrophe, the standard safe form; readCsvCell takes it off again.
+std::string formulaSafe(std::string_view text);
+std::string withoutFormulaGuard(std::string_view cell);
+
+} // namespace ombrix::cli

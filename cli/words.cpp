@@ -1,0 +1,155 @@
+#include "cli/words.h"
+
+#include "cli/shown_text.h"
+#include "discovery/cell_text.h"
+
+namespace ombrix::cli {
+namespace {
+
+using config::Setting;
+using discovery::addressText;
+using session::FindingKind;
+
+constexpr Setting AllSettings[] = {Setting::Ip,         Setting::Mask,         Setting::Gateway,
+                                   Setting::SoftwareIp, Setting::SoftwarePort, Setting::TerminalId};
+
+bool carried(Setting setting, const protocol::ConfigSettings& next) {
+    return !config::isShortRequest(next) || setting == Setting::Ip || setting == Setting::Mask;
+}
+
+std::string lostWords(const session::Finding& finding) {
+    std::string words = std::to_string(finding.lost) + " answers to this search were lost to a full receive buffer";
+    if (!finding.lostOnRepeat) return words + "; terminals may be missing";
+    words += "; it was repeated once and the results merged";
+    if (*finding.lostOnRepeat > 0) {
+        words += "; the repeat lost " + std::to_string(*finding.lostOnRepeat) + " answers too";
+    }
+    return words;
+}
+
+} // namespace
+
+std::string macWords(const protocol::MacAddress& mac) { return discovery::macText(mac); }
+
+std::string answersWords(const std::vector<discovery::AnswerSource>& answers) {
+    std::string words;
+    for (const auto& answer : answers) {
+        words += (words.empty() ? "as " : ", as ") + addressText(answer.reportedIp) + " via " +
+                 (answer.localAddress.empty() ? "?" : answer.localAddress);
+    }
+    return words;
+}
+
+std::string findingWords(const session::Terminal& terminal, const session::Finding& finding) {
+    const std::string ip = addressText(terminal.record().ipAddress);
+    switch (finding.kind) {
+    case FindingKind::SharedIp: {
+        std::string others;
+        for (const auto& mac : finding.sharedWith) others += (others.empty() ? "" : ", ") + macWords(mac);
+        return "IP address " + ip + " is also used by " + others;
+    }
+    case FindingKind::ForeignSubnet:
+        return ip + " is in none of this PC's subnets: its web page cannot be reached until it or the PC moves";
+    case FindingKind::AnsweredDifferently:
+        return "answered with conflicting settings (" + answersWords(finding.answers) +
+               "); the first answer is shown, and nothing is sent to it";
+    case FindingKind::AnswersLost: return lostWords(finding);
+    }
+    return {};
+}
+
+std::vector<std::string> findingsWords(const session::Terminal& terminal) {
+    std::vector<std::string> words;
+    for (const auto& finding : terminal.findings) words.push_back(findingWords(terminal, finding));
+    return words;
+}
+
+protocol::ConfigSettings settingsOfRecord(const protocol::DeviceRecord& record) {
+    protocol::ConfigSettings settings;
+    settings.mac = record.mac;
+    settings.ipAddress = record.ipAddress;
+    settings.subnetMask = record.subnetMask;
+    settings.gateway = record.gateway;
+    settings.softwareIp = record.softwareIp;
+    settings.softwarePort = record.softwarePort;
+    settings.terminalId = record.terminalId;
+    return settings;
+}
+
+std::string valueWords(Setting setting, const protocol::ConfigSettings& s) {
+    switch (setting) {
+    case Setting::Ip: return addressText(s.ipAddress);
+    case Setting::Mask: return addressText(s.subnetMask);
+    case Setting::Gateway: return addressText(s.gateway);
+    case Setting::SoftwareIp: return utf8FromBytes(s.softwareIp);
+    case Setting::SoftwarePort: return std::to_string(s.softwarePort);
+    case Setting::TerminalId: return std::to_string(s.terminalId);
+    }
+    return {};
+}
+
+std::vector<std::string> changeLines(const protocol::DeviceRecord* current, const protocol::ConfigSettings& next) {
+    std::vector<std::string> lines;
+    const auto before = current ? std::optional(settingsOfRecord(*current)) : std::nullopt;
+    for (Setting setting : AllSettings) {
+        const std::string was = before ? valueWords(setting, *before) : "(not reported)";
+        const std::string will = valueWords(setting, next);
+        std::string line = std::string(config::settingName(setting)) + "  " + was + " -> " + will;
+        if (!carried(setting, next)) {
+            line += "  (not sent: short request)";
+        } else if (was == will) {
+            line += "  (same)";
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string unverifiedWords(const protocol::DeviceRecord& reported, const protocol::ConfigSettings& sent,
+                            Setting setting) {
+    return std::string(config::settingName(setting)) + " is " + valueWords(setting, settingsOfRecord(reported)) +
+           ", sent " + valueWords(setting, sent);
+}
+
+std::string outcomeWords(const session::ChangeOutcome& outcome) {
+    using session::ChangeResult;
+    switch (outcome.result()) {
+    case ChangeResult::Refused:
+        return std::string("refused before sending: ") + config::settingName(outcome.sent.refused->setting) + " " +
+               outcome.sent.refused->why;
+    case ChangeResult::NotSent: return "not sent: " + outcome.sent.error.value_or("no usable local address");
+    case ChangeResult::NoAcknowledgement: return "no acknowledgement";
+    case ChangeResult::Failed: return "refused (" + std::string(discovery::AckFailureText) + ")";
+    case ChangeResult::Acknowledged: return "acknowledged";
+    }
+    return "unknown";
+}
+
+Report inventoryReport(const session::Inventory& inventory, bool macFirst) {
+    Report report;
+    report.columns = {"terminal_id", "model",         "ip",       "mask",     "gateway", "mac",
+                      "software_ip", "software_port", "web_port", "seen_from"};
+    for (const auto& t : inventory.terminals) {
+        const auto& r = t.record();
+        report.rows.push_back({numberCell(r.terminalId), textCell(utf8FromBytes(r.modelName)),
+                               textCell(addressText(r.ipAddress)), textCell(addressText(r.subnetMask)),
+                               textCell(addressText(r.gateway)), textCell(macWords(r.mac)),
+                               textCell(utf8FromBytes(r.softwareIp)), numberCell(r.softwarePort), numberCell(r.webPort),
+                               textCell(t.device.source.localAddress)});
+        report.warnings.push_back(findingsWords(t));
+    }
+    if (!macFirst) return report;
+    // For people the MAC comes first: warnings name the row by it.
+    const std::vector<std::size_t> order = {5, 2, 3, 4, 1, 0, 6, 7, 8, 9};
+    Report shown;
+    for (auto c : order) shown.columns.push_back(report.columns[c]);
+    for (const auto& row : report.rows) {
+        std::vector<Cell> cells;
+        for (auto c : order) cells.push_back(row[c]);
+        shown.rows.push_back(std::move(cells));
+    }
+    shown.warnings = report.warnings;
+    return shown;
+}
+
+} // namespace ombrix::cli

@@ -1,0 +1,38 @@
+#pragma once
+// The command line's words for the session's typed results: findings, settings and their
+// changes, and what became of a request. Terminals' texts come out as UTF-8 (Latin-1 reading);
+// the table writer and the error lines make them visible.
+#include "cli/formats.h"
+#include "session/command_session.h"
+
+#include <string>
+#include <vector>
+
+namespace ombrix::cli {
+
+std::string macWords(const protocol::MacAddress& mac);
+std::string findingWords(const session::Terminal& terminal, const session::Finding& finding);
+std::vector<std::string> findingsWords(const session::Terminal& terminal);
+
+// A setting's value in a record or a request, as the table writes it (text settings in UTF-8).
+std::string valueWords(config::Setting setting, const protocol::ConfigSettings& settings);
+protocol::ConfigSettings settingsOfRecord(const protocol::DeviceRecord& record);
+
+// One line per setting: "ip  10.51.1.10 -> 10.51.1.77", "(same)" where nothing changes, and the
+// settings a short request does not carry marked so. `current` nullptr: the terminal did not answer.
+std::vector<std::string> changeLines(const protocol::DeviceRecord* current, const protocol::ConfigSettings& next);
+
+// "ip is 10.51.1.10, sent 10.51.1.77" for the first setting the report does not show.
+std::string unverifiedWords(const protocol::DeviceRecord& reported, const protocol::ConfigSettings& sent,
+                            config::Setting setting);
+
+// "as 10.51.1.10 via 10.51.1.1, as 10.51.1.99 via 10.51.1.1"
+std::string answersWords(const std::vector<discovery::AnswerSource>& answers);
+
+// "acknowledged", "refused (Failure !)", "no acknowledgement", ...; never the empty text.
+std::string outcomeWords(const session::ChangeOutcome& outcome);
+
+// The scan's report: one row per terminal, columns in the given order.
+Report inventoryReport(const session::Inventory& inventory, bool macFirst);
+
+} // namespace ombrix::cli

@@ -1,0 +1,50 @@
+#include "config/settings_check.h"
+
+#include "discovery/cell_text.h"
+
+namespace ombrix::config {
+namespace {
+
+using discovery::addressText;
+
+bool isZero(const protocol::Ipv4& address) { return address == protocol::Ipv4{}; }
+
+std::optional<SettingProblem> problem(Setting setting, const protocol::Ipv4& value, const char* why) {
+    return SettingProblem{setting, addressText(value) + ": " + why};
+}
+
+} // namespace
+
+const char* settingName(Setting setting) {
+    switch (setting) {
+    case Setting::Ip: return "ip";
+    case Setting::Mask: return "mask";
+    case Setting::Gateway: return "gateway";
+    case Setting::SoftwareIp: return "software_ip";
+    case Setting::SoftwarePort: return "software_port";
+    case Setting::TerminalId: return "terminal_id";
+    }
+    return "";
+}
+
+bool isShortRequest(const protocol::ConfigSettings& settings) { return isZero(settings.gateway); }
+
+std::optional<SettingProblem> checkSettings(const protocol::ConfigSettings& s) {
+    if (s.ipAddress[0] == 0) return problem(Setting::Ip, s.ipAddress, "the first octet must not be 0");
+    if (s.ipAddress[3] == 0) return problem(Setting::Ip, s.ipAddress, "the last octet must not be 0");
+    if (s.subnetMask[0] == 0) return problem(Setting::Mask, s.subnetMask, "the first octet must not be 0");
+    if (s.gateway[0] == 0 && !isZero(s.gateway)) {
+        return problem(Setting::Gateway, s.gateway, "a first octet of 0 is allowed only in 0.0.0.0");
+    }
+    if (s.softwareIp.size() > protocol::SoftwareIpFieldSize) {
+        return SettingProblem{Setting::SoftwareIp, std::to_string(s.softwareIp.size()) +
+                                                       " bytes; the request holds at most " +
+                                                       std::to_string(protocol::SoftwareIpFieldSize)};
+    }
+    if (s.softwareIp.find('\0') != std::string::npos) {
+        return SettingProblem{Setting::SoftwareIp, "holds a NUL byte, which would end the text early"};
+    }
+    return std::nullopt;
+}
+
+} // namespace ombrix::config

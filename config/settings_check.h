@@ -1,0 +1,28 @@
+#pragma once
+// The checks a change makes on values, for a front that reads numbers rather than the window's
+// texts: the window's rules (no zero as an address's first or last octet, none as a mask's first,
+// a gateway either 0.0.0.0 or with a first octet other than zero) and what the request can carry.
+#include "protocol/requests.h"
+
+#include <optional>
+#include <string>
+
+namespace ombrix::config {
+
+enum class Setting { Ip, Mask, Gateway, SoftwareIp, SoftwarePort, TerminalId };
+
+// The setting's name as the command line and its files spell it: "ip", "software_port", ...
+const char* settingName(Setting setting);
+
+struct SettingProblem {
+    Setting setting;
+    std::string why; // "10.51.1.0: the last octet must not be 0"
+};
+
+// The first setting the request must not carry, in request order, or nullopt.
+std::optional<SettingProblem> checkSettings(const protocol::ConfigSettings& settings);
+
+// A gateway of 0.0.0.0 makes the request end after the subnet mask.
+bool isShortRequest(const protocol::ConfigSettings& settings);
+
+} // namespace ombrix::config

@@ -1,0 +1,157 @@
+#include "session/command_session.h"
+
+#include "discovery/cell_text.h"
+
+#include <utility>
+
+namespace ombrix::session {
+
+// The window a command has not: it answers the cycle's reads with the search asked for and keeps
+// what a window would show in boxes, typed.
+class CommandSession::View final : public SessionView {
+public:
+    View(CallQueue& calls, SweepProgress progress) : m_calls(calls), m_progress(std::move(progress)) {}
+
+    SearchSpec spec;
+    std::vector<std::string> messages;
+    std::vector<std::string> exceptions;
+    std::vector<discovery::Acknowledgement> acknowledgements;
+    std::size_t unshown = 0;
+
+    bool specificMode() override { return spec.mode == SearchMode::SpecificAddress; }
+    std::string targetText() override { return spec.target; }
+    void appendMemoLines(const std::vector<std::string>&) override {}
+    void setTargetText(const std::string&) override {}
+    void setTargetEnabled(bool) override {}
+    void showTable(const discovery::DeviceTable&) override {}
+    void showEditorFields(const config::EditorFields&) override {}
+    void resetGroup(config::FieldGroup) override {}
+    void clearMacField() override {}
+    void setProgress(int position) override {
+        if (m_progress) m_progress(position, spec.target);
+    }
+    void setBusy(bool) override {}
+    void processPendingEvents() override { m_calls.runAll(); }
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+    void showException(const std::string& message) override { exceptions.push_back(message); }
+    void showAcknowledgement(const discovery::Acknowledgement& ack) override { acknowledgements.push_back(ack); }
+    void countUnshownAcknowledgements(std::size_t count) override { unshown += count; }
+    void closeWindow() override {}
+
+private:
+    CallQueue& m_calls;
+    SweepProgress m_progress;
+};
+
+Pick pickTerminal(const Inventory& inventory, const protocol::MacAddress& mac) {
+    const Terminal* terminal = inventory.find(mac);
+    if (!terminal) return {PickKind::NotListed, nullptr};
+    if (terminal->has(FindingKind::AnsweredDifferently)) return {PickKind::AnsweredDifferently, terminal};
+    return {PickKind::Listed, terminal};
+}
+
+ChangeResult ChangeOutcome::result() const {
+    if (sent.refused) return ChangeResult::Refused;
+    if (sent.sentFrom.empty()) return ChangeResult::NotSent;
+    if (acknowledgements.empty() && unshownAcknowledgements == 0) return ChangeResult::NoAcknowledgement;
+    for (const auto& ack : acknowledgements) {
+        if (ack.kind != discovery::AckKind::Success) return ChangeResult::Failed;
+    }
+    return ChangeResult::Acknowledged;
+}
+
+std::vector<config::Setting> unverifiedSettings(const protocol::DeviceRecord& reported,
+                                                const protocol::ConfigSettings& sent) {
+    using config::Setting;
+    std::vector<Setting> differing;
+    if (reported.ipAddress != sent.ipAddress) differing.push_back(Setting::Ip);
+    if (reported.subnetMask != sent.subnetMask) differing.push_back(Setting::Mask);
+    if (config::isShortRequest(sent)) return differing;
+    if (reported.gateway != sent.gateway) differing.push_back(Setting::Gateway);
+    if (reported.softwareIp != sent.softwareIp) differing.push_back(Setting::SoftwareIp);
+    if (reported.softwarePort != sent.softwarePort) differing.push_back(Setting::SoftwarePort);
+    if (reported.terminalId != sent.terminalId) differing.push_back(Setting::TerminalId);
+    return differing;
+}
+
+std::string webPageAddress(const protocol::DeviceRecord& record) {
+    return "http://" + discovery::addressText(record.ipAddress) + ":" + std::to_string(record.webPort);
+}
+
+CommandSession::CommandSession(SessionServices services, SweepProgress progress)
+    : m_services(services), m_view(std::make_unique<View>(m_calls, std::move(progress))),
+      m_session(std::make_unique<Session>(services, *m_view,
+                                          [this](std::function<void()> call) { m_calls.push(std::move(call)); })) {
+    m_session->prepare();
+    try {
+        m_adapters = services.adapters.list();
+    } catch (const platform::AdapterListingError&) {
+        // The inventory has reported nothing either; no subnet is then known.
+    }
+}
+
+CommandSession::~CommandSession() {
+    // The session closes the endpoint, so no call is queued once the view goes.
+    m_session.reset();
+}
+
+std::vector<std::string> CommandSession::takeStartErrors() { return std::exchange(m_view->exceptions, {}); }
+
+bool CommandSession::hasUsableAddress() const {
+    const auto& addresses = m_session->localAddresses();
+    for (int i = 0; i < addresses.count; ++i) {
+        if (addresses.usable(i)) return true;
+    }
+    return false;
+}
+
+CommandSession::SearchRun CommandSession::searchOnce(const SearchSpec& spec) {
+    m_view->spec = spec;
+    m_session->refresh(spec.mode, spec.target);
+    m_calls.runAll();
+    // Acknowledgements during a search answer other tools' requests, and the target was checked
+    // by the front: neither is this search's result.
+    m_view->messages.clear();
+    m_view->acknowledgements.clear();
+    m_view->unshown = 0;
+    SearchRun run;
+    run.errors = std::exchange(m_view->exceptions, {});
+    run.devices = m_session->deviceTable().devices();
+    run.lost = m_session->search().lostAnswers().value_or(0);
+    return run;
+}
+
+Inventory CommandSession::search(const SearchSpec& spec) {
+    SearchRun first = searchOnce(spec);
+    if (!first.errors.empty()) {
+        Inventory failed;
+        failed.errors = std::move(first.errors);
+        return failed;
+    }
+    if (first.lost == 0) return makeInventory(first.devices, nullptr, m_adapters, 0, std::nullopt);
+    SearchRun again = searchOnce(spec);
+    if (!again.errors.empty()) {
+        Inventory inventory = makeInventory(first.devices, nullptr, m_adapters, first.lost, std::nullopt);
+        inventory.errors = std::move(again.errors);
+        return inventory;
+    }
+    return makeInventory(first.devices, &again.devices, m_adapters, first.lost, again.lost);
+}
+
+ChangeOutcome CommandSession::change(const protocol::ConfigSettings& settings) {
+    m_calls.runAll(); // what came before the request is no answer to it
+    m_view->acknowledgements.clear();
+    m_view->unshown = 0;
+    ChangeOutcome outcome;
+    outcome.sent = m_session->sendSettings(settings);
+    m_calls.runAll();
+    outcome.acknowledgements = std::exchange(m_view->acknowledgements, {});
+    outcome.unshownAcknowledgements = std::exchange(m_view->unshown, 0);
+    return outcome;
+}
+
+void CommandSession::openWebPage(const protocol::DeviceRecord& record) {
+    m_services.urlOpener.open(webPageAddress(record));
+}
+
+} // namespace ombrix::session

@@ -1,0 +1,95 @@
+#pragma once
+// The session for a front without a window (the command line): searches with their findings and
+// the repeat after lost answers, a terminal picked by MAC, a change and what became of it, a web
+// page. Every result is a value; the front only words it.
+//
+// Threads: as Session. The listener's calls wait in a queue that this object runs on its own
+// thread after each search and change (and during a sweep, between hosts).
+#include "session/call_queue.h"
+#include "session/inventory.h"
+#include "session/session.h"
+
+#include <functional>
+#include <memory>
+
+namespace ombrix::session {
+
+struct SearchSpec {
+    SearchMode mode = SearchMode::Broadcast;
+    std::string target; // an address; A.B.C.0 sweeps A.B.C.1 to A.B.C.255
+};
+
+enum class PickKind { Listed, NotListed, AnsweredDifferently };
+
+struct Pick {
+    PickKind kind = PickKind::NotListed;
+    const Terminal* terminal = nullptr; // set unless NotListed
+};
+
+// A terminal to change: listed, with every answer of its MAC agreeing. One that answered with
+// different settings is never picked: its row cannot say which host would take the request.
+Pick pickTerminal(const Inventory& inventory, const protocol::MacAddress& mac);
+
+enum class ChangeResult {
+    Refused,           // checkSettings refused it: nothing was sent
+    NotSent,           // an error before the request left any address
+    Acknowledged,      // every acknowledgement said success
+    Failed,            // a terminal answered failure
+    NoAcknowledgement, // sent, and nothing answered within the waits
+};
+
+struct ChangeOutcome {
+    SentSettings sent;
+    std::vector<discovery::Acknowledgement> acknowledgements; // in order of arrival
+    std::size_t unshownAcknowledgements = 0;                  // past the action's share
+    ChangeResult result() const;
+};
+
+// The settings a request carried that the terminal's report does not show (a short request
+// carries the address and mask only).
+std::vector<config::Setting> unverifiedSettings(const protocol::DeviceRecord& reported,
+                                                const protocol::ConfigSettings& sent);
+
+// "http://IP:PORT" for the terminal's web page, from its answer's values.
+std::string webPageAddress(const protocol::DeviceRecord& record);
+
+class CommandSession {
+public:
+    // Told each host of a sweep: its position (1..255, 0 when the sweep ends) and the target.
+    using SweepProgress = std::function<void(int position, const std::string& target)>;
+
+    CommandSession(SessionServices services, SweepProgress progress = {});
+    ~CommandSession();
+    CommandSession(const CommandSession&) = delete;
+    CommandSession& operator=(const CommandSession&) = delete;
+
+    // Errors of the start-up (the interface inventory), to report once.
+    std::vector<std::string> takeStartErrors();
+    const discovery::LocalAddressTable& localAddresses() const { return m_session->localAddresses(); }
+    bool hasUsableAddress() const;
+
+    // One search as Refresh runs it; when the system dropped answers for want of buffer room,
+    // once more, merged (see makeInventory).
+    Inventory search(const SearchSpec& spec);
+    // Settings sent as Alter sends them, and the acknowledgements that came back.
+    ChangeOutcome change(const protocol::ConfigSettings& settings);
+    // Hands the address to the platform's opener; its error passes on.
+    void openWebPage(const protocol::DeviceRecord& record);
+
+private:
+    class View;
+    struct SearchRun {
+        std::vector<discovery::ListedDevice> devices;
+        std::uint64_t lost = 0;
+        std::vector<std::string> errors;
+    };
+    SearchRun searchOnce(const SearchSpec& spec);
+
+    SessionServices m_services;
+    CallQueue m_calls;
+    std::unique_ptr<View> m_view;
+    std::unique_ptr<Session> m_session;
+    std::vector<platform::Adapter> m_adapters;
+};
+
+} // namespace ombrix::session

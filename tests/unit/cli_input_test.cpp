@@ -1,0 +1,188 @@
+// The command line's reading of what users give it, without any network: CSV files as
+// spreadsheets write them, the batch file's header and rows planned against a search's result,
+// and setting values read as numbers.
+#include "cli/batch_plan.h"
+#include "cli/csv_file.h"
+#include "cli/settings_input.h"
+#include "protocol/records.h"
+
+#include <gtest/gtest.h>
+
+namespace ombrix::cli {
+namespace {
+
+using config::Setting;
+using Texts = std::vector<std::string>;
+
+TEST(CsvFile, LineEndsByteOrderMarkAndQuotes) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::pair<int, Texts>> records;
+    };
+    const std::vector<Case> cases = {
+        {"LF", "mac,ip\na,b\n", {{1, {"mac", "ip"}}, {2, {"a", "b"}}}},
+        {"CRLF", "mac,ip\r\na,b\r\n", {{1, {"mac", "ip"}}, {2, {"a", "b"}}}},
+        {"lone CR", "mac,ip\ra,b\rc,d", {{1, {"mac", "ip"}}, {2, {"a", "b"}}, {3, {"c", "d"}}}},
+        {"byte-order mark", "\xEF\xBB\xBFmac,ip\na,b", {{1, {"mac", "ip"}}, {2, {"a", "b"}}}},
+        {"blank lines skipped, numbers kept", "mac\n\n\r\nx\n", {{1, {"mac"}}, {4, {"x"}}}},
+        {"quoted separators and line ends", "a,\"b,\"\"c\"\"\nd\"\ne,f", {{1, {"a", "b,\"c\"\nd"}}, {3, {"e", "f"}}}},
+        {"empty fields", ",,\n", {{1, {"", "", ""}}}},
+    };
+    for (const auto& c : cases) {
+        const CsvText csv = readCsv(c.text);
+        EXPECT_TRUE(csv.problems.empty()) << c.name;
+        ASSERT_EQ(csv.records.size(), c.records.size()) << c.name;
+        for (std::size_t i = 0; i < c.records.size(); ++i) {
+            EXPECT_EQ(csv.records[i].line, c.records[i].first) << c.name;
+            EXPECT_EQ(csv.records[i].fields, c.records[i].second) << c.name;
+        }
+    }
+    EXPECT_EQ(readCsv("mac\n\"open").problems, Texts{"line 2: a quoted field is not closed"});
+}
+
+TEST(BatchFile, TheHeaderIsCheckedBeforeAnySearch) {
+    struct Case {
+        std::string text;
+        std::string problem; // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {"mac,ip,mac\n00:0E:C6:00:00:0A,10.51.1.77,00:0E:C6:00:00:0B\n",
+         "line 1: column \"mac\" is named twice (columns 1 and 3)"},
+        {"mac,ip,ip\nx,1,2\n", "line 1: column \"ip\" is named twice (columns 2 and 3)"},
+        {"mac,,ip\nx,,1\n", "line 1: column 2 has no name"},
+        {"mac,colour\nx,red\n",
+         "line 1: unknown column \"colour\"; the columns are mac, ip, mask, gateway, software_ip, software_port, "
+         "terminal_id"},
+        {"ip\n1.2.3.4\n", "line 1: the header has no \"mac\" column"},
+        {"mac,ip\n", "nothing to apply: the file has a header and no terminal"},
+        {"", "line 1: the file is empty; it needs a header naming its columns"},
+        {"\xEF\xBB\xBFmac,ip\nx,1\n", ""},
+        {" mac , IP \r\nx,1\r\n", ""},
+        {"mac,ip\rx,1\r", ""},
+    };
+    for (const auto& c : cases) {
+        const BatchFile file = readBatchFile(c.text);
+        if (c.problem.empty()) {
+            EXPECT_TRUE(file.problems.empty()) << c.text << ": " << (file.problems.empty() ? "" : file.problems[0]);
+            EXPECT_EQ(file.rows.size(), 1u) << c.text;
+        } else {
+            EXPECT_EQ(file.problems, Texts{c.problem}) << c.text;
+        }
+    }
+}
+
+protocol::DeviceRecord terminal(std::uint8_t macByte, protocol::Ipv4 ip) {
+    protocol::DeviceRecord r;
+    r.modelName = "OT";
+    r.ipAddress = ip;
+    r.subnetMask = {255, 255, 255, 0};
+    r.gateway = {ip[0], ip[1], ip[2], 254};
+    r.mac = {0x00, 0x0E, 0xC6, 0x00, 0x00, macByte};
+    r.softwareIp = "sw";
+    r.softwarePort = 5051;
+    r.terminalId = macByte;
+    return r;
+}
+
+// Terminals 0A and 0B answered alike; 0C answered twice with different addresses.
+session::Inventory searched() {
+    std::vector<discovery::ListedDevice> devices = {
+        {terminal(0x0A, {10, 51, 1, 10}), {"10.51.1.1", {10, 51, 1, 10}}, {}},
+        {terminal(0x0B, {10, 51, 2, 10}), {"10.51.2.1", {10, 51, 2, 10}}, {}},
+        {terminal(0x0C, {10, 51, 1, 30}), {"10.51.1.1", {10, 51, 1, 30}}, {{"10.51.1.1", {10, 51, 1, 99}}}},
+    };
+    const std::vector<platform::Adapter> adapters = {
+        {"eth0", {{"10.51.1.1", "255.255.255.0"}, {"10.51.2.1", "255.255.255.0"}}, {}}};
+    return session::makeInventory(devices, nullptr, adapters, 0, std::nullopt);
+}
+
+TEST(BatchPlan, EveryRowIsCheckedAgainstTheSearchAndAnyProblemNamesItsLine) {
+    struct Case {
+        std::string text;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"mac,ip\n00:0E:C6:00:00:0C,10.51.1.77\n",
+         "line 2: 00 0E C6 00 00 0C answered with conflicting settings (as 10.51.1.30 via 10.51.1.1, as 10.51.1.99 "
+         "via 10.51.1.1): which host would take the change is unknown"},
+        {"mac,ip\n00:0E:C6:00:00:0A,00.51.1.10\n", "line 2: ip 0.51.1.10: the first octet must not be 0"},
+        {"mac,ip\n00:0E:C6:00:00:0A,10.51.1.00\n", "line 2: ip 10.51.1.0: the last octet must not be 0"},
+        {"mac,ip\n00:0E:C6:00:00:0A,0x0.51.1.10\n",
+         "line 2: ip \"0x0.51.1.10\" is not four decimal numbers of 0 to 255 joined by dots"},
+        {"mac,mask\n00:0E:C6:00:00:0A,00.0.0.0\n", "line 2: mask 0.0.0.0: the first octet must not be 0"},
+        {"mac,ip\n00:0E:C6:00:00:0A,10.51.1.300\n", "line 2: ip \"10.51.1.300\": 300 is above 255"},
+        {"mac,terminal_id\n00:0E:C6:00:00:0A,65536\n", "line 2: terminal_id \"65536\": 65536 is above 65535"},
+        {"mac,software_port\n00:0E:C6:00:00:0A,abc\n",
+         "line 2: software_port \"abc\" is not a decimal number of 0 to 65535"},
+        {"mac,software_ip\n00:0E:C6:00:00:0A," + std::string(65, 'x') + "\n",
+         "line 2: software_ip 65 bytes; the request holds at most 64"},
+        {"mac,software_ip\n00:0E:C6:00:00:0A,a" + std::string(1, '\0') + "b\n",
+         "line 2: software_ip holds a NUL byte, which would end the text early"},
+        {"mac,ip\n\x1B[2J,10.51.1.77\n", "line 2: \"\\x1B[2J\" is not a MAC address"},
+        {"mac,ip\n00:0E:C6:00:00:0A,10.51.1.77\n00:0e:c6:00:00:0a,10.51.1.78\n",
+         "line 3: 00 0E C6 00 00 0A is listed twice"},
+        {"mac,ip\n00:0E:C6:00:00:0A,10.51.2.10\n",
+         "line 2: 00 0E C6 00 00 0A would share 10.51.2.10 with 00 0E C6 00 00 0B"},
+        {"mac,ip\n02:00:00:00:00:99,10.51.1.99\n",
+         "line 2: 02 00 00 00 00 99 did not answer; give all six settings to change it anyway"},
+        {"mac,ip\n00:0E:C6:00:00:0A\n", "line 2: expected 2 fields, found 1"},
+        {"mac,gateway,terminal_id\n00:0E:C6:00:00:0A,0.0.0.0,9\n",
+         "line 2: gateway 0.0.0.0 sends only the address and mask, so terminal_id cannot change with it"},
+    };
+    for (const auto& c : cases) {
+        const BatchFile file = readBatchFile(c.text);
+        ASSERT_TRUE(file.problems.empty()) << c.text;
+        const BatchPlan plan = planBatch(file, searched());
+        EXPECT_EQ(plan.problems, Texts{c.problem}) << c.text;
+    }
+}
+
+TEST(BatchPlan, ValuesAreTakenAsTheFileGivesThemAndTheRestFromTheTerminal) {
+    const std::string text = "\xEF\xBB\xBF MAC ,ip,software_ip,terminal_id\r"
+                             "00:0E:C6:00:00:0A,010.051.001.077,'=1+2,0010\r"
+                             "00:0E:C6:00:00:0B,,Caf\xE9,\r";
+    const BatchPlan plan = planBatch(readBatchFile(text), searched());
+    ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
+    ASSERT_EQ(plan.changes.size(), 2u);
+    const auto& a = plan.changes[0].settings;
+    EXPECT_EQ(a.ipAddress, (protocol::Ipv4{10, 51, 1, 77})); // decimal, never octal
+    EXPECT_EQ(a.softwareIp, "=1+2");                         // the spreadsheet guard comes off
+    EXPECT_EQ(a.terminalId, 10);
+    EXPECT_EQ(a.subnetMask, (protocol::Ipv4{255, 255, 255, 0}));
+    const auto& b = plan.changes[1].settings;
+    EXPECT_EQ(b.ipAddress, (protocol::Ipv4{10, 51, 2, 10}));
+    EXPECT_EQ(b.softwareIp, "Caf\xE9"); // the file's bytes go to the terminal as they are
+    EXPECT_EQ(b.terminalId, 0x0B);
+    EXPECT_EQ(plan.changes[1].line, 3);
+}
+
+TEST(SettingsInput, NumbersAreDecimalAndEveryRefusalQuotesTheValue) {
+    struct Case {
+        Setting setting;
+        const char* text;
+        const char* why; // empty: read
+    };
+    const std::vector<Case> cases = {
+        {Setting::Ip, "10.51.1.7", ""},
+        {Setting::Ip, "010.51.1.07", ""},
+        {Setting::Ip, " 10.51.1.7", "\" 10.51.1.7\" is not four decimal numbers of 0 to 255 joined by dots"},
+        {Setting::Ip, "10.51.1", "\"10.51.1\" is not four decimal numbers of 0 to 255 joined by dots"},
+        {Setting::Ip, "10.51.1.7.", "\"10.51.1.7.\" is not four decimal numbers of 0 to 255 joined by dots"},
+        {Setting::Mask, "255.255.256.0", "\"255.255.256.0\": 256 is above 255"},
+        {Setting::Gateway, "1.2.3.0000009", "\"1.2.3.0000009\" is not four decimal numbers of 0 to 255 joined by dots"},
+        {Setting::SoftwarePort, "65535", ""},
+        {Setting::SoftwarePort, "+1", "\"+1\" is not a decimal number of 0 to 65535"},
+        {Setting::TerminalId, "0x10", "\"0x10\" is not a decimal number of 0 to 65535"},
+        {Setting::TerminalId, "-1", "\"-1\" is not a decimal number of 0 to 65535"},
+        {Setting::SoftwareIp, "anything at all", ""},
+    };
+    for (const auto& c : cases) {
+        SettingsGiven given;
+        const auto why = readSetting(c.setting, c.text, given);
+        EXPECT_EQ(why.value_or(""), c.why) << c.text;
+    }
+}
+
+} // namespace
+} // namespace ombrix::cli
