@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -27,9 +29,16 @@ std::string quoted(const std::string& word) {
     return text + "'";
 }
 
+// OMBRIX_CLI runs these cases against another build of the program (an older one, to see a
+// fault's test fail there).
+std::string program() {
+    const char* other = std::getenv("OMBRIX_CLI");
+    return other && *other ? other : OMBRIX_CLI_PATH;
+}
+
 Outcome ombrix(const Texts& arguments) {
     const std::string errFile = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + ".err";
-    std::string command = OMBRIX_CLI_PATH;
+    std::string command = program();
     for (const auto& argument : arguments) command += " " + quoted(argument);
     command += " 2>" + errFile;
     Outcome run;
@@ -46,7 +55,7 @@ Outcome ombrix(const Texts& arguments) {
 
 std::string writeFile(const std::string& name, const std::string& content) {
     const std::string path = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + "-" + name;
-    std::ofstream(path) << content;
+    std::ofstream(path, std::ios::binary) << content;
     return path;
 }
 
@@ -141,7 +150,7 @@ TEST_F(CliTest, ASpecificTargetAndAnEmptyNetwork) {
 TEST_F(CliTest, SetChangesTheTerminalAndVerifiesIt) {
     SimulatedTerminal a("ta", {"--terminal", TerminalA});
     const Outcome run =
-        ombrix({"set", "00-0e-c6-00-00-0a", "--ip", "10.51.1.77", "--terminal-id", "0x10", "--settle", "0"});
+        ombrix({"set", "00-0e-c6-00-00-0a", "--ip", "10.51.1.77", "--terminal-id", "16", "--settle", "0"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("acknowledgement: Success ! Please Refresh Again After 5 Seconds !"), std::string::npos);
     EXPECT_NE(run.out.find("verified: 00 0E C6 00 00 0A"), std::string::npos);
@@ -191,13 +200,13 @@ TEST_F(CliTest, WhatIsRefusedSendsNothing) {
     };
     const std::vector<Case> cases = {
         {{"set", "000EC600000A", "--ip", "10.51.1.77", "--dry-run"}, 0, ""},
-        {{"set", "000EC600000A", "--mask", "0.255.255.0"}, 1, "The format of Sub Mask field is illegal"},
-        {{"set", "000EC600000A", "--software-port", "65536"}, 1, "The format of Software Port field is illegal"},
-        {{"set", "000EC600000A", "--terminal-id", "7a"}, 1, "'7a' is not a valid integer value"},
+        {{"set", "000EC600000A", "--mask", "0.255.255.0"}, 1, "mask 0.255.255.0: the first octet must not be 0"},
+        {{"set", "000EC600000A", "--software-port", "65536"}, 2, "--software-port \"65536\": 65536 is above 65535"},
+        {{"set", "000EC600000A", "--terminal-id", "7a"}, 2, "--terminal-id \"7a\" is not a decimal number"},
         {{"set", "000EC600000A", "--gateway", "0.0.0.0", "--terminal-id", "9"}, 1, "cannot change with it"},
         {{"set", "02:00:00:00:00:99", "--ip", "10.51.1.99"}, 1, "did not answer; give all six settings"},
         {{"set", "0E:C6:00:00:0A", "--ip", "10.51.1.77"}, 2, "is not a MAC address"},
-        {{"set", "000EC600000A", "--ip", "10.51.1.777"}, 2, "is not an IPv4 address"},
+        {{"set", "000EC600000A", "--ip", "10.51.1.777"}, 2, "--ip \"10.51.1.777\": 777 is above 255"},
         {{"scan", "--target", "1.2.3.4", "--sweep", "1.2.3"}, 2, "excludes"},
         {{"frobnicate"}, 2, ""},
     };
@@ -248,7 +257,7 @@ TEST_F(ApplyTest, AFileWithAnyProblemIsRefusedWholeWithItsLineNumbers) {
         {"mac,ip\n00:0E:C6:00:00:0A,10.51.1.50\n00:0E:C6:00:00:0B,10.51.1.50\n",
          "line 3: 00 0E C6 00 00 0B would share"},
         {"mac,colour\n00:0E:C6:00:00:0A,red\n", "line 1: unknown column \"colour\""},
-        {"mac,ip\n00:0E:C6:00:00:0A,10.51.1.300\n", "line 2: The format of IP Address field is illegal"},
+        {"mac,ip\n00:0E:C6:00:00:0A,10.51.1.300\n", "line 2: ip \"10.51.1.300\": 300 is above 255"},
         {"mac,ip\n00:0E:C6:00:00:0A\n", "line 2: expected 2 fields"},
         {"mac,ip\n02:00:00:00:00:99,10.51.1.99\n", "line 2: 02 00 00 00 00 99 did not answer"},
     };
@@ -276,6 +285,132 @@ TEST_F(CliTest, OpenPrintsTheWebPageOfTheTerminal) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "http://10.51.1.10:80\n");
     EXPECT_EQ(ombrix({"open", "02:00:00:00:00:99", "--print"}).status, 1);
+}
+
+// The faults of a user's messy or hostile input, each with what was sent.
+
+TEST_F(CliTest, ARepeatedColumnRefusesTheFileAndSendsNothing) {
+    SimulatedTerminal a("ta", {"--terminal", TerminalA});
+    SimulatedTerminal b("tb", {"--terminal", TerminalB});
+    for (const char* content : {"mac,ip,mac\n00:0E:C6:00:00:0A,10.51.1.77,00:0E:C6:00:00:0B\n",
+                                "mac,ip,ip\n00:0E:C6:00:00:0A,10.51.1.77,10.51.1.78\n"}) {
+        const Outcome run = ombrix({"apply", writeFile("repeated.csv", content), "--settle", "0"});
+        EXPECT_EQ(run.status, 1) << content;
+        EXPECT_NE(run.err.find("is named twice"), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(a.linesStartingWith("config").empty());
+    EXPECT_TRUE(b.linesStartingWith("config").empty());
+    EXPECT_TRUE(a.linesStartingWith("search").size() <= 1u); // refused before searching
+}
+
+TEST_F(CliTest, AMacThatAnsweredWithConflictingSettingsIsNeverChanged) {
+    // A second host on segment B answers for terminal A's MAC with values of its own.
+    SimulatedTerminal a("ta", {"--terminal", TerminalA});
+    SimulatedTerminal planted(
+        "tb", {"--terminal", "00:0E:C6:00:00:0A,10.51.2.50,255.255.255.0,10.51.2.254,OT-X,planted,6000,99,80"});
+    const Outcome set = ombrix({"set", "00:0E:C6:00:00:0A", "--terminal-id", "5", "--settle", "0"});
+    EXPECT_EQ(set.status, 1);
+    EXPECT_NE(set.err.find("answered with conflicting settings (as 10.51.1.10 via 10.51.1.1, as 10.51.2.50 via "
+                           "10.51.2.1)"),
+              std::string::npos)
+        << set.err;
+    EXPECT_NE(set.err.find("nothing was sent"), std::string::npos);
+    const Outcome apply =
+        ombrix({"apply", writeFile("conflict.csv", "mac,terminal_id\n00:0E:C6:00:00:0A,5\n"), "--settle", "0"});
+    EXPECT_EQ(apply.status, 1);
+    EXPECT_NE(apply.err.find("answered with conflicting settings"), std::string::npos) << apply.err;
+    EXPECT_NE(apply.err.find("the file was refused whole; nothing was sent"), std::string::npos);
+    EXPECT_TRUE(a.linesStartingWith("config").empty());
+    EXPECT_TRUE(planted.linesStartingWith("config").empty());
+    const Outcome scan = ombrix({"scan", "--format", "json"});
+    const auto rows = nlohmann::json::parse(scan.out);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0]["warnings"][0].get<std::string>().find("conflicting settings"), std::string::npos);
+}
+
+TEST_F(CliTest, TheJsonReportOfSentRequestsSurvivesBytesThatAreNotUtf8) {
+    SimulatedTerminal a("ta", {"--ignore-config", "--terminal", TerminalA});
+    // A file saved in a Windows code page: "Café" as one byte E9.
+    const Outcome run = ombrix({"apply", writeFile("cp1252.csv", "mac,software_ip\n00:0E:C6:00:00:0A,Caf\xE9\n"),
+                                "--settle", "0", "--format", "json"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    ASSERT_FALSE(run.out.empty()) << run.err;
+    const auto rows = nlohmann::json::parse(run.out);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["result"], "not verified: software_ip is sw-a, sent Caf\xC3\xA9");
+    EXPECT_EQ(rows[0]["sent_from"], "10.51.1.1, 10.51.2.1");
+    EXPECT_EQ(a.linesStartingWith("config 00:0E:C6:00:00:0A").size(), 1u);
+}
+
+TEST_F(CliTest, TerminalTextCannotDriveTheScreenOrASpreadsheet) {
+    SimulatedTerminal a("ta", {"--terminal",
+                               "00:0E:C6:00:00:0A,10.51.1.10,255.255.255.0,10.51.1.254,Evil\x1B]0;t\x07\x1B[2J\rX\x9B,"
+                               "=cmd|' /C calc'!A0,5051,7,80"});
+    const Outcome table = ombrix({"scan"});
+    EXPECT_EQ(table.status, 0) << table.err;
+    for (const char* raw : {"\x1B", "\r", "\xC2\x9B", "\x9B"}) {
+        EXPECT_EQ(table.out.find(raw), std::string::npos) << table.out;
+    }
+    EXPECT_NE(table.out.find("Evil\\x1B]0;t\\x07\\x1B[2J\\x0DX\\x9B"), std::string::npos) << table.out;
+    const Outcome csv = ombrix({"scan", "--format", "csv"});
+    EXPECT_NE(csv.out.find(",'=cmd|' /C calc'!A0,"), std::string::npos) << csv.out;
+    const Outcome json = ombrix({"scan", "--format", "json"});
+    EXPECT_NO_THROW(nlohmann::json::parse(json.out)) << json.out;
+}
+
+TEST_F(CliTest, ValuesAreJudgedAsNumbersBeforeAnythingIsSent) {
+    SimulatedTerminal a("ta", {"--terminal", TerminalA});
+    struct Case {
+        Texts arguments;
+        int status;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {{"--ip", "00.51.1.10"}, 1, "ip 0.51.1.10: the first octet must not be 0"},
+        {{"--ip", "10.51.1.00"}, 1, "ip 10.51.1.0: the last octet must not be 0"},
+        {{"--mask", "00.0.0.0"}, 1, "mask 0.0.0.0: the first octet must not be 0"},
+        {{"--ip", "0x0.51.1.10"}, 2, "--ip \"0x0.51.1.10\" is not four decimal numbers"},
+        {{"--terminal-id", "abc"}, 2, "--terminal-id \"abc\" is not a decimal number of 0 to 65535"},
+        {{"--software-ip", std::string(65, 's')}, 1, "software_ip 65 bytes; the request holds at most 64"},
+    };
+    for (const auto& c : cases) {
+        Texts arguments = {"set", "00:0E:C6:00:00:0A", "--settle", "0"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const Outcome run = ombrix(arguments);
+        EXPECT_EQ(run.status, c.status) << c.says << ": " << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    const Outcome nul = ombrix(
+        {"apply", writeFile("nul.csv", std::string("mac,software_ip\n00:0E:C6:00:00:0A,a\0b\n", 38)), "--settle", "0"});
+    EXPECT_EQ(nul.status, 1);
+    EXPECT_NE(nul.err.find("holds a NUL byte"), std::string::npos) << nul.err;
+    EXPECT_TRUE(a.linesStartingWith("config").empty());
+}
+
+TEST_F(CliTest, ApplyTakesWhatSpreadsheetsWriteAndBoundsWhatItReadsAndSays) {
+    SimulatedTerminal a("ta", {"--terminal", TerminalA});
+    const Outcome spreadsheet = ombrix(
+        {"apply", writeFile("excel.csv", "\xEF\xBB\xBF mac , ip \r00:0E:C6:00:00:0A,10.51.1.77\r"), "--dry-run"});
+    EXPECT_EQ(spreadsheet.status, 0) << spreadsheet.err;
+    EXPECT_NE(spreadsheet.err.find("ip  10.51.1.10 -> 10.51.1.77"), std::string::npos) << spreadsheet.err;
+
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome headerOnly = ombrix({"apply", writeFile("header.csv", "mac,ip\n")});
+    EXPECT_EQ(headerOnly.status, 1);
+    EXPECT_NE(headerOnly.err.find("nothing to apply"), std::string::npos) << headerOnly.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)); // no search, no settle
+
+    const Outcome huge = ombrix({"apply", writeFile("huge.csv", "mac,ip\n" + std::string(2 << 20, 'x') + "\n")});
+    EXPECT_EQ(huge.status, 2);
+    EXPECT_NE(huge.err.find("is larger than 1024 KiB"), std::string::npos) << huge.err;
+
+    std::string bad = "mac,ip\n";
+    for (int i = 0; i < 5000; ++i) bad += "not-a-mac,10.51.1.1\n";
+    const Outcome many = ombrix({"apply", writeFile("bad.csv", bad)});
+    EXPECT_EQ(many.status, 1);
+    EXPECT_EQ(std::count(many.err.begin(), many.err.end(), '\n'), 22) << many.err.substr(0, 500);
+    EXPECT_NE(many.err.find("and 4980 more problems"), std::string::npos);
+    EXPECT_TRUE(a.linesStartingWith("config").empty());
 }
 
 } // namespace

@@ -163,19 +163,24 @@ TEST_F(SearchTest, StopEndsTheFirstSweepAfterTheCurrentHostAndTheSecondAddressSe
     expectIdle();
 }
 
-TEST_F(SearchTest, ClosingTheWindowDuringASweepLetsTheCycleAndTheRefreshFinish) {
+TEST_F(SearchTest, ClosingTheWindowDuringASweepStopsItSendsNothingMoreAndThenCloses) {
+    ExtraAddresses hosts(2, 9);
     SimulatedTerminal terminal("ta");
     open();
     recordProgress();
     QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged, [&](int value) {
-        if (value == 5 && window->isVisible()) QTimer::singleShot(0, window.get(), &QWidget::close);
+        if (value == 10 && window->isVisible()) QTimer::singleShot(0, window.get(), &QWidget::close);
     });
     refreshSpecific("10.51.1.0");
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(std::count(progressSeen.begin(), progressSeen.end(), 255), 2); // both sweeps ran to the end
-    EXPECT_EQ(progressSeen.back(), 0);
-    EXPECT_EQ(rowCount(), 3);
-    expectIdle();
+    std::vector<std::string> fromA = hostsSearchedFrom(terminal, "10.51.1.1");
+    ASSERT_FALSE(fromA.empty());
+    fromA.erase(fromA.begin()); // the start-up broadcast
+    EXPECT_EQ(fromA, range(2, 10, "10.51.1."));
+    std::vector<int> progress = countUp({{1, 10}});
+    progress.push_back(0); // and no sweep from the second address, not even its first host
+    EXPECT_EQ(progressSeen, progress);
+    EXPECT_FALSE(endpoint.isOpen());
 }
 
 TEST_F(SearchTest, AnAddressLostInTheMiddleOfASweepEndsItAndTheNextRefreshWorks) {

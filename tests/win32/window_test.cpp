@@ -1,7 +1,7 @@
 // The Windows window in its own process under Wine, on recorded platform parts: the design's
 // geometry and fonts at 96 and 144 dots per inch, the owner-drawn grid's fixed cells, keys and
 // double-click, STOP over Refresh while busy, answers' boxes only after the handler that was
-// running, and a close asked for during a sweep.
+// running, and a close asked for during a sweep, which stops it.
 #include "protocol/records.h"
 #include "testkit/answers.h"
 #include "testkit/doubles.h"
@@ -189,28 +189,23 @@ TEST_F(WindowTest, AnswersToAlterAreShownOneBoxAtATimeAfterItsHandlerReturned) {
     EXPECT_EQ(boxes.messages, (Texts{"Success ! Please Refresh Again After 5 Seconds !", "Failure !"}));
 }
 
-TEST_F(WindowTest, ACloseDuringASweepWaitsForTheSweepToEnd) {
-    adapters.adapters = {adapter({{"10.0.0.1", "255.255.255.0"}})};
+TEST_F(WindowTest, ACloseDuringASweepStopsItSendsNothingMoreAndThenCloses) {
+    adapters.adapters = {adapter({{"10.0.0.1", "255.255.255.0"}}), adapter({{"10.0.1.1", "255.255.255.0"}})};
     endpoint.answers.clear();
     open();
     click(frm->RadioButton2);
     SetWindowTextA(frm->Edit1, "10.0.0.0");
-    int sends = 0, sendsAfterClose = 0;
-    bool closeAsked = false;
+    int sends = 0;
     endpoint.onCall = [&](const std::string& call) {
         if (call.rfind("send", 0) != 0) return;
-        ++sends;
-        if (closeAsked) {
-            ++sendsAfterClose;
-            EXPECT_TRUE(IsWindow(frm->window()));
-        } else {
-            PostMessageA(frm->window(), WM_CLOSE, 0, 0);
-            closeAsked = true;
-        }
+        if (++sends == 1) PostMessageA(frm->window(), WM_CLOSE, 0, 0); // taken between two hosts
     };
+    endpoint.calls.clear();
     click(frm->IPRefresh);
-    EXPECT_GT(sends, 250);                 // the whole subnet...
-    EXPECT_EQ(sendsAfterClose, sends - 1); // ...though the close was asked for at its first host
+    EXPECT_EQ(sends, 1); // not another host, and nothing from the second address
+    EXPECT_TRUE(endpoint.callsStartingWith("open 10.0.1.1").empty());
+    EXPECT_FALSE(endpoint.isOpen());
+    pump();
     EXPECT_EQ(frm->window(), nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/qt/device_table_model.h"
 #include "ui/qt/latin1.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -164,5 +165,13 @@ void TSearchFrm::showMessage(const std::string& text) { m_boxes.showMessage(text
 void TSearchFrm::showException(const std::string& message) { m_boxes.showException(message); }
 
 void TSearchFrm::closeWindow() { close(); }
+
+void TSearchFrm::closeEvent(QCloseEvent* event) {
+    if (m_session->requestClose()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
 
 } // namespace ombrix::ui

@@ -65,6 +65,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // During a search the session stops it first and closes the window once it has ended.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The design's handlers.

@@ -109,10 +109,12 @@ LRESULT TSearchFrm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case PostedCalls::Message: runHandler([this] { m_postedCalls.runAll(); }); return 0;
     case WM_CLOSE:
-        if (m_handlerDepth > 0)
-            m_closeWanted = true; // after the running handler, as the design's loop does
-        else
+        if (m_handlerDepth == 0) {
             DestroyWindow(m_window);
+        } else if (m_session->requestClose()) {
+            m_closeWanted = true; // after the running handler, as the design's loop does
+        }
+        // Otherwise a search is running: the session stops it and closes the window once it has ended.
         return 0;
     case WM_DESTROY:
         m_postedCalls.setWindow(nullptr);
