@@ -48,15 +48,15 @@ int burst(const std::string& label) {
         const long drops = testing::kernelReceiveBufferErrors() - before;
         const auto lost = search.search.lostAnswers();
         told = told && lost.has_value();
-        std::printf("burst cycle %2d: %d of 2000 rows, %ld kernel drops, %s detected, buffer granted %d\n", cycle,
-                    rows, drops, lost ? std::to_string(*lost).c_str() : "none", search.endpoint.grantedReceiveBuffer());
+        std::printf("burst cycle %2d: %d of 2000 rows, %ld kernel drops, %s detected, buffer granted %d\n", cycle, rows,
+                    drops, lost ? std::to_string(*lost).c_str() : "none", search.endpoint.grantedReceiveBuffer());
         worst = std::min(worst, rows);
         kernelDrops += drops;
         detected += lost ? static_cast<long>(*lost) : 0;
     }
     const std::string name = label.empty() ? "burst" : label + "_burst";
-    std::printf("RESULT %s_rows_min %d\nRESULT %s_kernel_drops %ld\nRESULT %s_detected_drops %s\n", name.c_str(),
-                worst, name.c_str(), kernelDrops, name.c_str(), told ? std::to_string(detected).c_str() : "n/a");
+    std::printf("RESULT %s_rows_min %d\nRESULT %s_kernel_drops %ld\nRESULT %s_detected_drops %s\n", name.c_str(), worst,
+                name.c_str(), kernelDrops, name.c_str(), told ? std::to_string(detected).c_str() : "n/a");
     return 0;
 }
 

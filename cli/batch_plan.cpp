@@ -91,31 +91,14 @@ std::optional<PlannedChange> planRow(const BatchFile& file, const CsvRecord& row
         problems.push_back(where + macWords(*mac) + " is listed twice");
         return std::nullopt;
     }
-    const session::Pick pick = session::pickTerminal(inventory, *mac);
-    if (pick.kind == session::PickKind::AnsweredDifferently) {
-        const auto& device = pick.terminal->device;
-        std::vector<discovery::AnswerSource> answers{device.source};
-        answers.insert(answers.end(), device.differingAnswers.begin(), device.differingAnswers.end());
-        problems.push_back(where + macWords(*mac) + " answered with conflicting settings (" + answersWords(answers) +
-                           "): which host would take the change is unknown");
+    auto planned = planChange(*mac, given, inventory);
+    if (auto* why = std::get_if<std::string>(&planned)) {
+        problems.push_back(where + *why);
         return std::nullopt;
     }
-    const protocol::DeviceRecord* current = pick.terminal ? &pick.terminal->record() : nullptr;
-    const auto settings = settingsForChange(*mac, current, given);
-    if (!settings) {
-        problems.push_back(where + macWords(*mac) + " did not answer; give all six settings to change it anyway");
-        return std::nullopt;
-    }
-    if (const auto refused = config::checkSettings(*settings)) {
-        problems.push_back(where + config::settingName(refused->setting) + " " + refused->why);
-        return std::nullopt;
-    }
-    if (const auto dropped = settingsAShortRequestDrops(current, *settings)) {
-        problems.push_back(where + "gateway 0.0.0.0 sends only the address and mask, so " + *dropped +
-                           " cannot change with it");
-        return std::nullopt;
-    }
-    return PlannedChange{row.line, *settings, current ? std::optional(*current) : std::nullopt};
+    auto& change = std::get<PlannedChange>(planned);
+    change.line = row.line;
+    return change;
 }
 
 } // namespace
@@ -157,6 +140,28 @@ BatchFile readBatchFile(std::string_view text) {
     file.rows.assign(csv.records.begin() + 1, csv.records.end());
     if (file.rows.empty()) file.problems.push_back("nothing to apply: the file has a header and no terminal");
     return file;
+}
+
+std::variant<PlannedChange, std::string> planChange(const protocol::MacAddress& mac, const SettingsGiven& given,
+                                                    const session::Inventory& inventory) {
+    const session::Pick pick = session::pickTerminal(inventory, mac);
+    if (pick.kind == session::PickKind::AnsweredDifferently) {
+        const auto& device = pick.terminal->device;
+        std::vector<discovery::AnswerSource> answers{device.source};
+        answers.insert(answers.end(), device.differingAnswers.begin(), device.differingAnswers.end());
+        return macWords(mac) + " answered with conflicting settings (" + answersWords(answers) +
+               "): which host would take the change is unknown";
+    }
+    const protocol::DeviceRecord* current = pick.terminal ? &pick.terminal->record() : nullptr;
+    const auto settings = settingsForChange(mac, current, given);
+    if (!settings) return macWords(mac) + " did not answer; give all six settings to change it anyway";
+    if (const auto refused = config::checkSettings(*settings)) {
+        return std::string(config::settingName(refused->setting)) + " " + refused->why;
+    }
+    if (const auto dropped = settingsAShortRequestDrops(current, *settings)) {
+        return "gateway 0.0.0.0 sends only the address and mask, so " + *dropped + " cannot change with it";
+    }
+    return PlannedChange{0, *settings, current ? std::optional(*current) : std::nullopt};
 }
 
 BatchPlan planBatch(const BatchFile& file, const session::Inventory& inventory) {

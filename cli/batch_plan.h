@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace ombrix::cli {
@@ -35,6 +36,12 @@ struct BatchPlan {
     std::vector<PlannedChange> changes;
     std::vector<std::string> problems; // "line 4: ...", empty when the plan may be sent
 };
+
+// One terminal's change from the settings given, checked against the search (a MAC that answered
+// with conflicting settings, a silent terminal without all six settings, a value the request
+// must not carry, software settings a short request would drop), or why not.
+std::variant<PlannedChange, std::string> planChange(const protocol::MacAddress& mac, const SettingsGiven& given,
+                                                    const session::Inventory& inventory);
 
 // Checks every row against the search: malformed rows and values, a MAC listed twice, a MAC that
 // answered with conflicting settings, a silent terminal without all six settings, a value the

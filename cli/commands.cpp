@@ -117,45 +117,6 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string& w
     return text;
 }
 
-struct SetPlan {
-    protocol::ConfigSettings settings;
-    const protocol::DeviceRecord* current = nullptr;
-};
-
-// The settings `set` would send, or the status to exit with after saying why not.
-std::optional<SetPlan> planSet(Environment& env, const Inventory& inventory, const protocol::MacAddress& mac,
-                               const SettingsGiven& given, int& status) {
-    status = ExitFailure;
-    const session::Pick pick = session::pickTerminal(inventory, mac);
-    if (pick.kind == PickKind::AnsweredDifferently) {
-        const session::Terminal& t = *pick.terminal;
-        std::vector<discovery::AnswerSource> answers{t.device.source};
-        answers.insert(answers.end(), t.device.differingAnswers.begin(), t.device.differingAnswers.end());
-        env.err << "ombrix: " << macWords(mac) << " answered with conflicting settings (" << answersWords(answers)
-                << "): which host would take the change is unknown; nothing was sent\n";
-        return std::nullopt;
-    }
-    SetPlan plan;
-    plan.current = pick.terminal ? &pick.terminal->record() : nullptr;
-    const auto settings = settingsForChange(mac, plan.current, given);
-    if (!settings) {
-        env.err << "ombrix: " << macWords(mac)
-                << " did not answer; give all six settings to change it anyway. Nothing was sent\n";
-        return std::nullopt;
-    }
-    if (const auto refused = config::checkSettings(*settings)) {
-        env.err << "ombrix: " << config::settingName(refused->setting) << " " << refused->why << "; nothing was sent\n";
-        return std::nullopt;
-    }
-    if (const auto dropped = settingsAShortRequestDrops(plan.current, *settings)) {
-        env.err << "ombrix: gateway 0.0.0.0 sends only the address and mask, so " << *dropped
-                << " cannot change with it; nothing was sent\n";
-        return std::nullopt;
-    }
-    plan.settings = *settings;
-    return plan;
-}
-
 // The six option texts read as values; false after saying which one cannot be read.
 bool readGiven(Environment& env, const SettingTexts& texts, SettingsGiven& given) {
     using config::Setting;
@@ -235,21 +196,26 @@ int runSet(Environment& env, const std::string& macText, const SettingTexts& tex
     const auto session = openSession(env, options.waitMs);
     const auto inventory = searchAndTell(env, *session, {});
     if (!inventory) return ExitFailure;
-    int status = ExitFailure;
-    const auto plan = planSet(env, *inventory, *mac, given, status);
-    if (!plan) return status;
+    const auto planned = planChange(*mac, given, *inventory);
+    if (const auto* why = std::get_if<std::string>(&planned)) {
+        env.err << "ombrix: " << *why << "; nothing was sent\n";
+        return ExitFailure;
+    }
+    const PlannedChange& plan = std::get<PlannedChange>(planned);
     if (!session->hasUsableAddress()) {
         env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
         return ExitFailure;
     }
-    const bool shortRequest = config::isShortRequest(plan->settings);
+    const bool shortRequest = config::isShortRequest(plan.settings);
     env.out << macWords(*mac) << (shortRequest ? " (short request: address and mask only)" : "") << '\n';
-    for (const auto& line : changeLines(plan->current, plan->settings)) env.out << "  " << visible(line) << '\n';
+    for (const auto& line : changeLines(plan.current ? &*plan.current : nullptr, plan.settings)) {
+        env.out << "  " << visible(line) << '\n';
+    }
     if (options.dryRun) {
         env.out << "dry run: nothing was sent\n";
         return ExitSuccess;
     }
-    const session::ChangeOutcome outcome = session->change(plan->settings);
+    const session::ChangeOutcome outcome = session->change(plan.settings);
     tellSending(env, outcome);
     if (outcome.result() != ChangeResult::Acknowledged) {
         env.err << "ombrix: " << macWords(*mac) << ": " << visible(outcomeWords(outcome)) << '\n';
@@ -257,7 +223,7 @@ int runSet(Environment& env, const std::string& macText, const SettingTexts& tex
     }
     if (!options.verify) return ExitSuccess;
     env.pause.sleepMs(options.settleSeconds * 1000);
-    const std::string verdict = verification(searchAndTell(env, *session, {}), plan->settings);
+    const std::string verdict = verification(searchAndTell(env, *session, {}), plan.settings);
     if (verdict != "verified") {
         env.err << "ombrix: " << macWords(*mac) << " acknowledged but " << visible(verdict) << '\n';
         return ExitFailure;

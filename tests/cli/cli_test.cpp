@@ -207,6 +207,14 @@ TEST_F(CliTest, WhatIsRefusedSendsNothing) {
         {{"set", "02:00:00:00:00:99", "--ip", "10.51.1.99"}, 1, "did not answer; give all six settings"},
         {{"set", "0E:C6:00:00:0A", "--ip", "10.51.1.77"}, 2, "is not a MAC address"},
         {{"set", "000EC600000A", "--ip", "10.51.1.777"}, 2, "--ip \"10.51.1.777\": 777 is above 255"},
+        // Values are judged as numbers: a zero octet written with leading zeros is still zero.
+        {{"set", "000EC600000A", "--ip", "00.51.1.10"}, 1, "ip 0.51.1.10: the first octet must not be 0"},
+        {{"set", "000EC600000A", "--ip", "10.51.1.00"}, 1, "ip 10.51.1.0: the last octet must not be 0"},
+        {{"set", "000EC600000A", "--mask", "00.0.0.0"}, 1, "mask 0.0.0.0: the first octet must not be 0"},
+        {{"set", "000EC600000A", "--ip", "0x0.51.1.10"}, 2, "--ip \"0x0.51.1.10\" is not four decimal numbers"},
+        {{"set", "000EC600000A", "--software-ip", std::string(65, 's')},
+         1,
+         "software_ip 65 bytes; the request holds at most 64"},
         {{"scan", "--target", "1.2.3.4", "--sweep", "1.2.3"}, 2, "excludes"},
         {{"frobnicate"}, 2, ""},
     };
@@ -260,6 +268,7 @@ TEST_F(ApplyTest, AFileWithAnyProblemIsRefusedWholeWithItsLineNumbers) {
         {"mac,ip\n00:0E:C6:00:00:0A,10.51.1.300\n", "line 2: ip \"10.51.1.300\": 300 is above 255"},
         {"mac,ip\n00:0E:C6:00:00:0A\n", "line 2: expected 2 fields"},
         {"mac,ip\n02:00:00:00:00:99,10.51.1.99\n", "line 2: 02 00 00 00 00 99 did not answer"},
+        {std::string("mac,software_ip\n00:0E:C6:00:00:0A,a\0b\n", 38), "line 2: software_ip holds a NUL byte"},
     };
     for (const auto& [content, says] : cases) {
         const Outcome run = ombrix({"apply", writeFile("refused.csv", content), "--settle", "0"});
@@ -356,35 +365,6 @@ TEST_F(CliTest, TerminalTextCannotDriveTheScreenOrASpreadsheet) {
     EXPECT_NE(csv.out.find(",'=cmd|' /C calc'!A0,"), std::string::npos) << csv.out;
     const Outcome json = ombrix({"scan", "--format", "json"});
     EXPECT_NO_THROW(nlohmann::json::parse(json.out)) << json.out;
-}
-
-TEST_F(CliTest, ValuesAreJudgedAsNumbersBeforeAnythingIsSent) {
-    SimulatedTerminal a("ta", {"--terminal", TerminalA});
-    struct Case {
-        Texts arguments;
-        int status;
-        const char* says;
-    };
-    const std::vector<Case> cases = {
-        {{"--ip", "00.51.1.10"}, 1, "ip 0.51.1.10: the first octet must not be 0"},
-        {{"--ip", "10.51.1.00"}, 1, "ip 10.51.1.0: the last octet must not be 0"},
-        {{"--mask", "00.0.0.0"}, 1, "mask 0.0.0.0: the first octet must not be 0"},
-        {{"--ip", "0x0.51.1.10"}, 2, "--ip \"0x0.51.1.10\" is not four decimal numbers"},
-        {{"--terminal-id", "abc"}, 2, "--terminal-id \"abc\" is not a decimal number of 0 to 65535"},
-        {{"--software-ip", std::string(65, 's')}, 1, "software_ip 65 bytes; the request holds at most 64"},
-    };
-    for (const auto& c : cases) {
-        Texts arguments = {"set", "00:0E:C6:00:00:0A", "--settle", "0"};
-        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        const Outcome run = ombrix(arguments);
-        EXPECT_EQ(run.status, c.status) << c.says << ": " << run.err;
-        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
-    }
-    const Outcome nul = ombrix(
-        {"apply", writeFile("nul.csv", std::string("mac,software_ip\n00:0E:C6:00:00:0A,a\0b\n", 38)), "--settle", "0"});
-    EXPECT_EQ(nul.status, 1);
-    EXPECT_NE(nul.err.find("holds a NUL byte"), std::string::npos) << nul.err;
-    EXPECT_TRUE(a.linesStartingWith("config").empty());
 }
 
 TEST_F(CliTest, ApplyTakesWhatSpreadsheetsWriteAndBoundsWhatItReadsAndSays) {

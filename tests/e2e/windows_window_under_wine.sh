@@ -140,7 +140,14 @@ check "every control scaled by 1.5 at 144 dpi" probe scale 144 geometry
 sleep 0.5
 read -r wx wy ww wh < <(probe window-rect | tr -d '\r')
 "$linux/ombrix-screenshot" "$out/window-144dpi.png" "$wx" "$wy" "$ww" "$wh"
-probe click ExitFrm wait-closed 15 >/dev/null
+
+# The close box during a sweep stops it: two addresses' sweeps would take over 50 s.
+probe click RadioButton2 sleep 0.3 set-text Edit1 10.51.2.0 click IPRefresh
+check "STOP shows while the last sweep runs" probe expect-shown BitBtn1 1 5
+probe sleep 1 close
+check "the close box during a sweep closes the window once the host at hand is done" probe wait-closed 5
+for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+check "and ends the program" bash -c "! kill -0 $program 2>/dev/null"
 set_dpi 96
 
 echo "$passes passed, $failures failed"

@@ -5,6 +5,7 @@
 #include "cli/csv_file.h"
 #include "cli/settings_input.h"
 #include "protocol/records.h"
+#include "testkit/answers.h"
 
 #include <gtest/gtest.h>
 
@@ -72,25 +73,14 @@ TEST(BatchFile, TheHeaderIsCheckedBeforeAnySearch) {
     }
 }
 
-protocol::DeviceRecord terminal(std::uint8_t macByte, protocol::Ipv4 ip) {
-    protocol::DeviceRecord r;
-    r.modelName = "OT";
-    r.ipAddress = ip;
-    r.subnetMask = {255, 255, 255, 0};
-    r.gateway = {ip[0], ip[1], ip[2], 254};
-    r.mac = {0x00, 0x0E, 0xC6, 0x00, 0x00, macByte};
-    r.softwareIp = "sw";
-    r.softwarePort = 5051;
-    r.terminalId = macByte;
-    return r;
-}
-
 // Terminals 0A and 0B answered alike; 0C answered twice with different addresses.
 session::Inventory searched() {
     std::vector<discovery::ListedDevice> devices = {
-        {terminal(0x0A, {10, 51, 1, 10}), {"10.51.1.1", {10, 51, 1, 10}}, {}},
-        {terminal(0x0B, {10, 51, 2, 10}), {"10.51.2.1", {10, 51, 2, 10}}, {}},
-        {terminal(0x0C, {10, 51, 1, 30}), {"10.51.1.1", {10, 51, 1, 30}}, {{"10.51.1.1", {10, 51, 1, 99}}}},
+        {testing::deviceRecord(0x0A, {10, 51, 1, 10}), {"10.51.1.1", {10, 51, 1, 10}}, {}},
+        {testing::deviceRecord(0x0B, {10, 51, 2, 10}), {"10.51.2.1", {10, 51, 2, 10}}, {}},
+        {testing::deviceRecord(0x0C, {10, 51, 1, 30}),
+         {"10.51.1.1", {10, 51, 1, 30}},
+         {{"10.51.1.1", {10, 51, 1, 99}}}},
     };
     const std::vector<platform::Adapter> adapters = {
         {"eth0", {{"10.51.1.1", "255.255.255.0"}, {"10.51.2.1", "255.255.255.0"}}, {}}};
@@ -153,7 +143,7 @@ TEST(BatchPlan, ValuesAreTakenAsTheFileGivesThemAndTheRestFromTheTerminal) {
     const auto& b = plan.changes[1].settings;
     EXPECT_EQ(b.ipAddress, (protocol::Ipv4{10, 51, 2, 10}));
     EXPECT_EQ(b.softwareIp, "Caf\xE9"); // the file's bytes go to the terminal as they are
-    EXPECT_EQ(b.terminalId, 0x0B);
+    EXPECT_EQ(b.terminalId, 0x0B);      // as the terminal reported it
     EXPECT_EQ(plan.changes[1].line, 3);
 }
 

@@ -325,6 +325,8 @@ private:
             POINT origin{0, 0};
             ClientToScreen(requireMainWindow(), &origin);
             std::cout << origin.x << " " << origin.y << "\n";
+        } else if (command == "close") {
+            PostMessageA(requireMainWindow(), WM_CLOSE, 0, 0); // as the title bar's close box does
         } else if (command == "wait-closed") {
             if (!waitFor(takeNumber(), [] { return mainWindow() == nullptr; })) fail("the window is still open");
         } else if (command == "sleep") {
