@@ -88,8 +88,9 @@ void tellSending(Environment& env, const session::ChangeOutcome& outcome) {
     }
 }
 
-// "verified", or why not, from the search after the settle time.
-std::string verification(const std::optional<Inventory>& after, const protocol::ConfigSettings& sent) {
+// Why the search after the settle time does not show the change ("not verified: ..."), or
+// nullopt when it does.
+std::optional<std::string> unverified(const std::optional<Inventory>& after, const protocol::ConfigSettings& sent) {
     if (!after) return "not verified: the verification search failed";
     const session::Pick pick = session::pickTerminal(*after, sent.mac);
     if (pick.kind == PickKind::NotListed) return "not verified: did not answer the verification search";
@@ -97,7 +98,7 @@ std::string verification(const std::optional<Inventory>& after, const protocol::
         return "not verified: answered the verification search with conflicting settings";
     }
     const auto differing = session::unverifiedSettings(pick.terminal->record(), sent);
-    if (differing.empty()) return "verified";
+    if (differing.empty()) return std::nullopt;
     return "not verified: " + unverifiedWords(pick.terminal->record(), sent, differing.front());
 }
 
@@ -143,9 +144,10 @@ struct ApplyRow {
     const PlannedChange* change;
     session::ChangeOutcome outcome;
     std::string result;
+    bool done = false; // a dry run, a verified change, or one acknowledged when not verifying
 };
 
-int reportApply(Environment& env, const std::vector<ApplyRow>& rows, const ChangeOptions& options, Format format) {
+int reportApply(Environment& env, const std::vector<ApplyRow>& rows, Format format) {
     Report report;
     report.columns = {"line", "mac", "ip", "result", "sent_from"};
     bool allWell = true;
@@ -154,9 +156,7 @@ int reportApply(Environment& env, const std::vector<ApplyRow>& rows, const Chang
                                textCell(discovery::addressText(row.change->settings.ipAddress)), textCell(row.result),
                                textCell(sentFromWords(row.outcome.sent))});
         report.warnings.emplace_back();
-        const bool good = row.result == "verified" || row.result.starts_with("dry run") ||
-                          (!options.verify && row.result == "acknowledged");
-        allWell = allWell && good;
+        allWell = allWell && row.done;
     }
     writeReport(env.out, report, format);
     return allWell ? ExitSuccess : ExitFailure;
@@ -223,9 +223,8 @@ int runSet(Environment& env, const std::string& macText, const SettingTexts& tex
     }
     if (!options.verify) return ExitSuccess;
     env.pause.sleepMs(options.settleSeconds * 1000);
-    const std::string verdict = verification(searchAndTell(env, *session, {}), plan.settings);
-    if (verdict != "verified") {
-        env.err << "ombrix: " << macWords(*mac) << " acknowledged but " << visible(verdict) << '\n';
+    if (const auto why = unverified(searchAndTell(env, *session, {}), plan.settings)) {
+        env.err << "ombrix: " << macWords(*mac) << " acknowledged but " << visible(*why) << '\n';
         return ExitFailure;
     }
     env.out << "verified: " << macWords(*mac) << " reports the new settings\n";
@@ -261,7 +260,7 @@ int runApply(Environment& env, const std::string& csvPath, const ChangeOptions& 
     }
     std::vector<ApplyRow> rows;
     for (const auto& change : plan.changes) {
-        ApplyRow row{&change, {}, "dry run: not sent"};
+        ApplyRow row{&change, {}, "dry run: not sent", true};
         if (options.dryRun) {
             env.err << "line " << change.line << ": " << macWords(change.settings.mac) << '\n';
             for (const auto& line : changeLines(change.current ? &*change.current : nullptr, change.settings)) {
@@ -270,6 +269,7 @@ int runApply(Environment& env, const std::string& csvPath, const ChangeOptions& 
         } else {
             row.outcome = session->change(change.settings);
             row.result = outcomeWords(row.outcome);
+            row.done = !options.verify && row.outcome.result() == ChangeResult::Acknowledged;
             if (row.outcome.sent.error && !row.outcome.sent.sentFrom.empty()) {
                 row.result += " (sending stopped early: " + *row.outcome.sent.error + ")";
             }
@@ -280,10 +280,13 @@ int runApply(Environment& env, const std::string& csvPath, const ChangeOptions& 
         env.pause.sleepMs(options.settleSeconds * 1000);
         const auto after = searchAndTell(env, *session, {});
         for (auto& row : rows) {
-            if (row.result == "acknowledged") row.result = verification(after, row.change->settings);
+            if (row.outcome.result() != ChangeResult::Acknowledged) continue;
+            const auto why = unverified(after, row.change->settings);
+            row.result = why.value_or("verified");
+            row.done = !why;
         }
     }
-    return reportApply(env, rows, options, format);
+    return reportApply(env, rows, format);
 }
 
 int runOpen(Environment& env, const std::string& macText, bool printOnly) {
