@@ -18,8 +18,11 @@ using config::Setting;
 
 constexpr Setting ChangeableSettings[] = {Setting::Ip,         Setting::Mask,         Setting::Gateway,
                                           Setting::SoftwareIp, Setting::SoftwarePort, Setting::TerminalId};
+// What `scan --format csv` writes beside the settings: read past, so its output can be applied.
+constexpr std::string_view IgnoredColumns[] = {"model", "web_port", "seen_from", "warnings"};
 
-std::string at(int line) { return "line " + std::to_string(line) + ": "; }
+// Where a problem is: a file's line; nothing for a change given on the command line (line 0).
+std::string at(int line) { return line > 0 ? "line " + std::to_string(line) + ": " : std::string(); }
 
 std::string headerName(const std::string& field) {
     const auto first = field.find_first_not_of(" \t");
@@ -31,17 +34,80 @@ std::string headerName(const std::string& field) {
 }
 
 std::string allowedColumns() {
-    std::string names = "mac";
+    std::string names = "the columns are mac";
     for (Setting s : ChangeableSettings) names += std::string(", ") + config::settingName(s);
-    return names;
+    return names + " (model, web_port, seen_from and warnings are ignored)";
 }
 
-std::optional<std::optional<Setting>> columnOf(const std::string& name) {
-    if (name == "mac") return std::optional<Setting>();
+// A column of the file: the MAC, a setting, or one to read past.
+struct Column {
+    enum Kind { Mac, Changeable, Ignored } kind;
+    Setting setting = Setting::Ip;
+};
+
+std::optional<Column> columnNamed(const std::string& name) {
+    if (name == "mac") return Column{Column::Mac};
     for (Setting s : ChangeableSettings) {
-        if (name == config::settingName(s)) return std::optional<Setting>(s);
+        if (name == config::settingName(s)) return Column{Column::Changeable, s};
+    }
+    for (auto ignored : IgnoredColumns) {
+        if (name == ignored) return Column{Column::Ignored};
     }
     return std::nullopt;
+}
+
+std::vector<Column> readHeader(const CsvRecord& header, std::vector<std::string>& problems) {
+    const std::string where = at(header.line);
+    std::vector<Column> columns;
+    std::map<std::string, std::size_t> seen;
+    bool hasMac = false;
+    for (std::size_t c = 0; c < header.fields.size(); ++c) {
+        const std::string name = headerName(header.fields[c]);
+        const std::string number = std::to_string(c + 1);
+        const auto column = columnNamed(name);
+        if (name.empty()) {
+            problems.push_back(where + "column " + number + " has no name; " + allowedColumns());
+        } else if (const auto [earlier, isNew] = seen.emplace(name, c); !isNew) {
+            problems.push_back(where + "column \"" + shownBytes(name) + "\" is named twice (columns " +
+                               std::to_string(earlier->second + 1) + " and " + number + ")");
+        } else if (!column) {
+            problems.push_back(where + "unknown column \"" + shownBytes(name) + "\"; " + allowedColumns());
+        } else {
+            hasMac = hasMac || column->kind == Column::Mac;
+            columns.push_back(*column);
+        }
+    }
+    if (!hasMac && problems.empty())
+        problems.push_back(where + "the header has no \"mac\" column; " + allowedColumns());
+    return columns;
+}
+
+// One row's MAC and values, or its problems.
+std::optional<BatchEntry> readRow(const std::vector<Column>& columns, const CsvRecord& row,
+                                  std::vector<std::string>& problems) {
+    const std::string where = at(row.line);
+    if (row.fields.size() != columns.size()) {
+        problems.push_back(where + "expected " + std::to_string(columns.size()) + " fields, found " +
+                           std::to_string(row.fields.size()));
+        return std::nullopt;
+    }
+    const std::size_t problemsBefore = problems.size();
+    BatchEntry entry;
+    entry.line = row.line;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const std::string cell = withoutFormulaGuard(row.fields[c]);
+        if (columns[c].kind == Column::Mac) {
+            const auto mac = parseMac(cell);
+            if (!mac) problems.push_back(where + "\"" + shownBytes(cell) + "\" is not a MAC address");
+            entry.mac = mac.value_or(protocol::MacAddress{});
+        } else if (columns[c].kind == Column::Changeable && !cell.empty()) {
+            if (const auto why = readSetting(columns[c].setting, cell, entry.given)) {
+                problems.push_back(where + config::settingName(columns[c].setting) + " " + *why);
+            }
+        }
+    }
+    if (problems.size() > problemsBefore) return std::nullopt;
+    return entry;
 }
 
 void checkAddressClashes(BatchPlan& plan, const session::Inventory& inventory) {
@@ -51,6 +117,8 @@ void checkAddressClashes(BatchPlan& plan, const session::Inventory& inventory) {
     std::map<protocol::Ipv4, std::vector<protocol::MacAddress>> macsOfIp;
     for (const auto& [mac, ip] : ipOfMac) macsOfIp[ip].push_back(mac);
     for (const auto& change : plan.changes) {
+        // A terminal that keeps its address keeps what it shares: the scan warns of it already.
+        if (change.current && change.current->ipAddress == change.settings.ipAddress) continue;
         const auto& sharing = macsOfIp[change.settings.ipAddress];
         if (sharing.size() < 2) continue;
         std::string others;
@@ -62,46 +130,38 @@ void checkAddressClashes(BatchPlan& plan, const session::Inventory& inventory) {
     }
 }
 
-// One row's change, or why not.
-std::optional<PlannedChange> planRow(const BatchFile& file, const CsvRecord& row, const session::Inventory& inventory,
-                                     std::set<protocol::MacAddress>& listed, std::vector<std::string>& problems) {
-    const std::string where = at(row.line);
-    if (row.fields.size() != file.columns.size()) {
-        problems.push_back(where + "expected " + std::to_string(file.columns.size()) + " fields, found " +
-                           std::to_string(row.fields.size()));
-        return std::nullopt;
+// One terminal's change, or why not.
+std::variant<PlannedChange, std::string> planChange(const BatchEntry& entry, const session::Inventory& inventory,
+                                                    const PlanRules& rules) {
+    const session::Pick pick = session::pickTerminal(inventory, entry.mac);
+    if (pick.kind == session::PickKind::AnsweredDifferently) {
+        const auto& device = pick.terminal->device;
+        std::vector<discovery::AnswerSource> answers{device.source};
+        answers.insert(answers.end(), device.differingAnswers.begin(), device.differingAnswers.end());
+        return macWords(entry.mac) + " answered with conflicting settings (" + answersWords(answers) +
+               "): which host would take the change is unknown";
     }
-    const std::size_t problemsBefore = problems.size();
-    std::optional<protocol::MacAddress> mac;
-    SettingsGiven given;
-    for (std::size_t c = 0; c < file.columns.size(); ++c) {
-        const std::string cell = withoutFormulaGuard(row.fields[c]);
-        if (!file.columns[c]) {
-            mac = parseMac(cell);
-            if (!mac) problems.push_back(where + "\"" + shownBytes(cell) + "\" is not a MAC address");
-            continue;
-        }
-        if (cell.empty()) continue;
-        if (const auto why = readSetting(*file.columns[c], cell, given)) {
-            problems.push_back(where + config::settingName(*file.columns[c]) + " " + *why);
-        }
+    const protocol::DeviceRecord* current = pick.terminal ? &pick.terminal->record() : nullptr;
+    const auto settings = settingsForChange(entry.mac, current, entry.given);
+    if (!settings) return macWords(entry.mac) + " did not answer; give all six settings to change it anyway";
+    if (const auto refused = config::checkSettings(*settings)) {
+        return std::string(config::settingName(refused->setting)) + " " + refused->why;
     }
-    if (!mac || problems.size() > problemsBefore) return std::nullopt;
-    if (!listed.insert(*mac).second) {
-        problems.push_back(where + macWords(*mac) + " is listed twice");
-        return std::nullopt;
+    if (const auto dropped = settingsAShortRequestDrops(current, *settings)) {
+        return "gateway 0.0.0.0 sends only the address and mask, so " + *dropped + " cannot change with it";
     }
-    auto planned = planChange(*mac, given, inventory);
-    if (auto* why = std::get_if<std::string>(&planned)) {
-        problems.push_back(where + *why);
-        return std::nullopt;
+    PlannedChange change{entry.line, *settings, current ? std::optional(*current) : std::nullopt,
+                         config::adviseSettings(*settings)};
+    if (rules.strict && !change.advice.empty()) {
+        const auto& first = change.advice.front();
+        return std::string(config::settingName(first.setting)) + " " + first.why + " (refused: --strict)";
     }
-    auto& change = std::get<PlannedChange>(planned);
-    change.line = row.line;
     return change;
 }
 
 } // namespace
+
+bool PlannedChange::changesNothing() const { return current && settingsOfRecord(*current) == settings; }
 
 BatchFile readBatchFile(std::string_view text) {
     BatchFile file;
@@ -109,67 +169,44 @@ BatchFile readBatchFile(std::string_view text) {
     file.problems = std::move(csv.problems);
     if (!file.problems.empty()) return file;
     if (csv.records.empty()) {
-        file.problems.push_back("line 1: the file is empty; it needs a header naming its columns");
+        file.problems.push_back("line 1: the file is empty; it needs a header naming its columns; " + allowedColumns());
         return file;
     }
-    const CsvRecord& header = csv.records.front();
-    const std::string where = at(header.line);
-    std::map<std::string, std::size_t> seen;
-    for (std::size_t c = 0; c < header.fields.size(); ++c) {
-        const std::string name = headerName(header.fields[c]);
-        const std::string number = std::to_string(c + 1);
-        if (name.empty()) {
-            file.problems.push_back(where + "column " + number + " has no name");
-            continue;
-        }
-        if (const auto [earlier, isNew] = seen.emplace(name, c); !isNew) {
-            file.problems.push_back(where + "column \"" + shownBytes(name) + "\" is named twice (columns " +
-                                    std::to_string(earlier->second + 1) + " and " + number + ")");
-            continue;
-        }
-        const auto column = columnOf(name);
-        if (!column) {
-            file.problems.push_back(where + "unknown column \"" + shownBytes(name) + "\"; the columns are " +
-                                    allowedColumns());
-            continue;
-        }
-        file.columns.push_back(*column);
-    }
-    if (!seen.count("mac")) file.problems.push_back(where + "the header has no \"mac\" column");
+    const std::vector<Column> columns = readHeader(csv.records.front(), file.problems);
     if (!file.problems.empty()) return file;
-    file.rows.assign(csv.records.begin() + 1, csv.records.end());
-    if (file.rows.empty()) file.problems.push_back("nothing to apply: the file has a header and no terminal");
+    if (csv.records.size() == 1) {
+        file.problems.push_back("nothing to apply: the file has a header and no terminal");
+        file.nothingToApply = true;
+        return file;
+    }
+    std::set<protocol::MacAddress> listed;
+    for (auto row = csv.records.begin() + 1; row != csv.records.end(); ++row) {
+        auto entry = readRow(columns, *row, file.problems);
+        if (!entry) continue;
+        if (!listed.insert(entry->mac).second) {
+            file.problems.push_back(at(row->line) + macWords(entry->mac) + " is listed twice");
+            continue;
+        }
+        file.entries.push_back(std::move(*entry));
+    }
     return file;
 }
 
-std::variant<PlannedChange, std::string> planChange(const protocol::MacAddress& mac, const SettingsGiven& given,
-                                                    const session::Inventory& inventory) {
-    const session::Pick pick = session::pickTerminal(inventory, mac);
-    if (pick.kind == session::PickKind::AnsweredDifferently) {
-        const auto& device = pick.terminal->device;
-        std::vector<discovery::AnswerSource> answers{device.source};
-        answers.insert(answers.end(), device.differingAnswers.begin(), device.differingAnswers.end());
-        return macWords(mac) + " answered with conflicting settings (" + answersWords(answers) +
-               "): which host would take the change is unknown";
-    }
-    const protocol::DeviceRecord* current = pick.terminal ? &pick.terminal->record() : nullptr;
-    const auto settings = settingsForChange(mac, current, given);
-    if (!settings) return macWords(mac) + " did not answer; give all six settings to change it anyway";
-    if (const auto refused = config::checkSettings(*settings)) {
-        return std::string(config::settingName(refused->setting)) + " " + refused->why;
-    }
-    if (const auto dropped = settingsAShortRequestDrops(current, *settings)) {
-        return "gateway 0.0.0.0 sends only the address and mask, so " + *dropped + " cannot change with it";
-    }
-    return PlannedChange{0, *settings, current ? std::optional(*current) : std::nullopt};
-}
-
-BatchPlan planBatch(const BatchFile& file, const session::Inventory& inventory) {
+BatchPlan planBatch(const std::vector<BatchEntry>& entries, const session::Inventory& inventory,
+                    const PlanRules& rules) {
     BatchPlan plan;
-    std::set<protocol::MacAddress> listed;
-    for (const CsvRecord& row : file.rows) {
-        if (auto change = planRow(file, row, inventory, listed, plan.problems))
-            plan.changes.push_back(std::move(*change));
+    for (const BatchEntry& entry : entries) {
+        auto planned = planChange(entry, inventory, rules);
+        if (const auto* why = std::get_if<std::string>(&planned)) {
+            plan.problems.push_back(at(entry.line) + *why);
+            continue;
+        }
+        auto& change = std::get<PlannedChange>(planned);
+        if (change.changesNothing() && !rules.force) {
+            plan.unchanged.push_back(std::move(change));
+        } else {
+            plan.changes.push_back(std::move(change));
+        }
     }
     checkAddressClashes(plan, inventory);
     return plan;

@@ -1,8 +1,10 @@
 #pragma once
-// A batch of changes from a CSV file: a header that names the columns (mac required; ip, mask,
-// gateway, software_ip, software_port, terminal_id optional), then one terminal per line. The
-// file is checked whole, its header before any search, and nothing is sent if any line is wrong.
-// Problems are words for a screen: the file's texts in them are shown visibly.
+// Changes planned from what the user gave: one terminal (`set`) or a CSV file (`apply`), whose
+// header names the columns (mac required; ip, mask, gateway, software_ip, software_port,
+// terminal_id optional; the other columns `scan --format csv` writes are ignored), then one
+// terminal per line. A file is read and checked whole before any search, its plan against the
+// search before anything is sent. Problems are words for a screen: the file's texts in them are
+// shown visibly.
 #include "cli/csv_file.h"
 #include "cli/settings_input.h"
 #include "session/inventory.h"
@@ -15,37 +17,48 @@
 
 namespace ombrix::cli {
 
-struct BatchFile {
-    std::vector<std::optional<config::Setting>> columns; // nullopt: the mac column
-    std::vector<CsvRecord> rows;
-    std::vector<std::string> problems;
+struct BatchEntry {
+    int line = 0;
+    protocol::MacAddress mac{};
+    SettingsGiven given;
 };
 
-// The file's columns and rows, or what is wrong with its header: a repeated or blank column
-// name, an unknown one, no mac column, no row at all. Names are matched without regard to
-// case or surrounding blanks.
+struct BatchFile {
+    std::vector<BatchEntry> entries;
+    std::vector<std::string> problems; // the file is malformed: nothing can be planned
+    bool nothingToApply = false;       // a header and no row: not malformed, and nothing to do
+};
+
+// The file's terminals and the values given for each, or what is wrong with it: a repeated,
+// blank or unknown column name, no mac column, no row at all, a row of the wrong width, a MAC or
+// value that cannot be read, a MAC listed twice. Header names are matched without regard to case
+// or surrounding blanks; a cell in the guarded form of the CSV output is read without the guard.
 BatchFile readBatchFile(std::string_view text);
+
+struct PlanRules {
+    bool force = false;  // send even when nothing would change
+    bool strict = false; // refuse what is only advised against (see config::adviseSettings)
+};
 
 struct PlannedChange {
     int line = 0;
     protocol::ConfigSettings settings;
     std::optional<protocol::DeviceRecord> current; // nullopt: the terminal did not answer
+    std::vector<config::SettingProblem> advice;    // warnings, when not strict
+    bool changesNothing() const;
 };
 
 struct BatchPlan {
-    std::vector<PlannedChange> changes;
-    std::vector<std::string> problems; // "line 4: ...", empty when the plan may be sent
+    std::vector<PlannedChange> changes;   // to send (changesNothing() ones only with force)
+    std::vector<PlannedChange> unchanged; // already as asked: not sent
+    std::vector<std::string> problems;    // "line 4: ...", empty when the plan may be sent
 };
 
-// One terminal's change from the settings given, checked against the search (a MAC that answered
-// with conflicting settings, a silent terminal without all six settings, a value the request
-// must not carry, software settings a short request would drop), or why not.
-std::variant<PlannedChange, std::string> planChange(const protocol::MacAddress& mac, const SettingsGiven& given,
-                                                    const session::Inventory& inventory);
-
-// Checks every row against the search: malformed rows and values, a MAC listed twice, a MAC that
-// answered with conflicting settings, a silent terminal without all six settings, a value the
-// request must not carry, and two terminals that would share one IP address.
-BatchPlan planBatch(const BatchFile& file, const session::Inventory& inventory);
+// Every entry checked against the search: a MAC that answered with conflicting settings, a silent
+// terminal without all six settings, a value the request must not carry, software settings a
+// short request would drop, advice when strict, and a new IP address that another terminal would
+// share (among the planned ones and all others listed).
+BatchPlan planBatch(const std::vector<BatchEntry>& entries, const session::Inventory& inventory,
+                    const PlanRules& rules);
 
 } // namespace ombrix::cli

@@ -20,46 +20,120 @@ using session::PickKind;
 // Problems past this many are counted, not printed: a broken file must not flood the screen.
 constexpr std::size_t ProblemsPrinted = 20;
 
-std::unique_ptr<CommandSession> openSession(Environment& env, int waitMs) {
-    CommandSession::SweepProgress progress;
-    if (env.errIsTerminal) {
-        progress = [&env](int position, const std::string& target) {
-            if (position == 0) {
-                env.err << "\r\033[K" << std::flush;
-                return;
-            }
-            env.err << "\rsweeping " << target.substr(0, target.size() - 1) << position << "  (" << position
-                    << " of 255)" << std::flush;
-        };
+// One line on standard error that tells what a wait is for, rewritten in place; nothing at all
+// when no person watches (a pipe, a file, --quiet).
+class ProgressLine {
+public:
+    explicit ProgressLine(const Environment& env) : m_env(env) {}
+    ~ProgressLine() { clear(); }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    void show(const std::string& text) {
+        if (!m_env.showsProgress()) return;
+        m_env.err << "\r\033[K" << text << std::flush;
+        m_shown = true;
     }
-    auto session = std::make_unique<CommandSession>(
-        session::SessionServices{env.endpoint, env.adapters, env.pause, env.urlOpener, {std::max(waitMs, 500), 100}},
-        progress);
-    for (const auto& error : session->takeStartErrors()) env.err << "ombrix: " << visible(error) << '\n';
-    return session;
+    void clear() {
+        if (m_shown) m_env.err << "\r\033[K" << std::flush;
+        m_shown = false;
+    }
+
+private:
+    const Environment& m_env;
+    bool m_shown = false;
+};
+
+std::string progressWords(const session::SearchProgress& p) {
+    const std::string of = " (address " + std::to_string(p.round) + " of " + std::to_string(p.rounds) + ")";
+    if (p.host == 0) return "searching from " + p.from + of;
+    return "sweeping " + p.target.substr(0, p.target.size() - 1) + std::to_string(p.host) + " from " + p.from +
+           " (host " + std::to_string(p.host) + " of 255, address " + std::to_string(p.round) + " of " +
+           std::to_string(p.rounds) + ")";
 }
 
-session::SearchSpec specOf(const SearchOptions& search) {
-    if (search.target) return {session::SearchMode::SpecificAddress, *search.target};
-    if (search.sweep) return {session::SearchMode::SpecificAddress, *search.sweep + ".0"};
-    return {};
+std::string joinedAddresses(const std::vector<std::string>& addresses) {
+    std::string words;
+    for (const auto& address : addresses) words += (words.empty() ? "" : ", ") + address;
+    return words;
 }
 
-// One search, its errors and lost answers said on standard error; nullopt when it failed.
-std::optional<Inventory> searchAndTell(Environment& env, CommandSession& session, const SearchOptions& search) {
-    Inventory inventory = session.search(specOf(search));
-    for (const auto& error : inventory.errors) env.err << "ombrix: " << visible(error) << '\n';
-    if (inventory.failed()) return std::nullopt;
-    if (inventory.lost > 0) {
-        env.err << "ombrix: " << inventory.lost
-                << " answers were lost to a full receive buffer; searched once more and merged\n";
+// What one command runs on: its session, its progress line, and the searches and waits it makes.
+class CommandRun {
+public:
+    CommandRun(Environment& env, int waitMs) : m_env(env), m_progress(env) {
+        m_session = std::make_unique<CommandSession>(
+            session::SessionServices{
+                env.endpoint, env.adapters, env.pause, env.urlOpener, {std::max(waitMs, 500), 100}},
+            [this](const session::SearchProgress& p) { m_progress.show(progressWords(p)); });
+        for (const auto& error : m_session->takeStartErrors()) env.err << "ombrix: " << visible(error) << '\n';
     }
-    if (inventory.incomplete()) {
-        env.err << "ombrix: the repeated search lost " << *inventory.lostOnRepeat
-                << " answers too; terminals may be missing\n";
+
+    CommandSession& session() { return *m_session; }
+    ProgressLine& progress() { return m_progress; }
+
+    std::vector<std::string> searchedFrom() const {
+        std::vector<std::string> addresses;
+        const auto& table = m_session->localAddresses();
+        for (int i = 0; i < table.count; ++i) {
+            if (table.usable(i)) addresses.push_back(table.entry(i));
+        }
+        return addresses;
     }
-    return inventory;
-}
+
+    // One search, its errors and lost answers said on standard error; nullopt when it failed.
+    std::optional<Inventory> search(const SearchOptions& options) {
+        Inventory inventory = m_session->search(specOf(options));
+        m_progress.clear();
+        for (const auto& error : inventory.errors) m_env.err << "ombrix: " << visible(error) << '\n';
+        if (inventory.failed()) return std::nullopt;
+        if (inventory.lost > 0) {
+            m_env.err << "ombrix: " << inventory.lost
+                      << " answers were lost to a full receive buffer; searched once more and merged\n";
+        }
+        if (inventory.incomplete()) {
+            m_env.err << "ombrix: the repeated search lost " << *inventory.lostOnRepeat
+                      << " answers too; terminals may be missing\n";
+        }
+        return inventory;
+    }
+
+    // Says that nothing answered, where the search went, and what commonly stops the answers.
+    void tellNothingAnswered(const std::string& what) {
+        const auto from = searchedFrom();
+        if (from.empty()) {
+            m_env.err << "ombrix: this PC has no usable IPv4 address, so nothing was searched\n";
+            return;
+        }
+        m_env.err << "ombrix: " << what << " the search from " << joinedAddresses(from) << '\n'
+                  << "ombrix: answers come from UDP port 5051 to the port this PC chose; a host firewall that "
+                     "drops them, a terminal on another segment or a loose cable are the usual causes\n";
+    }
+
+    // The settle time before a verification, counted down on a terminal.
+    void settle(int seconds) {
+        if (!m_env.showsProgress()) {
+            m_env.pause.sleepMs(seconds * 1000);
+            return;
+        }
+        for (int left = seconds; left > 0; --left) {
+            m_progress.show("verifying in " + std::to_string(left) + " s: the terminal restarts with its new settings");
+            m_env.pause.sleepMs(1000);
+        }
+        m_progress.clear();
+    }
+
+private:
+    static session::SearchSpec specOf(const SearchOptions& search) {
+        if (search.target) return {session::SearchMode::SpecificAddress, *search.target};
+        if (search.sweep) return {session::SearchMode::SpecificAddress, *search.sweep + ".0"};
+        return {};
+    }
+
+    Environment& m_env;
+    ProgressLine m_progress;
+    std::unique_ptr<CommandSession> m_session;
+};
 
 void printProblems(Environment& env, const std::string& where, const std::vector<std::string>& problems) {
     for (std::size_t i = 0; i < problems.size() && i < ProblemsPrinted; ++i) {
@@ -70,15 +144,17 @@ void printProblems(Environment& env, const std::string& where, const std::vector
     }
 }
 
-std::string sentFromWords(const session::SentSettings& sent) {
-    std::string words;
-    for (const auto& address : sent.sentFrom) words += (words.empty() ? "" : ", ") + address;
-    return words;
+void printAdvice(Environment& env, const std::string& where, const PlannedChange& change) {
+    const std::string line = change.line > 0 ? "line " + std::to_string(change.line) + ": " : "";
+    for (const auto& advice : change.advice) {
+        env.err << "ombrix: " << where << line << "warning: " << config::settingName(advice.setting) << " "
+                << advice.why << " (--strict refuses it)\n";
+    }
 }
 
 // What the request did, told in full on standard output: where it left from, what answered.
 void tellSending(Environment& env, const session::ChangeOutcome& outcome) {
-    if (!outcome.sent.sentFrom.empty()) env.out << "sent from: " << sentFromWords(outcome.sent) << '\n';
+    if (!outcome.sent.sentFrom.empty()) env.out << "sent from: " << joinedAddresses(outcome.sent.sentFrom) << '\n';
     for (const auto& ack : outcome.acknowledgements) env.out << "acknowledgement: " << discovery::ackText(ack) << '\n';
     if (outcome.unshownAcknowledgements > 0) {
         env.out << "acknowledgement: " << outcome.unshownAcknowledgements << " more, not listed\n";
@@ -119,7 +195,7 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string& w
 }
 
 // The six option texts read as values; false after saying which one cannot be read.
-bool readGiven(Environment& env, const SettingTexts& texts, SettingsGiven& given) {
+bool readGiven(Environment& env, const SettingTexts& texts, SettingsGiven& given, bool& any) {
     using config::Setting;
     const std::pair<Setting, const std::optional<std::string>*> options[] = {
         {Setting::Ip, &texts.ip},
@@ -128,8 +204,10 @@ bool readGiven(Environment& env, const SettingTexts& texts, SettingsGiven& given
         {Setting::SoftwareIp, &texts.softwareIp},
         {Setting::SoftwarePort, &texts.softwarePort},
         {Setting::TerminalId, &texts.terminalId}};
+    any = false;
     for (const auto& [setting, text] : options) {
         if (!*text) continue;
+        any = true;
         if (const auto why = readSetting(setting, **text, given)) {
             std::string option = config::settingName(setting);
             std::replace(option.begin(), option.end(), '_', '-');
@@ -144,17 +222,19 @@ struct ApplyRow {
     const PlannedChange* change;
     session::ChangeOutcome outcome;
     std::string result;
-    bool done = false; // a dry run, a verified change, or one acknowledged when not verifying
+    bool done = false; // a dry run, unchanged, a verified change, or one acknowledged when not verifying
 };
 
-int reportApply(Environment& env, const std::vector<ApplyRow>& rows, Format format) {
+int reportApply(Environment& env, std::vector<ApplyRow> rows, Format format) {
+    std::sort(rows.begin(), rows.end(),
+              [](const ApplyRow& a, const ApplyRow& b) { return a.change->line < b.change->line; });
     Report report;
     report.columns = {"line", "mac", "ip", "result", "sent_from"};
     bool allWell = true;
     for (const auto& row : rows) {
         report.rows.push_back({numberCell(row.change->line), textCell(macWords(row.change->settings.mac)),
                                textCell(discovery::addressText(row.change->settings.ipAddress)), textCell(row.result),
-                               textCell(sentFromWords(row.outcome.sent))});
+                               textCell(joinedAddresses(row.outcome.sent.sentFrom))});
         report.warnings.emplace_back();
         allWell = allWell && row.done;
     }
@@ -165,22 +245,19 @@ int reportApply(Environment& env, const std::vector<ApplyRow>& rows, Format form
 } // namespace
 
 int runInterfaces(Environment& env) {
-    const auto session = openSession(env, 500);
-    const auto& addresses = session->localAddresses();
-    for (int i = 0; i < addresses.count; ++i) {
-        if (addresses.usable(i)) env.out << addresses.entry(i) << '\n';
-    }
+    CommandRun run(env, 500);
+    for (const auto& address : run.searchedFrom()) env.out << address << '\n';
     return ExitSuccess;
 }
 
 int runScan(Environment& env, const SearchOptions& search, Format format) {
-    const auto session = openSession(env, search.waitMs);
-    const auto inventory = searchAndTell(env, *session, search);
+    CommandRun run(env, search.waitMs);
+    const auto inventory = run.search(search);
     if (!inventory) return ExitFailure;
-    writeReport(env.out, inventoryReport(*inventory, format == Format::Table), format);
+    writeReport(env.out, inventoryReport(*inventory), format);
     if (inventory->terminals.empty()) {
-        env.err << "ombrix: no terminal answered\n";
-        return ExitFailure;
+        run.tellNothingAnswered("no terminal answered");
+        return ExitNothingAnswered;
     }
     return inventory->incomplete() ? ExitIncomplete : ExitSuccess;
 }
@@ -191,39 +268,55 @@ int runSet(Environment& env, const std::string& macText, const SettingTexts& tex
         env.err << "ombrix: \"" << shownBytes(macText) << "\" is not a MAC address; nothing was sent\n";
         return ExitUsage;
     }
-    SettingsGiven given;
-    if (!readGiven(env, texts, given)) return ExitUsage;
-    const auto session = openSession(env, options.waitMs);
-    const auto inventory = searchAndTell(env, *session, {});
+    BatchEntry entry{0, *mac, {}};
+    bool anyGiven = false;
+    if (!readGiven(env, texts, entry.given, anyGiven)) return ExitUsage;
+    if (!anyGiven && !options.force) {
+        env.out << "nothing to change: no setting was given (--force sends the current settings again)\n";
+        return ExitSuccess;
+    }
+    CommandRun run(env, options.waitMs);
+    const auto inventory = run.search({});
     if (!inventory) return ExitFailure;
-    const auto planned = planChange(*mac, given, *inventory);
-    if (const auto* why = std::get_if<std::string>(&planned)) {
-        env.err << "ombrix: " << *why << "; nothing was sent\n";
+    if (!inventory->find(*mac) && !entry.given.complete()) {
+        run.tellNothingAnswered(macWords(*mac) + " did not answer");
+        env.err << "ombrix: give all six settings to change it anyway; nothing was sent\n";
+        return ExitNothingAnswered;
+    }
+    const BatchPlan plan = planBatch({entry}, *inventory, {options.force, options.strict});
+    if (!plan.problems.empty()) {
+        printProblems(env, "", plan.problems);
+        env.err << "ombrix: nothing was sent\n";
         return ExitFailure;
     }
-    const PlannedChange& plan = std::get<PlannedChange>(planned);
-    if (!session->hasUsableAddress()) {
+    if (!plan.unchanged.empty()) {
+        env.out << "nothing to change: " << macWords(*mac)
+                << " already reports these settings (--force sends them again)\n";
+        return ExitSuccess;
+    }
+    const PlannedChange& change = plan.changes.front();
+    printAdvice(env, "", change);
+    if (!run.session().hasUsableAddress()) {
         env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
         return ExitFailure;
     }
-    const bool shortRequest = config::isShortRequest(plan.settings);
-    env.out << macWords(*mac) << (shortRequest ? " (short request: address and mask only)" : "") << '\n';
-    for (const auto& line : changeLines(plan.current ? &*plan.current : nullptr, plan.settings)) {
-        env.out << "  " << visible(line) << '\n';
+    env.out << macWords(*mac) << '\n';
+    for (const auto& line : changeLines(change.current ? &*change.current : nullptr, change.settings)) {
+        env.out << "  " << line << '\n';
     }
     if (options.dryRun) {
         env.out << "dry run: nothing was sent\n";
         return ExitSuccess;
     }
-    const session::ChangeOutcome outcome = session->change(plan.settings);
+    const session::ChangeOutcome outcome = run.session().change(change.settings);
     tellSending(env, outcome);
     if (outcome.result() != ChangeResult::Acknowledged) {
         env.err << "ombrix: " << macWords(*mac) << ": " << visible(outcomeWords(outcome)) << '\n';
         return ExitFailure;
     }
     if (!options.verify) return ExitSuccess;
-    env.pause.sleepMs(options.settleSeconds * 1000);
-    if (const auto why = unverified(searchAndTell(env, *session, {}), plan.settings)) {
+    run.settle(options.settleSeconds);
+    if (const auto why = unverified(run.search({}), change.settings)) {
         env.err << "ombrix: " << macWords(*mac) << " acknowledged but " << visible(*why) << '\n';
         return ExitFailure;
     }
@@ -242,32 +335,38 @@ int runApply(Environment& env, const std::string& csvPath, const ChangeOptions& 
     const BatchFile file = readBatchFile(*text);
     if (!file.problems.empty()) {
         printProblems(env, where, file.problems);
+        if (file.nothingToApply) return ExitFailure;
         env.err << "ombrix: the file was refused whole; nothing was sent\n";
-        return ExitFailure;
+        return ExitUsage;
     }
-    const auto session = openSession(env, options.waitMs);
-    const auto inventory = searchAndTell(env, *session, {});
+    CommandRun run(env, options.waitMs);
+    const auto inventory = run.search({});
     if (!inventory) return ExitFailure;
-    const BatchPlan plan = planBatch(file, *inventory);
+    const BatchPlan plan = planBatch(file.entries, *inventory, {options.force, options.strict});
     if (!plan.problems.empty()) {
         printProblems(env, where, plan.problems);
         env.err << "ombrix: the file was refused whole; nothing was sent\n";
         return ExitFailure;
     }
-    if (!session->hasUsableAddress()) {
+    for (const auto& change : plan.changes) printAdvice(env, where, change);
+    if (!plan.changes.empty() && !run.session().hasUsableAddress()) {
         env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
         return ExitFailure;
     }
     std::vector<ApplyRow> rows;
-    for (const auto& change : plan.changes) {
+    for (const auto& change : plan.unchanged) rows.push_back({&change, {}, "unchanged: not sent", true});
+    for (std::size_t i = 0; i < plan.changes.size(); ++i) {
+        const auto& change = plan.changes[i];
         ApplyRow row{&change, {}, "dry run: not sent", true};
         if (options.dryRun) {
             env.err << "line " << change.line << ": " << macWords(change.settings.mac) << '\n';
             for (const auto& line : changeLines(change.current ? &*change.current : nullptr, change.settings)) {
-                env.err << "  " << visible(line) << '\n';
+                env.err << "  " << line << '\n';
             }
         } else {
-            row.outcome = session->change(change.settings);
+            run.progress().show("sending " + std::to_string(i + 1) + " of " + std::to_string(plan.changes.size()) +
+                                ": " + macWords(change.settings.mac));
+            row.outcome = run.session().change(change.settings);
             row.result = outcomeWords(row.outcome);
             row.done = !options.verify && row.outcome.result() == ChangeResult::Acknowledged;
             if (row.outcome.sent.error && !row.outcome.sent.sentFrom.empty()) {
@@ -276,17 +375,19 @@ int runApply(Environment& env, const std::string& csvPath, const ChangeOptions& 
         }
         rows.push_back(std::move(row));
     }
-    if (!options.dryRun && options.verify) {
-        env.pause.sleepMs(options.settleSeconds * 1000);
-        const auto after = searchAndTell(env, *session, {});
+    run.progress().clear();
+    const bool anySent = !options.dryRun && !plan.changes.empty();
+    if (anySent && options.verify) {
+        run.settle(options.settleSeconds);
+        const auto after = run.search({});
         for (auto& row : rows) {
-            if (row.outcome.result() != ChangeResult::Acknowledged) continue;
-            const auto why = unverified(after, row.change->settings);
-            row.result = why.value_or("verified");
-            row.done = !why;
+            if (row.outcome.result() != ChangeResult::Acknowledged || row.outcome.sent.sentFrom.empty()) continue;
+            const auto notShown = unverified(after, row.change->settings);
+            row.result = notShown.value_or("verified");
+            row.done = !notShown;
         }
     }
-    return reportApply(env, rows, format);
+    return reportApply(env, std::move(rows), format);
 }
 
 int runOpen(Environment& env, const std::string& macText, bool printOnly) {
@@ -295,23 +396,38 @@ int runOpen(Environment& env, const std::string& macText, bool printOnly) {
         env.err << "ombrix: \"" << shownBytes(macText) << "\" is not a MAC address\n";
         return ExitUsage;
     }
-    const auto session = openSession(env, 500);
-    const auto inventory = searchAndTell(env, *session, {});
+    CommandRun run(env, 500);
+    const auto inventory = run.search({});
     if (!inventory) return ExitFailure;
     const session::Pick pick = session::pickTerminal(*inventory, *mac);
     if (pick.kind == PickKind::NotListed) {
-        env.err << "ombrix: " << macWords(*mac) << " did not answer\n";
-        return ExitFailure;
+        run.tellNothingAnswered(macWords(*mac) + " did not answer");
+        return ExitNothingAnswered;
     }
     if (pick.kind == PickKind::AnsweredDifferently) {
         env.err << "ombrix: " << macWords(*mac)
                 << " answered with conflicting settings: which web page is its own is unknown\n";
         return ExitFailure;
     }
+    const session::Terminal& terminal = *pick.terminal;
+    if (terminal.record().webPort == 0) {
+        env.err << "ombrix: " << macWords(*mac) << " has no web page (it reports web port 0)\n";
+        return ExitFailure;
+    }
+    for (const auto& finding : terminal.findings) {
+        if (finding.kind == session::FindingKind::ForeignSubnet) {
+            env.err << "ombrix: warning: " << macWords(*mac) << ": " << findingWords(terminal, finding) << '\n';
+        }
+    }
+    const std::string address = session::webPageAddress(terminal.record());
     if (printOnly) {
-        env.out << session::webPageAddress(pick.terminal->record()) << '\n';
-    } else {
-        session->openWebPage(pick.terminal->record());
+        env.out << address << '\n';
+        return ExitSuccess;
+    }
+    if (!run.session().openWebPage(terminal.record())) {
+        env.err << "ombrix: the desktop's opener could not take " << address
+                << " (is a browser set up?); --print gives the address\n";
+        return ExitFailure;
     }
     return ExitSuccess;
 }

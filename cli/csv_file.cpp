@@ -7,10 +7,25 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 bool isBlank(const CsvRecord& record) { return record.fields.size() == 1 && record.fields.front().empty(); }
 
+// A semicolon when the first line has more of them than commas, outside quotes.
+char separatorOf(std::string_view text) {
+    int commas = 0, semicolons = 0;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '\n' || c == '\r') break;
+        commas += c == ',';
+        semicolons += c == ';';
+    }
+    return semicolons > commas ? ';' : ',';
+}
+
 } // namespace
 
 CsvText readCsv(std::string_view text) {
     if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
+    const char separator = separatorOf(text);
     CsvText csv;
     int line = 1;
     CsvRecord record{line, {std::string()}};
@@ -37,7 +52,7 @@ CsvText readCsv(std::string_view text) {
             }
         } else if (c == '"' && record.fields.back().empty() && !wasQuoted) {
             quoted = wasQuoted = true;
-        } else if (c == ',') {
+        } else if (c == separator) {
             record.fields.emplace_back();
             wasQuoted = false;
         } else if (lineEnd) {

@@ -30,29 +30,42 @@ std::size_t width(const std::string& text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-void writeTable(std::ostream& out, const Report& report) {
+std::vector<std::vector<std::string>> shownCells(const Report& report) {
     std::vector<std::vector<std::string>> shown;
     for (const auto& row : report.rows) {
         std::vector<std::string> cells;
         for (const auto& cell : row) cells.push_back(visible(cell.text));
         shown.push_back(std::move(cells));
     }
+    return shown;
+}
+
+// Each row's cells padded to their column's widest, two blanks apart, no blank at a line's end.
+std::vector<std::string> aligned(const std::vector<std::vector<std::string>>& rows) {
     std::vector<std::size_t> widths;
-    for (const auto& column : report.columns) widths.push_back(width(column));
-    for (const auto& row : shown) {
-        for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c)
-            widths[c] = std::max(widths[c], width(row[c]));
+    for (const auto& row : rows) {
+        if (widths.size() < row.size()) widths.resize(row.size());
+        for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], width(row[c]));
     }
-    auto line = [&](const std::vector<std::string>& cells) {
+    std::vector<std::string> lines;
+    for (const auto& row : rows) {
         std::string text;
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            text += cells[c];
-            if (c + 1 < cells.size() && c < widths.size()) text += std::string(widths[c] - width(cells[c]) + 2, ' ');
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            text += row[c];
+            if (c + 1 < row.size()) text += std::string(widths[c] - width(row[c]) + 2, ' ');
         }
-        out << text << '\n';
-    };
-    line(report.columns);
-    for (const auto& row : shown) line(row);
+        text.erase(text.find_last_not_of(' ') + 1);
+        lines.push_back(std::move(text));
+    }
+    return lines;
+}
+
+void writeTable(std::ostream& out, const Report& report) {
+    if (report.rows.empty()) return; // no header over nothing
+    std::vector<std::vector<std::string>> rows = {report.columns};
+    const auto shown = shownCells(report);
+    rows.insert(rows.end(), shown.begin(), shown.end());
+    for (const auto& line : aligned(rows)) out << line << '\n';
     for (std::size_t r = 0; r < shown.size() && r < report.warnings.size(); ++r) {
         const std::string name = shown[r].empty() ? std::string() : shown[r][0];
         for (const auto& warning : report.warnings[r]) out << "warning: " << name << ": " << visible(warning) << '\n';
@@ -63,12 +76,12 @@ void writeCsv(std::ostream& out, const Report& report) {
     std::vector<std::string> header;
     for (const auto& column : report.columns) header.push_back(csvField(column));
     header.push_back("warnings");
-    out << joined(header, ",") << "\r\n";
+    out << joined(header, ",") << '\n';
     for (std::size_t r = 0; r < report.rows.size(); ++r) {
         std::vector<std::string> fields;
         for (const auto& cell : report.rows[r]) fields.push_back(csvField(cell.text));
         fields.push_back(csvField(r < report.warnings.size() ? joined(report.warnings[r], "; ") : std::string()));
-        out << joined(fields, ",") << "\r\n";
+        out << joined(fields, ",") << '\n';
     }
 }
 
@@ -93,6 +106,8 @@ void writeJson(std::ostream& out, const Report& report) {
 }
 
 } // namespace
+
+std::vector<std::string> alignedLines(const Report& report) { return aligned(shownCells(report)); }
 
 void writeReport(std::ostream& out, const Report& report, Format format) {
     switch (format) {

@@ -32,4 +32,8 @@ struct Report {
 // spreadsheet would evaluate are guarded. JSON: an array of objects with a "warnings" array.
 void writeReport(std::ostream& out, const Report& report, Format format);
 
+// The rows (not the header) as the table writes them, without the warnings: for lists inside
+// other output.
+std::vector<std::string> alignedLines(const Report& report);
+
 } // namespace ombrix::cli

@@ -20,16 +20,20 @@ struct Environment {
     std::ostream& out;
     std::ostream& err;
     bool errIsTerminal = false;
+    bool quiet = false; // no progress lines, even on a terminal
+    // Progress lines go to standard error only when a person watches it.
+    bool showsProgress() const { return errIsTerminal && !quiet; }
 };
 
 inline constexpr int ExitSuccess = 0;
-inline constexpr int ExitFailure = 1;    // nothing found, refused, not acknowledged or not verified
-inline constexpr int ExitUsage = 2;      // wrong usage or a value that cannot be read
-inline constexpr int ExitIncomplete = 3; // answers were lost even after the repeated search
+inline constexpr int ExitFailure = 1;         // refused, or failed by a terminal (not acknowledged, not verified)
+inline constexpr int ExitUsage = 2;           // wrong usage, or a value or file that cannot be read
+inline constexpr int ExitIncomplete = 3;      // answers were lost even in the repeated search
+inline constexpr int ExitNothingAnswered = 4; // no terminal, or not the one named, answered
 
 struct SearchOptions {
     std::optional<std::string> target; // one address
-    std::optional<std::string> sweep;  // A.B.C: the /24 A.B.C.1 to A.B.C.255
+    std::optional<std::string> sweep;  // A.B.C (or A.B.C.0/24): A.B.C.1 to A.B.C.255
     int waitMs = 500;                  // after each local address's sending; never less than 500
 };
 
@@ -41,6 +45,8 @@ struct SettingTexts {
 struct ChangeOptions {
     bool dryRun = false;
     bool verify = true;
+    bool force = false;  // send even when nothing would change
+    bool strict = false; // refuse a non-contiguous mask or a gateway outside the new subnet
     int settleSeconds = 5;
     int waitMs = 500;
 };

@@ -89,20 +89,21 @@ std::string valueWords(Setting setting, const protocol::ConfigSettings& s) {
 }
 
 std::vector<std::string> changeLines(const protocol::DeviceRecord* current, const protocol::ConfigSettings& next) {
-    std::vector<std::string> lines;
     const auto before = current ? std::optional(settingsOfRecord(*current)) : std::nullopt;
+    Report table;
     for (Setting setting : AllSettings) {
         const std::string was = before ? valueWords(setting, *before) : "(not reported)";
         const std::string will = valueWords(setting, next);
-        std::string line = std::string(config::settingName(setting)) + "  " + was + " -> " + will;
+        std::string note;
         if (!carried(setting, next)) {
-            line += "  (not sent: short request)";
+            note = "(stays: with gateway 0.0.0.0 only the address and mask are sent)";
         } else if (was == will) {
-            line += "  (same)";
+            note = "(same)";
         }
-        lines.push_back(line);
+        table.rows.push_back(
+            {textCell(config::settingName(setting)), textCell(was), textCell("->"), textCell(will), textCell(note)});
     }
-    return lines;
+    return alignedLines(table);
 }
 
 std::string unverifiedWords(const protocol::DeviceRecord& reported, const protocol::ConfigSettings& sent,
@@ -125,31 +126,20 @@ std::string outcomeWords(const session::ChangeOutcome& outcome) {
     return "unknown";
 }
 
-Report inventoryReport(const session::Inventory& inventory, bool macFirst) {
+Report inventoryReport(const session::Inventory& inventory) {
     Report report;
-    report.columns = {"terminal_id", "model",         "ip",       "mask",     "gateway", "mac",
+    report.columns = {"mac",         "model",         "ip",       "mask",     "gateway", "terminal_id",
                       "software_ip", "software_port", "web_port", "seen_from"};
     for (const auto& t : inventory.terminals) {
         const auto& r = t.record();
-        report.rows.push_back({numberCell(r.terminalId), textCell(utf8FromBytes(r.modelName)),
+        report.rows.push_back({textCell(macWords(r.mac)), textCell(utf8FromBytes(r.modelName)),
                                textCell(addressText(r.ipAddress)), textCell(addressText(r.subnetMask)),
-                               textCell(addressText(r.gateway)), textCell(macWords(r.mac)),
+                               textCell(addressText(r.gateway)), numberCell(r.terminalId),
                                textCell(utf8FromBytes(r.softwareIp)), numberCell(r.softwarePort), numberCell(r.webPort),
                                textCell(t.device.source.localAddress)});
         report.warnings.push_back(findingsWords(t));
     }
-    if (!macFirst) return report;
-    // For people the MAC comes first: warnings name the row by it.
-    const std::vector<std::size_t> order = {5, 2, 3, 4, 1, 0, 6, 7, 8, 9};
-    Report shown;
-    for (auto c : order) shown.columns.push_back(report.columns[c]);
-    for (const auto& row : report.rows) {
-        std::vector<Cell> cells;
-        for (auto c : order) cells.push_back(row[c]);
-        shown.rows.push_back(std::move(cells));
-    }
-    shown.warnings = report.warnings;
-    return shown;
+    return report;
 }
 
 } // namespace ombrix::cli

@@ -18,8 +18,9 @@ std::vector<std::string> findingsWords(const session::Terminal& terminal);
 std::string valueWords(config::Setting setting, const protocol::ConfigSettings& settings);
 protocol::ConfigSettings settingsOfRecord(const protocol::DeviceRecord& record);
 
-// One line per setting: "ip  10.51.1.10 -> 10.51.1.77", "(same)" where nothing changes, and the
-// settings a short request does not carry marked so. `current` nullptr: the terminal did not answer.
+// One line per setting, aligned in columns: "ip           10.51.1.10  ->  10.51.1.77", "(same)"
+// where nothing changes, and the settings a short request does not carry marked so. `current`
+// nullptr: the terminal did not answer.
 std::vector<std::string> changeLines(const protocol::DeviceRecord* current, const protocol::ConfigSettings& next);
 
 // "ip is 10.51.1.10, sent 10.51.1.77" for the first setting the report does not show.
@@ -32,7 +33,8 @@ std::string answersWords(const std::vector<discovery::AnswerSource>& answers);
 // "acknowledged", "refused (Failure !)", "no acknowledgement", ...; never the empty text.
 std::string outcomeWords(const session::ChangeOutcome& outcome);
 
-// The scan's report: one row per terminal, columns in the given order.
-Report inventoryReport(const session::Inventory& inventory, bool macFirst);
+// The scan's report: one row per terminal, the MAC first (warnings name the row by it), in the
+// same column order in every format.
+Report inventoryReport(const session::Inventory& inventory);
 
 } // namespace ombrix::cli

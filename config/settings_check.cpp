@@ -27,6 +27,25 @@ const char* settingName(Setting setting) {
     return "";
 }
 
+std::vector<SettingProblem> adviseSettings(const protocol::ConfigSettings& s) {
+    std::vector<SettingProblem> advice;
+    std::uint32_t mask = 0;
+    for (std::uint8_t octet : s.subnetMask) mask = (mask << 8) | octet;
+    const std::uint32_t hostPart = ~mask;
+    if ((hostPart & (hostPart + 1)) != 0) {
+        advice.push_back({Setting::Mask, addressText(s.subnetMask) + ": its ones are not contiguous"});
+    }
+    bool sameSubnet = true;
+    for (std::size_t i = 0; i < 4; ++i) {
+        sameSubnet = sameSubnet && (s.gateway[i] & s.subnetMask[i]) == (s.ipAddress[i] & s.subnetMask[i]);
+    }
+    if (!isShortRequest(s) && !sameSubnet) {
+        advice.push_back({Setting::Gateway, addressText(s.gateway) + ": outside the subnet of " +
+                                                addressText(s.ipAddress) + "/" + addressText(s.subnetMask)});
+    }
+    return advice;
+}
+
 bool isShortRequest(const protocol::ConfigSettings& settings) { return isZero(settings.gateway); }
 
 std::optional<SettingProblem> checkSettings(const protocol::ConfigSettings& s) {

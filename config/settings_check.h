@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ombrix::config {
 
@@ -21,6 +22,11 @@ struct SettingProblem {
 
 // The first setting the request must not carry, in request order, or nullopt.
 std::optional<SettingProblem> checkSettings(const protocol::ConfigSettings& settings);
+
+// What the request may carry but is likely a slip: a mask whose ones are not contiguous, and a
+// gateway outside the new address's subnet. The command line warns of them, or refuses them when
+// asked to be strict.
+std::vector<SettingProblem> adviseSettings(const protocol::ConfigSettings& settings);
 
 // A gateway of 0.0.0.0 makes the request end after the subnet mask.
 bool isShortRequest(const protocol::ConfigSettings& settings);

@@ -26,6 +26,8 @@ public:
     virtual bool scanRunning() = 0;
     // The window is closing: the cycle sends nothing more, not even a sweep's first host.
     virtual bool abandoned() { return false; }
+    // Sending from this local address begins.
+    virtual void roundStarted(const std::string& /*address*/) {}
 };
 
 struct CyclePacing {

@@ -37,12 +37,13 @@ bool hasControl(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const cli::BatchFile file = cli::readBatchFile(text);
-    const cli::BatchPlan plan = cli::planBatch(file, searched());
+    const cli::BatchPlan plan = cli::planBatch(file.entries, searched(), {});
     std::set<protocol::MacAddress> planned;
     for (const auto& change : plan.changes) {
         if (config::checkSettings(change.settings)) std::abort();
         if (!planned.insert(change.settings.mac).second) std::abort();
         if (change.settings.mac[5] == 0x0C) std::abort(); // answered with conflicting settings
+        if (change.changesNothing()) std::abort();        // sent only with --force
     }
     for (const auto* problems : {&file.problems, &plan.problems}) {
         for (const auto& problem : *problems) {

@@ -3,11 +3,12 @@
 
 namespace ombrix::platform {
 
-// Hands an address to the desktop's default browser; whether that worked is not looked at.
+// Hands an address to the desktop's default browser. The result tells whether the address was
+// handed on (not whether a page showed): the window does not look at it, the command line does.
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
-    virtual void open(const std::string& url) = 0;
+    virtual bool open(const std::string& url) = 0;
 };
 
 } // namespace ombrix::platform

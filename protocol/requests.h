@@ -17,6 +17,7 @@ struct ConfigSettings {
     std::uint16_t softwarePort = 0;
     std::string softwareIp; // 8-bit text; only its first 64 bytes travel
     std::uint16_t terminalId = 0;
+    friend bool operator==(const ConfigSettings&, const ConfigSettings&) = default;
 };
 
 Bytes buildSearchRequest();

@@ -10,9 +10,10 @@ namespace ombrix::session {
 // what a window would show in boxes, typed.
 class CommandSession::View final : public SessionView {
 public:
-    View(CallQueue& calls, SweepProgress progress) : m_calls(calls), m_progress(std::move(progress)) {}
+    View(CallQueue& calls, ProgressShown progress) : m_calls(calls), m_progress(std::move(progress)) {}
 
     SearchSpec spec;
+    SearchProgress progress;
     std::vector<std::string> messages;
     std::vector<std::string> exceptions;
     std::vector<discovery::Acknowledgement> acknowledgements;
@@ -27,8 +28,16 @@ public:
     void showEditorFields(const config::EditorFields&) override {}
     void resetGroup(config::FieldGroup) override {}
     void clearMacField() override {}
+    void showSearchingFrom(const std::string& address) override {
+        progress.from = address;
+        ++progress.round;
+        progress.host = 0;
+        progress.target = spec.target;
+        if (m_progress) m_progress(progress);
+    }
     void setProgress(int position) override {
-        if (m_progress) m_progress(position, spec.target);
+        progress.host = position;
+        if (m_progress) m_progress(progress);
     }
     void setBusy(bool) override {}
     void processPendingEvents() override { m_calls.runAll(); }
@@ -40,7 +49,7 @@ public:
 
 private:
     CallQueue& m_calls;
-    SweepProgress m_progress;
+    ProgressShown m_progress;
 };
 
 Pick pickTerminal(const Inventory& inventory, const protocol::MacAddress& mac) {
@@ -78,7 +87,7 @@ std::string webPageAddress(const protocol::DeviceRecord& record) {
     return "http://" + discovery::addressText(record.ipAddress) + ":" + std::to_string(record.webPort);
 }
 
-CommandSession::CommandSession(SessionServices services, SweepProgress progress)
+CommandSession::CommandSession(SessionServices services, ProgressShown progress)
     : m_services(services), m_view(std::make_unique<View>(m_calls, std::move(progress))),
       m_session(std::make_unique<Session>(services, *m_view,
                                           [this](std::function<void()> call) { m_calls.push(std::move(call)); })) {
@@ -107,6 +116,9 @@ bool CommandSession::hasUsableAddress() const {
 
 CommandSession::SearchRun CommandSession::searchOnce(const SearchSpec& spec) {
     m_view->spec = spec;
+    m_view->progress = {};
+    const auto& addresses = m_session->localAddresses();
+    for (int i = 0; i < addresses.count; ++i) m_view->progress.rounds += addresses.usable(i) ? 1 : 0;
     m_session->refresh(spec.mode, spec.target);
     m_calls.runAll();
     // Acknowledgements during a search answer other tools' requests, and the target was checked
@@ -150,8 +162,8 @@ ChangeOutcome CommandSession::change(const protocol::ConfigSettings& settings) {
     return outcome;
 }
 
-void CommandSession::openWebPage(const protocol::DeviceRecord& record) {
-    m_services.urlOpener.open(webPageAddress(record));
+bool CommandSession::openWebPage(const protocol::DeviceRecord& record) {
+    return m_services.urlOpener.open(webPageAddress(record));
 }
 
 } // namespace ombrix::session

@@ -53,12 +53,21 @@ std::vector<config::Setting> unverifiedSettings(const protocol::DeviceRecord& re
 // "http://IP:PORT" for the terminal's web page, from its answer's values.
 std::string webPageAddress(const protocol::DeviceRecord& record);
 
+// Where a search stands, for a front that shows its waits: the local address it sends from (round
+// of rounds) and, in a sweep, the host (1 to 255; 0 outside a sweep or once it has ended).
+struct SearchProgress {
+    std::string from;
+    int round = 0;
+    int rounds = 0;
+    int host = 0;
+    std::string target;
+};
+
 class CommandSession {
 public:
-    // Told each host of a sweep: its position (1..255, 0 when the sweep ends) and the target.
-    using SweepProgress = std::function<void(int position, const std::string& target)>;
+    using ProgressShown = std::function<void(const SearchProgress&)>;
 
-    CommandSession(SessionServices services, SweepProgress progress = {});
+    CommandSession(SessionServices services, ProgressShown progress = {});
     ~CommandSession();
     CommandSession(const CommandSession&) = delete;
     CommandSession& operator=(const CommandSession&) = delete;
@@ -73,8 +82,8 @@ public:
     Inventory search(const SearchSpec& spec);
     // Settings sent as Alter sends them, and the acknowledgements that came back.
     ChangeOutcome change(const protocol::ConfigSettings& settings);
-    // Hands the address to the platform's opener; its error passes on.
-    void openWebPage(const protocol::DeviceRecord& record);
+    // Hands the address to the platform's opener: whether it could; its error passes on.
+    bool openWebPage(const protocol::DeviceRecord& record);
 
 private:
     class View;

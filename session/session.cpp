@@ -19,6 +19,7 @@ public:
     void processPendingEvents() override { m_session.m_view.processPendingEvents(); }
     bool scanRunning() override { return m_session.m_scanRunning; }
     bool abandoned() override { return m_session.m_closeRequested; }
+    void roundStarted(const std::string& address) override { m_session.m_view.showSearchingFrom(address); }
 
 private:
     Session& m_session;

@@ -33,6 +33,8 @@ public:
     virtual void resetGroup(config::FieldGroup group) = 0;
     virtual void clearMacField() = 0;
     virtual void setProgress(int position) = 0;
+    // A search's sending from one local address begins; the windows show nothing of it.
+    virtual void showSearchingFrom(const std::string& /*address*/) {}
     // Busy: Exit, Alter, the table and the search group disabled, STOP shown in Refresh's place;
     // idle undoes it. The controls change in that order.
     virtual void setBusy(bool busy) = 0;

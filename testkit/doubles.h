@@ -99,7 +99,11 @@ public:
 class RecordingUrlOpener final : public platform::UrlOpener {
 public:
     std::vector<std::string> opened;
-    void open(const std::string& url) override { opened.push_back(url); }
+    bool succeeds = true;
+    bool open(const std::string& url) override {
+        opened.push_back(url);
+        return succeeds;
+    }
 };
 
 class FixedAdapterListing final : public platform::AdapterListing {

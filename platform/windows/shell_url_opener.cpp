@@ -11,9 +11,10 @@ namespace {
 
 class ShellUrlOpener final : public UrlOpener {
 public:
-    void open(const std::string& url) override {
-        if (!isWebPageAddress(url)) return;
-        ShellExecuteA(nullptr, nullptr, url.c_str(), nullptr, nullptr, SW_SHOW);
+    bool open(const std::string& url) override {
+        if (!isWebPageAddress(url)) return false;
+        const auto result = ShellExecuteA(nullptr, nullptr, url.c_str(), nullptr, nullptr, SW_SHOW);
+        return reinterpret_cast<INT_PTR>(result) > 32; // the shell's documented mark of success
     }
 };
 

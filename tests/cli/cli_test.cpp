@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -36,11 +37,16 @@ std::string program() {
     return other && *other ? other : OMBRIX_CLI_PATH;
 }
 
-Outcome ombrix(const Texts& arguments) {
-    const std::string errFile = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + ".err";
-    std::string command = program();
+std::string commandLine(const Texts& arguments) {
+    std::string command = quoted(program());
     for (const auto& argument : arguments) command += " " + quoted(argument);
-    command += " 2>" + errFile;
+    return command;
+}
+
+// A shell command line, its standard output and error kept apart.
+Outcome runShell(const std::string& shellCommand) {
+    const std::string errFile = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + ".err";
+    const std::string command = shellCommand + " 2>" + errFile;
     Outcome run;
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
@@ -53,10 +59,35 @@ Outcome ombrix(const Texts& arguments) {
     return run;
 }
 
+// The program run as a shell would, after `prefix` ("env PATH=/nowhere ", say).
+Outcome ombrixWith(const std::string& prefix, const Texts& arguments) {
+    return runShell(prefix + commandLine(arguments));
+}
+
+Outcome ombrix(const Texts& arguments) { return ombrixWith("", arguments); }
+
+// The program with a pseudo-terminal for its output, as a person at a console runs it: what it
+// wrote to both streams, as the screen received it.
+Outcome onTerminal(const Texts& arguments) {
+    return runShell("script -qfec " + quoted(commandLine(arguments)) + " /dev/null");
+}
+
 std::string writeFile(const std::string& name, const std::string& content) {
     const std::string path = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + "-" + name;
     std::ofstream(path, std::ios::binary) << content;
     return path;
+}
+
+// Whether a change list holds the line "NAME  BEFORE  ->  AFTER ...", however it is aligned.
+bool hasChangeLine(const std::string& text, const Texts& words) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream tokens(line);
+        Texts found;
+        for (std::string word; found.size() < words.size() && tokens >> word;) found.push_back(word);
+        if (found == words) return true;
+    }
+    return false;
 }
 
 Texts lines(const std::string& text) {
@@ -123,8 +154,8 @@ TEST_F(ScanTest, CsvHasAHeaderAndTheTableWarnsUnderItsRows) {
     ASSERT_EQ(csv.status, 0) << csv.err;
     const Texts csvLines = lines(csv.out);
     ASSERT_EQ(csvLines.size(), 6u);
-    EXPECT_EQ(csvLines[0], "terminal_id,model,ip,mask,gateway,mac,software_ip,software_port,web_port,seen_from,"
-                           "warnings\r");
+    EXPECT_EQ(csvLines[0], "mac,model,ip,mask,gateway,terminal_id,software_ip,software_port,web_port,seen_from,"
+                           "warnings");
     const Outcome table = ombrix({"scan"});
     ASSERT_EQ(table.status, 0);
     const Texts tableLines = lines(table.out);
@@ -143,8 +174,10 @@ TEST_F(CliTest, ASpecificTargetAndAnEmptyNetwork) {
         EXPECT_EQ(a.linesStartingWith("search from 10.51.1.1").size(), 1u);
     }
     const Outcome none = ombrix({"scan"});
-    EXPECT_EQ(none.status, 1);
-    EXPECT_NE(none.err.find("no terminal answered"), std::string::npos);
+    EXPECT_EQ(none.status, 4);
+    EXPECT_EQ(none.out, ""); // no header over nothing
+    EXPECT_NE(none.err.find("no terminal answered the search from 10.51.1.1, 10.51.2.1"), std::string::npos);
+    EXPECT_NE(none.err.find("a host firewall that drops them"), std::string::npos) << none.err;
 }
 
 TEST_F(CliTest, SetChangesTheTerminalAndVerifiesIt) {
@@ -204,7 +237,7 @@ TEST_F(CliTest, WhatIsRefusedSendsNothing) {
         {{"set", "000EC600000A", "--software-port", "65536"}, 2, "--software-port \"65536\": 65536 is above 65535"},
         {{"set", "000EC600000A", "--terminal-id", "7a"}, 2, "--terminal-id \"7a\" is not a decimal number"},
         {{"set", "000EC600000A", "--gateway", "0.0.0.0", "--terminal-id", "9"}, 1, "cannot change with it"},
-        {{"set", "02:00:00:00:00:99", "--ip", "10.51.1.99"}, 1, "did not answer; give all six settings"},
+        {{"set", "02:00:00:00:00:99", "--ip", "10.51.1.99"}, 4, "02 00 00 00 00 99 did not answer the search"},
         {{"set", "0E:C6:00:00:0A", "--ip", "10.51.1.77"}, 2, "is not a MAC address"},
         {{"set", "000EC600000A", "--ip", "10.51.1.777"}, 2, "--ip \"10.51.1.777\": 777 is above 255"},
         // Values are judged as numbers: a zero octet written with leading zeros is still zero.
@@ -215,7 +248,7 @@ TEST_F(CliTest, WhatIsRefusedSendsNothing) {
         {{"set", "000EC600000A", "--software-ip", std::string(65, 's')},
          1,
          "software_ip 65 bytes; the request holds at most 64"},
-        {{"scan", "--target", "1.2.3.4", "--sweep", "1.2.3"}, 2, "excludes"},
+        {{"scan", "--target", "1.2.3.4", "--sweep", "1.2.3"}, 2, "--target and --sweep cannot be given together"},
         {{"frobnicate"}, 2, ""},
     };
     for (const auto& c : cases) {
@@ -272,7 +305,11 @@ TEST_F(ApplyTest, AFileWithAnyProblemIsRefusedWholeWithItsLineNumbers) {
     };
     for (const auto& [content, says] : cases) {
         const Outcome run = ombrix({"apply", writeFile("refused.csv", content), "--settle", "0"});
-        EXPECT_EQ(run.status, 1) << says;
+        // What the file shows alone is malformed input (2); what the search shows is a refusal (1).
+        const bool afterSearch = says.find("would share") != std::string::npos ||
+                                 says.find("did not answer") != std::string::npos ||
+                                 says.find("NUL") != std::string::npos;
+        EXPECT_EQ(run.status, afterSearch ? 1 : 2) << says;
         EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("nothing was sent"), std::string::npos);
     }
@@ -283,7 +320,7 @@ TEST_F(ApplyTest, AFileWithAnyProblemIsRefusedWholeWithItsLineNumbers) {
 TEST_F(ApplyTest, ADryRunShowsThePlanAndSendsNothing) {
     const Outcome run = ombrix({"apply", writeFile("dry.csv", "mac,ip\n00:0E:C6:00:00:0A,10.51.1.77\n"), "--dry-run"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("ip  10.51.1.10 -> 10.51.1.77"), std::string::npos);
+    EXPECT_TRUE(hasChangeLine(run.err, {"ip", "10.51.1.10", "->", "10.51.1.77"})) << run.err;
     EXPECT_NE(run.out.find("dry run: not sent"), std::string::npos);
     EXPECT_TRUE(a->linesStartingWith("config").empty());
 }
@@ -293,7 +330,7 @@ TEST_F(CliTest, OpenPrintsTheWebPageOfTheTerminal) {
     const Outcome run = ombrix({"open", "00 0E C6 00 00 0A", "--print"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "http://10.51.1.10:80\n");
-    EXPECT_EQ(ombrix({"open", "02:00:00:00:00:99", "--print"}).status, 1);
+    EXPECT_EQ(ombrix({"open", "02:00:00:00:00:99", "--print"}).status, 4);
 }
 
 // The faults of a user's messy or hostile input, each with what was sent.
@@ -304,7 +341,7 @@ TEST_F(CliTest, ARepeatedColumnRefusesTheFileAndSendsNothing) {
     for (const char* content : {"mac,ip,mac\n00:0E:C6:00:00:0A,10.51.1.77,00:0E:C6:00:00:0B\n",
                                 "mac,ip,ip\n00:0E:C6:00:00:0A,10.51.1.77,10.51.1.78\n"}) {
         const Outcome run = ombrix({"apply", writeFile("repeated.csv", content), "--settle", "0"});
-        EXPECT_EQ(run.status, 1) << content;
+        EXPECT_EQ(run.status, 2) << content;
         EXPECT_NE(run.err.find("is named twice"), std::string::npos) << run.err;
     }
     EXPECT_TRUE(a.linesStartingWith("config").empty());
@@ -372,7 +409,7 @@ TEST_F(CliTest, ApplyTakesWhatSpreadsheetsWriteAndBoundsWhatItReadsAndSays) {
     const Outcome spreadsheet = ombrix(
         {"apply", writeFile("excel.csv", "\xEF\xBB\xBF mac , ip \r00:0E:C6:00:00:0A,10.51.1.77\r"), "--dry-run"});
     EXPECT_EQ(spreadsheet.status, 0) << spreadsheet.err;
-    EXPECT_NE(spreadsheet.err.find("ip  10.51.1.10 -> 10.51.1.77"), std::string::npos) << spreadsheet.err;
+    EXPECT_TRUE(hasChangeLine(spreadsheet.err, {"ip", "10.51.1.10", "->", "10.51.1.77"})) << spreadsheet.err;
 
     const auto started = std::chrono::steady_clock::now();
     const Outcome headerOnly = ombrix({"apply", writeFile("header.csv", "mac,ip\n")});
@@ -387,10 +424,158 @@ TEST_F(CliTest, ApplyTakesWhatSpreadsheetsWriteAndBoundsWhatItReadsAndSays) {
     std::string bad = "mac,ip\n";
     for (int i = 0; i < 5000; ++i) bad += "not-a-mac,10.51.1.1\n";
     const Outcome many = ombrix({"apply", writeFile("bad.csv", bad)});
-    EXPECT_EQ(many.status, 1);
+    EXPECT_EQ(many.status, 2);
     EXPECT_EQ(std::count(many.err.begin(), many.err.end(), '\n'), 22) << many.err.substr(0, 500);
     EXPECT_NE(many.err.find("and 4980 more problems"), std::string::npos);
     EXPECT_TRUE(a.linesStartingWith("config").empty());
+}
+
+// The command line as its users expect it.
+
+TEST_F(CliTest, UsageFollowsTheConventionsOfOtherCommandLineTools) {
+    struct Case {
+        Texts arguments;
+        int status;
+        const char* says;   // in standard output or standard error
+        const char* absent; // in neither
+    };
+    const std::vector<Case> cases = {
+        {{}, 0, "Usage: ombrix <command> [options]", "A subcommand is required"},
+        {{"help"}, 0, "4 nothing answered", "A subcommand is required"},
+        {{"help", "set"}, 0, "Usage: ombrix set [OPTIONS] mac", "REQUIRED"},
+        {{"scna"}, 2, "ombrix: \"scna\" is not a command; did you mean \"scan\"?", "A subcommand"},
+        {{"set", "000EC600000A", "--ipaddr", "10.51.1.7"},
+         2,
+         "ombrix set: unknown option \"--ipaddr\"; did you mean \"--ip\"?",
+         "were not expected"},
+        {{"scan", "--help"}, 0, "(500 to 60000; default 500)", "Excludes"},
+        {{"set", "--help"}, 0, "--no-verify", "{false}"},
+        {{"--version"}, 0, "ombrix 1.4", "Usage"},
+        {{"scan", "--sweep", "10.51.1.0/24", "--target", "10.51.1.7"}, 2, "cannot be given together", "A.B.C.0/24"},
+        {{"scan", "--sweep", "10.51.1.0/16"}, 2, "--sweep \"10.51.1.0/16\" is not A.B.C or A.B.C.0/24", "Excludes"},
+        {{"scan", "--format", "xml"}, 2, "--format \"xml\" is not table, csv or json", "IsMember"},
+        {{"scan", "--wait", "100"}, 2, "--wait: \"100\" is not a number of 500 to 60000", "INT"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = ombrix(c.arguments);
+        const std::string all = run.out + run.err;
+        EXPECT_EQ(run.status, c.status) << all;
+        EXPECT_NE(all.find(c.says), std::string::npos) << all;
+        EXPECT_EQ(all.find(c.absent), std::string::npos) << all;
+    }
+}
+
+TEST_F(CliTest, NothingToChangeSendsNothingUnlessForced) {
+    SimulatedTerminal a("ta", {"--terminal", TerminalA});
+    const Outcome none = ombrix({"set", "00:0E:C6:00:00:0A"});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_NE(none.out.find("nothing to change: no setting was given"), std::string::npos) << none.out;
+    EXPECT_TRUE(a.linesStartingWith("search").empty()); // not even a search
+    const Outcome same = ombrix({"set", "00:0E:C6:00:00:0A", "--ip", "10.51.1.10", "--terminal-id", "7"});
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_NE(same.out.find("nothing to change: 00 0E C6 00 00 0A already reports these settings"), std::string::npos);
+    EXPECT_TRUE(a.linesStartingWith("config").empty());
+    const Outcome forced = ombrix({"set", "00:0E:C6:00:00:0A", "--force", "--settle", "0"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(forced.out.find("verified"), std::string::npos);
+    EXPECT_EQ(a.linesStartingWith("config 00:0E:C6:00:00:0A full applied").size(), 1u);
+}
+
+TEST_F(CliTest, WhatScanWritesAppliesAfterEditing) {
+    SimulatedTerminal a("ta", {"--terminal", TerminalA});
+    SimulatedTerminal b("tb", {"--terminal", TerminalB});
+    const Outcome scan = ombrix({"scan", "--format", "CSV"});
+    ASSERT_EQ(scan.status, 0) << scan.err;
+    std::string csv = scan.out;
+    const auto at = csv.find("10.51.1.10,");
+    ASSERT_NE(at, std::string::npos) << csv;
+    csv.replace(at, 10, "10.51.1.77");
+    const Outcome dry = ombrix({"apply", writeFile("edited.csv", csv), "--dry-run"});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    const Texts planLines = lines(dry.err);
+    ASSERT_GE(planLines.size(), 3u) << dry.err;
+    EXPECT_TRUE(hasChangeLine(dry.err, {"ip", "10.51.1.10", "->", "10.51.1.77"})) << dry.err;
+    EXPECT_NE(dry.out.find("dry run: not sent"), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find("unchanged: not sent"), std::string::npos) << dry.out; // B, as it is
+
+    const Outcome semicolons =
+        ombrix({"apply", writeFile("semicolons.csv", "MAC; IP\r\n00:0E:C6:00:00:0A;10.51.1.78\r\n"), "--dry-run"});
+    EXPECT_EQ(semicolons.status, 0) << semicolons.err;
+    EXPECT_TRUE(a.linesStartingWith("config").empty());
+    EXPECT_TRUE(b.linesStartingWith("config").empty());
+}
+
+TEST_F(CliTest, OpenFailsHonestly) {
+    SimulatedTerminal a("ta", {"--terminal", TerminalA});
+    SimulatedTerminal b("tb", {"--terminal", TerminalB}); // web port 0
+    SimulatedTerminal f("tf", {"--terminal", Foreign});
+    const Outcome noPage = ombrix({"open", "00:0E:C6:00:00:0B", "--print"});
+    EXPECT_EQ(noPage.status, 1);
+    EXPECT_NE(noPage.err.find("has no web page (it reports web port 0)"), std::string::npos) << noPage.err;
+    EXPECT_EQ(noPage.out, "");
+    const Outcome foreign = ombrix({"open", "00:0E:C6:00:00:0F", "--print"});
+    EXPECT_EQ(foreign.status, 0);
+    EXPECT_NE(foreign.err.find("warning: 00 0E C6 00 00 0F: 172.30.9.10 is in none of this PC's subnets"),
+              std::string::npos)
+        << foreign.err;
+    const Outcome noOpener = ombrixWith("env PATH=/nonexistent ", {"open", "00:0E:C6:00:00:0A"});
+    EXPECT_EQ(noOpener.status, 1);
+    EXPECT_NE(noOpener.err.find("could not take http://10.51.1.10:80"), std::string::npos) << noOpener.err;
+}
+
+TEST_F(CliTest, SetAndApplyCheckAlike) {
+    SimulatedTerminal a("ta", {"--terminal", TerminalA});
+    SimulatedTerminal b("tb", {"--terminal", TerminalB});
+    struct Case {
+        Texts arguments;
+        int status;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {{"--ip", "10.51.2.10"}, 1, "would share 10.51.2.10 with 00 0E C6 00 00 0B"},
+        {{"--mask", "255.0.255.0", "--dry-run"}, 0, "warning: mask 255.0.255.0: its ones are not contiguous"},
+        {{"--mask", "255.0.255.0", "--strict"}, 1, "mask 255.0.255.0: its ones are not contiguous (refused: --strict)"},
+        {{"--gateway", "10.99.0.1", "--dry-run"},
+         0,
+         "warning: gateway 10.99.0.1: outside the subnet of 10.51.1.10/255.255.255.0"},
+    };
+    for (const auto& c : cases) {
+        Texts arguments = {"set", "00:0E:C6:00:00:0A", "--settle", "0"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const Outcome set = ombrix(arguments);
+        EXPECT_EQ(set.status, c.status) << set.err;
+        EXPECT_NE(set.err.find(c.says), std::string::npos) << set.err;
+    }
+    const Outcome apply = ombrix({"apply", writeFile("clash.csv", "mac,ip\n00:0E:C6:00:00:0A,10.51.2.10\n")});
+    EXPECT_EQ(apply.status, 1);
+    EXPECT_NE(apply.err.find("would share 10.51.2.10 with 00 0E C6 00 00 0B"), std::string::npos);
+    EXPECT_TRUE(a.linesStartingWith("config").empty());
+}
+
+TEST_F(CliTest, EveryWaitIsToldOnATerminalAndNowhereElse) {
+    SimulatedTerminal a("ta", {"--terminal", TerminalA});
+    const Outcome shown = onTerminal({"set", "00:0E:C6:00:00:0A", "--ip", "10.51.1.77", "--settle", "2"});
+    EXPECT_EQ(shown.status, 0) << shown.out;
+    for (const char* told : {"searching from 10.51.1.1 (address 1 of 2)", "searching from 10.51.2.1 (address 2 of 2)",
+                             "verifying in 2 s", "verifying in 1 s", "verified: 00 0E C6 00 00 0A"}) {
+        EXPECT_NE(shown.out.find(told), std::string::npos) << told << " in " << shown.out;
+    }
+    // The change list lines up its arrows.
+    std::set<std::size_t> arrows;
+    for (const auto& line : lines(shown.out)) {
+        if (line.find(" -> ") != std::string::npos) arrows.insert(line.find("->"));
+    }
+    EXPECT_EQ(arrows.size(), 1u) << shown.out;
+
+    const Outcome quiet = onTerminal(
+        {"--quiet", "apply", writeFile("back.csv", "mac,ip\n00:0E:C6:00:00:0A,10.51.1.10\n"), "--settle", "1"});
+    EXPECT_EQ(quiet.status, 0) << quiet.out;
+    EXPECT_EQ(quiet.out.find("searching from"), std::string::npos) << quiet.out;
+    EXPECT_EQ(quiet.out.find("verifying in"), std::string::npos) << quiet.out;
+
+    const Outcome piped = ombrix({"set", "00:0E:C6:00:00:0A", "--ip", "10.51.1.77", "--settle", "1"});
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.err, "");
 }
 
 } // namespace

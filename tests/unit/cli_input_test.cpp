@@ -42,6 +42,9 @@ TEST(CsvFile, LineEndsByteOrderMarkAndQuotes) {
     EXPECT_EQ(readCsv("mac\n\"open").problems, Texts{"line 2: a quoted field is not closed"});
 }
 
+const std::string Allowed = "the columns are mac, ip, mask, gateway, software_ip, software_port, terminal_id (model, "
+                            "web_port, seen_from and warnings are ignored)";
+
 TEST(BatchFile, TheHeaderIsCheckedBeforeAnySearch) {
     struct Case {
         std::string text;
@@ -51,22 +54,24 @@ TEST(BatchFile, TheHeaderIsCheckedBeforeAnySearch) {
         {"mac,ip,mac\n00:0E:C6:00:00:0A,10.51.1.77,00:0E:C6:00:00:0B\n",
          "line 1: column \"mac\" is named twice (columns 1 and 3)"},
         {"mac,ip,ip\nx,1,2\n", "line 1: column \"ip\" is named twice (columns 2 and 3)"},
-        {"mac,,ip\nx,,1\n", "line 1: column 2 has no name"},
-        {"mac,colour\nx,red\n",
-         "line 1: unknown column \"colour\"; the columns are mac, ip, mask, gateway, software_ip, software_port, "
-         "terminal_id"},
-        {"ip\n1.2.3.4\n", "line 1: the header has no \"mac\" column"},
+        {"mac,,ip\nx,,1\n", "line 1: column 2 has no name; " + Allowed},
+        {"mac,colour\nx,red\n", "line 1: unknown column \"colour\"; " + Allowed},
+        {"ip\n1.2.3.4\n", "line 1: the header has no \"mac\" column; " + Allowed},
         {"mac,ip\n", "nothing to apply: the file has a header and no terminal"},
-        {"", "line 1: the file is empty; it needs a header naming its columns"},
-        {"\xEF\xBB\xBFmac,ip\nx,1\n", ""},
-        {" mac , IP \r\nx,1\r\n", ""},
-        {"mac,ip\rx,1\r", ""},
+        {"", "line 1: the file is empty; it needs a header naming its columns; " + Allowed},
+        {"\xEF\xBB\xBFmac,ip\n00:0E:C6:00:00:0A,10.51.1.7\n", ""},
+        {" mac , IP \r\n00:0E:C6:00:00:0A,10.51.1.7\r\n", ""},
+        {"MAC;IP\r00:0E:C6:00:00:0A;10.51.1.7\r", ""}, // semicolons, as spreadsheets write in many locales
+        // What scan --format csv writes, edited: the columns no change can carry are read past.
+        {"mac,model,ip,mask,gateway,terminal_id,software_ip,software_port,web_port,seen_from,warnings\n"
+         "00 0E C6 00 00 0A,OT-100,10.51.1.7,255.255.255.0,10.51.1.1,10,sw,5051,80,10.51.1.1,\"a; b\"\n",
+         ""},
     };
     for (const auto& c : cases) {
         const BatchFile file = readBatchFile(c.text);
         if (c.problem.empty()) {
             EXPECT_TRUE(file.problems.empty()) << c.text << ": " << (file.problems.empty() ? "" : file.problems[0]);
-            EXPECT_EQ(file.rows.size(), 1u) << c.text;
+            EXPECT_EQ(file.entries.size(), 1u) << c.text;
         } else {
             EXPECT_EQ(file.problems, Texts{c.problem}) << c.text;
         }
@@ -87,52 +92,88 @@ session::Inventory searched() {
     return session::makeInventory(devices, nullptr, adapters, 0, std::nullopt);
 }
 
-TEST(BatchPlan, EveryRowIsCheckedAgainstTheSearchAndAnyProblemNamesItsLine) {
+TEST(BatchPlan, EveryRowIsCheckedAndAnyProblemNamesItsLine) {
     struct Case {
         std::string text;
         std::string problem;
+        bool beforeSearch; // found in the file alone, before anything is searched
     };
     const std::vector<Case> cases = {
         {"mac,ip\n00:0E:C6:00:00:0C,10.51.1.77\n",
          "line 2: 00 0E C6 00 00 0C answered with conflicting settings (as 10.51.1.30 via 10.51.1.1, as 10.51.1.99 "
-         "via 10.51.1.1): which host would take the change is unknown"},
-        {"mac,ip\n00:0E:C6:00:00:0A,00.51.1.10\n", "line 2: ip 0.51.1.10: the first octet must not be 0"},
-        {"mac,ip\n00:0E:C6:00:00:0A,10.51.1.00\n", "line 2: ip 10.51.1.0: the last octet must not be 0"},
+         "via 10.51.1.1): which host would take the change is unknown",
+         false},
+        {"mac,ip\n00:0E:C6:00:00:0A,00.51.1.10\n", "line 2: ip 0.51.1.10: the first octet must not be 0", false},
+        {"mac,ip\n00:0E:C6:00:00:0A,10.51.1.00\n", "line 2: ip 10.51.1.0: the last octet must not be 0", false},
         {"mac,ip\n00:0E:C6:00:00:0A,0x0.51.1.10\n",
-         "line 2: ip \"0x0.51.1.10\" is not four decimal numbers of 0 to 255 joined by dots"},
-        {"mac,mask\n00:0E:C6:00:00:0A,00.0.0.0\n", "line 2: mask 0.0.0.0: the first octet must not be 0"},
-        {"mac,ip\n00:0E:C6:00:00:0A,10.51.1.300\n", "line 2: ip \"10.51.1.300\": 300 is above 255"},
-        {"mac,terminal_id\n00:0E:C6:00:00:0A,65536\n", "line 2: terminal_id \"65536\": 65536 is above 65535"},
+         "line 2: ip \"0x0.51.1.10\" is not four decimal numbers of 0 to 255 joined by dots", true},
+        {"mac,mask\n00:0E:C6:00:00:0A,00.0.0.0\n", "line 2: mask 0.0.0.0: the first octet must not be 0", false},
+        {"mac,ip\n00:0E:C6:00:00:0A,10.51.1.300\n", "line 2: ip \"10.51.1.300\": 300 is above 255", true},
+        {"mac,terminal_id\n00:0E:C6:00:00:0A,65536\n", "line 2: terminal_id \"65536\": 65536 is above 65535", true},
         {"mac,software_port\n00:0E:C6:00:00:0A,abc\n",
-         "line 2: software_port \"abc\" is not a decimal number of 0 to 65535"},
+         "line 2: software_port \"abc\" is not a decimal number of 0 to 65535", true},
         {"mac,software_ip\n00:0E:C6:00:00:0A," + std::string(65, 'x') + "\n",
-         "line 2: software_ip 65 bytes; the request holds at most 64"},
+         "line 2: software_ip 65 bytes; the request holds at most 64", false},
         {"mac,software_ip\n00:0E:C6:00:00:0A,a" + std::string(1, '\0') + "b\n",
-         "line 2: software_ip holds a NUL byte, which would end the text early"},
-        {"mac,ip\n\x1B[2J,10.51.1.77\n", "line 2: \"\\x1B[2J\" is not a MAC address"},
+         "line 2: software_ip holds a NUL byte, which would end the text early", false},
+        {"mac,ip\n\x1B[2J,10.51.1.77\n", "line 2: \"\\x1B[2J\" is not a MAC address", true},
         {"mac,ip\n00:0E:C6:00:00:0A,10.51.1.77\n00:0e:c6:00:00:0a,10.51.1.78\n",
-         "line 3: 00 0E C6 00 00 0A is listed twice"},
+         "line 3: 00 0E C6 00 00 0A is listed twice", true},
         {"mac,ip\n00:0E:C6:00:00:0A,10.51.2.10\n",
-         "line 2: 00 0E C6 00 00 0A would share 10.51.2.10 with 00 0E C6 00 00 0B"},
+         "line 2: 00 0E C6 00 00 0A would share 10.51.2.10 with 00 0E C6 00 00 0B", false},
         {"mac,ip\n02:00:00:00:00:99,10.51.1.99\n",
-         "line 2: 02 00 00 00 00 99 did not answer; give all six settings to change it anyway"},
-        {"mac,ip\n00:0E:C6:00:00:0A\n", "line 2: expected 2 fields, found 1"},
+         "line 2: 02 00 00 00 00 99 did not answer; give all six settings to change it anyway", false},
+        {"mac,ip\n00:0E:C6:00:00:0A\n", "line 2: expected 2 fields, found 1", true},
         {"mac,gateway,terminal_id\n00:0E:C6:00:00:0A,0.0.0.0,9\n",
-         "line 2: gateway 0.0.0.0 sends only the address and mask, so terminal_id cannot change with it"},
+         "line 2: gateway 0.0.0.0 sends only the address and mask, so terminal_id cannot change with it", false},
     };
     for (const auto& c : cases) {
         const BatchFile file = readBatchFile(c.text);
-        ASSERT_TRUE(file.problems.empty()) << c.text;
-        const BatchPlan plan = planBatch(file, searched());
-        EXPECT_EQ(plan.problems, Texts{c.problem}) << c.text;
+        if (c.beforeSearch) {
+            EXPECT_EQ(file.problems, Texts{c.problem}) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(file.problems.empty()) << c.text << ": " << file.problems[0];
+        EXPECT_EQ(planBatch(file.entries, searched(), {}).problems, Texts{c.problem}) << c.text;
     }
+}
+
+TEST(BatchPlan, WhatChangesNothingIsNotSentAndAdviceWarnsOrWithStrictRefuses) {
+    const BatchFile file = readBatchFile("mac,ip,mask,gateway\n"
+                                         "00:0E:C6:00:00:0A,10.51.1.10,255.255.255.0,10.51.1.1\n"
+                                         "00:0E:C6:00:00:0B,10.51.2.11,255.0.255.0,10.99.0.1\n");
+    ASSERT_TRUE(file.problems.empty()) << file.problems[0];
+    const BatchPlan plan = planBatch(file.entries, searched(), {});
+    EXPECT_TRUE(plan.problems.empty());
+    ASSERT_EQ(plan.unchanged.size(), 1u); // 0A already reports these values
+    EXPECT_EQ(plan.unchanged[0].line, 2);
+    ASSERT_EQ(plan.changes.size(), 1u);
+    ASSERT_EQ(plan.changes[0].advice.size(), 2u);
+    EXPECT_EQ(plan.changes[0].advice[0].why, "255.0.255.0: its ones are not contiguous");
+    EXPECT_EQ(plan.changes[0].advice[1].why, "10.99.0.1: outside the subnet of 10.51.2.11/255.0.255.0");
+    EXPECT_EQ(planBatch(file.entries, searched(), {true, false}).changes.size(), 2u); // --force
+
+    // Two terminals that already share an address: the one that keeps it may change its mask;
+    // moving another terminal onto it is refused.
+    const auto sharing =
+        session::makeInventory({{testing::deviceRecord(0x0B, {10, 51, 2, 10}), {"10.51.2.1", {10, 51, 2, 10}}, {}},
+                                {testing::deviceRecord(0x0C, {10, 51, 2, 10}), {"10.51.2.1", {10, 51, 2, 10}}, {}},
+                                {testing::deviceRecord(0x0D, {10, 51, 2, 20}), {"10.51.2.1", {10, 51, 2, 20}}, {}}},
+                               nullptr, {}, 0, std::nullopt);
+    const auto keeps = readBatchFile("mac,mask\n00:0E:C6:00:00:0B,255.255.0.0\n");
+    EXPECT_TRUE(planBatch(keeps.entries, sharing, {}).problems.empty());
+    const auto moves = readBatchFile("mac,ip\n00:0E:C6:00:00:0D,10.51.2.10\n");
+    EXPECT_EQ(planBatch(moves.entries, sharing, {}).problems,
+              Texts{"line 2: 00 0E C6 00 00 0D would share 10.51.2.10 with 00 0E C6 00 00 0B, 00 0E C6 00 00 0C"});
+    EXPECT_EQ(planBatch(file.entries, searched(), {false, true}).problems,
+              Texts{"line 3: mask 255.0.255.0: its ones are not contiguous (refused: --strict)"});
 }
 
 TEST(BatchPlan, ValuesAreTakenAsTheFileGivesThemAndTheRestFromTheTerminal) {
     const std::string text = "\xEF\xBB\xBF MAC ,ip,software_ip,terminal_id\r"
                              "00:0E:C6:00:00:0A,010.051.001.077,'=1+2,0010\r"
                              "00:0E:C6:00:00:0B,,Caf\xE9,\r";
-    const BatchPlan plan = planBatch(readBatchFile(text), searched());
+    const BatchPlan plan = planBatch(readBatchFile(text).entries, searched(), {});
     ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
     ASSERT_EQ(plan.changes.size(), 2u);
     const auto& a = plan.changes[0].settings;

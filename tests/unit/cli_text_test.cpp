@@ -86,7 +86,7 @@ TEST(Formats, CsvGuardsFormulasAndQuotesWhatNeedsIt) {
     std::getline(lines, header);
     std::getline(lines, first);
     std::getline(lines, second);
-    EXPECT_EQ(header, "mac,model,software_ip,web_port,warnings\r");
+    EXPECT_EQ(header, "mac,model,software_ip,web_port,warnings"); // LF; Windows text mode writes CRLF
     EXPECT_NE(first.find(",'=cmd|' /C calc'!A0,80,"), std::string::npos) << first;
     EXPECT_NE(second.find(",\"'-x,\"\"y\"\"\",0,"), std::string::npos) << second;
 }

@@ -342,7 +342,9 @@ TEST_F(SessionTest, ClosingDuringASweepStopsItSendsNothingMoreAndClosesOnceItHas
     view.target = "10.0.0.0";
     int hosts = 0;
     view.onEvents = [&] {
-        if (++hosts == 10) EXPECT_FALSE(session.requestClose());
+        if (++hosts == 10) {
+            EXPECT_FALSE(session.requestClose());
+        }
     };
     session.refresh(SearchMode::SpecificAddress, "10.0.0.0");
     EXPECT_EQ(endpoint.callsStartingWith("send").size(), 10u); // the second address sends nothing at all

@@ -7,9 +7,9 @@
 
 namespace ombrix::ui {
 
-void DesktopUrlOpener::open(const std::string& url) {
-    if (!platform::isWebPageAddress(url)) return;
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(url.c_str()), QUrl::StrictMode));
+bool DesktopUrlOpener::open(const std::string& url) {
+    if (!platform::isWebPageAddress(url)) return false;
+    return QDesktopServices::openUrl(QUrl(QString::fromLatin1(url.c_str()), QUrl::StrictMode));
 }
 
 } // namespace ombrix::ui

@@ -6,7 +6,7 @@ namespace ombrix::ui {
 // The desktop's default browser, through Qt's desktop services.
 class DesktopUrlOpener final : public platform::UrlOpener {
 public:
-    void open(const std::string& url) override;
+    bool open(const std::string& url) override;
 };
 
 } // namespace ombrix::ui
