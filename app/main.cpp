@@ -1,6 +1,5 @@
 // Program entry: the application object, the main window on the system's platform, the message loop.
-#include "platform/sockets/socket_udp_endpoint.h"
-#include "platform/system.h"
+#include "app/system_services.h"
 #include "ui/qt/desktop_url_opener.h"
 #include "ui/qt/qt_message_boxes.h"
 #include "ui/qt/search_frm.h"
@@ -20,11 +19,9 @@ int main(int argc, char** argv) {
     QGuiApplication::setApplicationName(QStringLiteral("ombrix-search"));
     ui::QtMessageBoxes boxes;
     try {
-        platform::SocketUdpEndpoint endpoint;
-        const auto adapters = platform::makeSystemAdapterListing();
-        platform::SleepingPause pause;
+        app::SystemServices system;
         ui::DesktopUrlOpener urlOpener;
-        ui::TSearchFrm SearchFrm({{endpoint, *adapters, pause, urlOpener}, boxes});
+        ui::TSearchFrm SearchFrm({system.session(urlOpener), boxes});
         if (QScreen* screen = SearchFrm.screen()) {
             QRect frame = SearchFrm.frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());

@@ -1,7 +1,6 @@
 // `ombrix`: the command-line twin of the window, on the system's platform.
+#include "app/system_services.h"
 #include "cli/program.h"
-#include "platform/sockets/socket_udp_endpoint.h"
-#include "platform/system.h"
 
 #include <iostream>
 
@@ -15,10 +14,8 @@
 
 int main(int argc, char** argv) {
     using namespace ombrix;
-    platform::SocketUdpEndpoint endpoint;
-    const auto adapters = platform::makeSystemAdapterListing();
-    platform::SleepingPause pause;
-    const auto opener = platform::makeSystemUrlOpener();
-    cli::Environment env{endpoint, *adapters, pause, *opener, std::cout, std::cerr, OMBRIX_ISATTY(2) != 0};
+    app::SystemServices system;
+    cli::Environment env{system.endpoint, *system.adapters, system.pause,         *system.urlOpener,
+                         std::cout,       std::cerr,        OMBRIX_ISATTY(2) != 0};
     return cli::runProgram(argc, argv, env);
 }

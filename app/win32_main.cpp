@@ -1,6 +1,5 @@
 // Program entry on Windows: the main window on the system's platform, the message loop.
-#include "platform/sockets/socket_udp_endpoint.h"
-#include "platform/system.h"
+#include "app/system_services.h"
 #include "ui/win32/search_frm.h"
 #include "ui/win32/win32_message_boxes.h"
 
@@ -28,11 +27,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     InitCommonControlsEx(&controls);
     ui::Win32MessageBoxes boxes;
     try {
-        platform::SocketUdpEndpoint endpoint;
-        const auto adapters = platform::makeSystemAdapterListing();
-        platform::SleepingPause pause;
-        const auto urlOpener = platform::makeSystemUrlOpener();
-        ui::TSearchFrm SearchFrm({{endpoint, *adapters, pause, *urlOpener}, boxes}, ui::DpiScale(systemDotsPerInch()));
+        app::SystemServices system;
+        ui::TSearchFrm SearchFrm({system.session(), boxes}, ui::DpiScale(systemDotsPerInch()));
         boxes.setOwner(SearchFrm.window());
         SearchFrm.show();
         MSG message;

@@ -7,7 +7,12 @@ namespace {
 
 using config::Setting;
 
-std::string quoted(std::string_view text) { return "\"" + shownBytes(text) + "\""; }
+std::string quoted(std::string_view text) {
+    std::string words(1, '"');
+    words += shownBytes(text);
+    words += '"';
+    return words;
+}
 
 // A run of one to five decimal digits at the front, taken off; nullopt when there is none.
 std::optional<unsigned> takeDecimal(std::string_view& text) {

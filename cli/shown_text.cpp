@@ -83,8 +83,11 @@ std::string visible(std::string_view utf8) {
 }
 
 std::string formulaSafe(std::string_view text) {
-    if (!text.empty() && FormulaStarts.find(text.front()) != std::string_view::npos) return "'" + std::string(text);
-    return std::string(text);
+    std::string cell;
+    cell.reserve(text.size() + 1);
+    if (!text.empty() && FormulaStarts.find(text.front()) != std::string_view::npos) cell += '\'';
+    cell.append(text);
+    return cell;
 }
 
 std::string withoutFormulaGuard(std::string_view cell) {

@@ -73,6 +73,25 @@ extern const std::string_view UsageNote;
 // refused group's reset sets to "0".
 std::span<const std::string_view> editorGroupFields(config::FieldGroup group);
 
+// Facts about single controls that the table's columns do not carry.
+inline constexpr std::string_view WrappingLabel = "Label17";         // wraps at spaces; other labels fit their text
+inline constexpr std::string_view FirstRadioButton = "RadioButton1"; // starts the group of radio buttons
+inline constexpr int ProgressMaximum = 255;                          // one step per host of a sweep
+
+// The controls the form's logic speaks to, by role.
+namespace form {
+inline constexpr std::string_view Report = "Memo";
+inline constexpr std::string_view Target = "Edit1";
+inline constexpr std::string_view SpecificChoice = "RadioButton2";
+inline constexpr std::string_view Progress = "ProgressBar1";
+inline constexpr std::string_view MacField = "MacS";
+inline constexpr std::string_view SoftwareIpField = "SIP1";
+// Busy: these are disabled, in this order, then Refresh is hidden and STOP shown in its place.
+inline constexpr std::string_view DisabledWhileBusy[] = {"ExitFrm", "Alter", "StringGrid", "GroupBox1"};
+inline constexpr std::string_view RefreshButton = "IPRefresh";
+inline constexpr std::string_view StopButton = "BitBtn1";
+} // namespace form
+
 // Every control, parents before their children; where siblings overlap, a later one lies above.
 std::span<const Control> controls();
 // The control of that name; throws std::out_of_range for a name the design does not have.

@@ -3,6 +3,7 @@
 #include "config/selection.h"
 #include "discovery/interface_inventory.h"
 #include "discovery/target_check.h"
+#include "session/error_guard.h"
 
 namespace ombrix::session {
 
@@ -34,13 +35,7 @@ Session::Session(SessionServices services, SessionView& view, RunOnUiThread runO
 Session::~Session() { m_services.endpoint.close(); }
 
 void Session::guarded(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        m_view.showException(error.what());
-    } catch (...) {
-        m_view.showException("");
-    }
+    showingErrors(action, [this](const std::string& message) { m_view.showException(message); });
 }
 
 void Session::start() {

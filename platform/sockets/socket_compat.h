@@ -104,14 +104,49 @@ inline int grantedReceiveBuffer(Socket s) {
 // pipe that poll accepts, so on Windows a UDP socket on 127.0.0.1 that writes to itself.
 class Waker {
 public:
-    Waker();
-    ~Waker();
+#ifdef _WIN32
+    Waker() {
+        startSockets();
+        Socket s = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        if (s == InvalidSocket) return;
+        sockaddr_in self{};
+        self.sin_family = AF_INET;
+        self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int length = sizeof self;
+        if (bind(s, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0 ||
+            getsockname(s, reinterpret_cast<sockaddr*>(&self), &length) != 0 ||
+            connect(s, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0) {
+            closesocket(s);
+            return;
+        }
+        m_read = s;
+        m_write = s;
+    }
+    ~Waker() {
+        if (m_read != InvalidSocket) closesocket(m_read);
+    }
+    void wake() { ::send(m_write, "w", 1, 0); }
+#else
+    Waker() {
+        int pair[2];
+        if (socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, pair) != 0) return;
+        m_read = pair[0];
+        m_write = pair[1];
+    }
+    ~Waker() {
+        if (m_read != InvalidSocket) ::close(m_read);
+        if (m_write != InvalidSocket) ::close(m_write);
+    }
+    void wake() {
+        const char byte = 'w';
+        [[maybe_unused]] auto written = ::send(m_write, &byte, 1, MSG_DONTWAIT);
+    }
+#endif
     Waker(const Waker&) = delete;
     Waker& operator=(const Waker&) = delete;
 
     bool valid() const { return m_read != InvalidSocket; }
     Socket readSide() const { return m_read; }
-    void wake();
 
 private:
     Socket m_read = InvalidSocket;

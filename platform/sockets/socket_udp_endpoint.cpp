@@ -132,46 +132,4 @@ void SocketUdpEndpoint::listen() {
     }
 }
 
-namespace compat {
-
-#ifdef _WIN32
-Waker::Waker() {
-    startSockets();
-    Socket s = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    if (s == InvalidSocket) return;
-    sockaddr_in self{};
-    self.sin_family = AF_INET;
-    self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int length = sizeof self;
-    if (bind(s, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0 ||
-        getsockname(s, reinterpret_cast<sockaddr*>(&self), &length) != 0 ||
-        connect(s, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0) {
-        closesocket(s);
-        return;
-    }
-    m_read = s;
-    m_write = s;
-}
-Waker::~Waker() {
-    if (m_read != InvalidSocket) closesocket(m_read);
-}
-void Waker::wake() { ::send(m_write, "w", 1, 0); }
-#else
-Waker::Waker() {
-    int pair[2];
-    if (socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, pair) != 0) return;
-    m_read = pair[0];
-    m_write = pair[1];
-}
-Waker::~Waker() {
-    if (m_read != InvalidSocket) ::close(m_read);
-    if (m_write != InvalidSocket) ::close(m_write);
-}
-void Waker::wake() {
-    const char byte = 'w';
-    [[maybe_unused]] auto written = ::send(m_write, &byte, 1, MSG_DONTWAIT);
-}
-#endif
-
-} // namespace compat
 } // namespace ombrix::platform

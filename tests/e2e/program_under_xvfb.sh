@@ -49,7 +49,7 @@ if [ -n "$window" ]; then
   # The usage note's area in the lower group: red text.
   check "the usage note is red" test "$(count 635 400 137 73 red)" -gt 100
   # "Refresh" is wider than "STOP": ink at the left of the caption shows Refresh, not STOP.
-  check "STOP is hidden and Refresh shows" test "$(count 672 269 8 12 dark)" -gt 3
+  check "STOP is hidden and Refresh shows" test "$(count 676 269 6 12 dark)" -gt 3
 
   # Refresh with the mouse: the window must still take input after start-up.
   xdotool mousemove --window "$window" 698 276 click 1

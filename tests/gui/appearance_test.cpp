@@ -4,8 +4,11 @@
 #include "tests/gui/window_fixture.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QStyle>
 
 namespace ombrix::testing {
 namespace {
@@ -38,13 +41,47 @@ TEST_F(WindowTest, EveryControlHasItsDesignedPlaceCaptionAndFont) {
         }
         EXPECT_EQ(control->font().pixelSize(), d.font.pixelHeight);
         EXPECT_EQ(control->font().bold(), d.font.bold);
-        EXPECT_EQ(QFontInfo(control->font()).family(), "Liberation Sans");
+        EXPECT_EQ(QFontInfo(control->font()).family(), ui::designedFaceFamily());
         EXPECT_TRUE(control->toolTip().isEmpty());
     }
     EXPECT_EQ(window->Label17->text(), QStringLiteral("PS:") + QString(37, QLatin1Char(' ')) +
                                            QStringLiteral("IP 192.168.0.0 scan 192.168.0.1~192.168.0.255 IP "
                                                           "192.168.0.66 only scan 192.168.0.66"));
     EXPECT_TRUE(window->Label17->wordWrap());
+}
+
+// The captions a face leaves without room in their controls, measured as the window draws them.
+std::vector<std::string> cutOffCaptions(const QWidget& window, const QString& family) {
+    std::vector<std::string> cut;
+    const int radioMark = window.style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                          window.style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+    for (const design::Control& d : design::controls()) {
+        const bool hasCaption = d.kind == design::Kind::Label || d.kind == design::Kind::Button ||
+                                d.kind == design::Kind::RadioButton || d.kind == design::Kind::GroupBox;
+        if (!hasCaption || d.caption.empty() || d.name == design::WrappingLabel) continue;
+        QFont font(family);
+        font.setPixelSize(d.font.pixelHeight);
+        font.setBold(d.font.bold);
+        const int needed = QFontMetrics(font).horizontalAdvance(text(d.caption));
+        int room = d.rect.width;
+        if (d.kind == design::Kind::RadioButton) room -= radioMark;
+        if (d.kind == design::Kind::Button || d.kind == design::Kind::GroupBox) room -= 8;
+        if (needed > room) cut.push_back(std::string(d.name));
+    }
+    return cut;
+}
+
+// In the design's face every caption has room; in the stand-in, wider, the search group's second
+// radio button loses its last letter, which is why the window registers the design's face.
+TEST_F(WindowTest, EveryCaptionHasRoomInTheDesignsFace) {
+    adapters.adapters.clear();
+    open();
+    if (!QFile::exists(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf"))) {
+        GTEST_SKIP() << "needs Debian's fonts-wine";
+    }
+    EXPECT_EQ(ui::designedFaceFamily(), "MS Sans Serif");
+    EXPECT_EQ(cutOffCaptions(*window, QStringLiteral("MS Sans Serif")), std::vector<std::string>{});
+    EXPECT_EQ(cutOffCaptions(*window, QStringLiteral("Liberation Sans")), std::vector<std::string>{"RadioButton2"});
 }
 
 TEST_F(WindowTest, TheGridHasItsColumnWidthsRowHeightAndScrollBar) {

@@ -52,7 +52,7 @@ protected:
             macs.push_back(table.cell(discovery::MacAddressColumn, row));
         return macs;
     }
-    int rowOf(const std::string& mac) const {
+    int deviceRowOfMac(const std::string& mac) const {
         const auto macs = listedMacs();
         const auto found = std::find(macs.begin(), macs.end(), mac);
         return found == macs.end() ? -1 : static_cast<int>(found - macs.begin()) + 1;
@@ -102,7 +102,7 @@ TEST_F(SessionNetworkTest, ASpecificAddressAndASweepReachTheRightHosts) {
 TEST_F(SessionNetworkTest, AConfigurationRequestArrivesByteForByteAndItsAnswerIsShownAfterwards) {
     SimulatedTerminal a("ta", {"--terminal", terminalDescription("00:00:00:00:00:0A", "10.51.1.10")});
     start();
-    const int row = rowOf("00 00 00 00 00 0A");
+    const int row = deviceRowOfMac("00 00 00 00 00 0A");
     ASSERT_GT(row, 0);
     session->pickRow(row);
     config::EditorFields fields = view.fields;
@@ -120,7 +120,7 @@ TEST_F(SessionNetworkTest, AConfigurationRequestArrivesByteForByteAndItsAnswerIs
     EXPECT_EQ(session->selectedMac(), "");
 
     session->refresh(SearchMode::Broadcast, "");
-    const int moved = rowOf("00 00 00 00 00 0A");
+    const int moved = deviceRowOfMac("00 00 00 00 00 0A");
     ASSERT_GT(moved, 0);
     EXPECT_EQ(session->deviceTable().cell(discovery::IpAddressColumn, moved), "10.51.1.77");
     EXPECT_EQ(session->deviceTable().cell(discovery::SoftwareIpColumn, moved), "caf\xE9\xFF");

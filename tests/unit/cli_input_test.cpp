@@ -78,15 +78,22 @@ TEST(BatchFile, TheHeaderIsCheckedBeforeAnySearch) {
     }
 }
 
+discovery::ListedDevice listed(std::uint8_t macByte, protocol::Ipv4 ip,
+                               std::vector<discovery::AnswerSource> differing = {}) {
+    discovery::ListedDevice device;
+    device.record = testing::deviceRecord(macByte, ip);
+    device.source.localAddress = ip[2] == 2 ? "10.51.2.1" : "10.51.1.1";
+    device.source.reportedIp = ip;
+    device.differingAnswers = std::move(differing);
+    return device;
+}
+
 // Terminals 0A and 0B answered alike; 0C answered twice with different addresses.
 session::Inventory searched() {
-    std::vector<discovery::ListedDevice> devices = {
-        {testing::deviceRecord(0x0A, {10, 51, 1, 10}), {"10.51.1.1", {10, 51, 1, 10}}, {}},
-        {testing::deviceRecord(0x0B, {10, 51, 2, 10}), {"10.51.2.1", {10, 51, 2, 10}}, {}},
-        {testing::deviceRecord(0x0C, {10, 51, 1, 30}),
-         {"10.51.1.1", {10, 51, 1, 30}},
-         {{"10.51.1.1", {10, 51, 1, 99}}}},
-    };
+    std::vector<discovery::ListedDevice> devices;
+    devices.push_back(listed(0x0A, {10, 51, 1, 10}));
+    devices.push_back(listed(0x0B, {10, 51, 2, 10}));
+    devices.push_back(listed(0x0C, {10, 51, 1, 30}, {{"10.51.1.1", {10, 51, 1, 99}}}));
     const std::vector<platform::Adapter> adapters = {
         {"eth0", {{"10.51.1.1", "255.255.255.0"}, {"10.51.2.1", "255.255.255.0"}}, {}}};
     return session::makeInventory(devices, nullptr, adapters, 0, std::nullopt);

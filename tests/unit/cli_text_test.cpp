@@ -48,7 +48,7 @@ TEST(ShownText, BytesBecomeUtf8AndControlsBecomeVisible) {
 
 TEST(ShownText, SpreadsheetFormulasAreGuardedAndTheGuardComesOffAgain) {
     for (const char* cell : {"=cmd|' /C calc'!A0", "+1", "-2+3", "@SUM(A1)", "\tx", "\rx"}) {
-        EXPECT_EQ(formulaSafe(cell), "'" + std::string(cell));
+        EXPECT_EQ(formulaSafe(cell), std::string("'").append(cell));
         EXPECT_EQ(withoutFormulaGuard(formulaSafe(cell)), cell);
     }
     for (const char* cell : {"sw-a", "10.0.0.1", "'quoted", ""}) {

@@ -143,7 +143,7 @@ std::vector<std::string> cutOffCaptions(HWND window) {
         RECT client;
         GetClientRect(control, &client);
         const std::string text(d.caption);
-        const bool wraps = d.name == "Label17";
+        const bool wraps = d.name == design::WrappingLabel;
         RECT needed{0, 0, client.right, 0};
         DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &needed,
                   DT_CALCRECT | DT_NOPREFIX | (wraps ? DT_WORDBREAK : DT_SINGLELINE));

@@ -1,9 +1,9 @@
 #pragma once
-// The Linux window: the design's controls under their designer names, built from design/, and
-// the design's handlers, each of which hands its event to the session. It implements the
-// session's view by writing to its widgets. It holds no state of the program's own.
+// The Linux window: the design's controls under their designer names, built from design/. Qt's
+// events go to the form's handlers (presenter/), and the form writes to the widgets by their
+// names. It holds no state of the program's own.
 #include "platform/message_boxes.h"
-#include "session/session.h"
+#include "presenter/search_form.h"
 
 #include <QWidget>
 #include <memory>
@@ -17,17 +17,21 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class QString;
 
 namespace ombrix::ui {
 
 class DeviceTableModel;
+
+// The face the window's controls use: the design's own when the system has it (see the builder).
+QString designedFaceFamily();
 
 struct SearchFrmServices {
     session::SessionServices session;
     platform::MessageBoxes& boxes;
 };
 
-class TSearchFrm final : public QWidget, private session::SessionView {
+class TSearchFrm final : public QWidget, private presenter::FormControls {
     Q_OBJECT
 public:
     // Builds the design and starts the session: an error opening the endpoint passes to the
@@ -35,7 +39,7 @@ public:
     explicit TSearchFrm(SearchFrmServices services, QWidget* parent = nullptr);
     ~TSearchFrm() override;
 
-    const session::Session& session() const { return *m_session; }
+    const session::Session& session() const { return m_form->session(); }
 
     QGroupBox* GroupBox = nullptr;
     QFrame* Panel1 = nullptr;
@@ -69,17 +73,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The design's handlers.
-    void ExitFrmClick();
-    void IPRefreshClick();
-    void BitBtn1Click();
-    void RadioButton1Click();
-    void RadioButton2Click();
-    void Edit1KeyPress(char& key);
-    void StringGridClick();
-    void StringGridDblClick();
-    void AlterClick();
-
     void loadDesign();
     void makeControls();
     void takeControls();
@@ -87,31 +80,22 @@ private:
     void finishControls();
     void setTabOrder();
     void connectHandlers();
-    int currentTableRow() const;
-    session::SearchMode chosenMode() const;
-    // The fields of one editor group, first field first.
-    std::vector<QLineEdit*> groupFields(config::FieldGroup group) const;
-    config::EditorFields editorFields() const;
+    QWidget* widget(std::string_view name) const;
 
-    // session::SessionView
-    bool specificMode() override;
-    std::string targetText() override;
-    void appendMemoLines(const std::vector<std::string>& lines) override;
-    void setTargetText(const std::string& text) override;
-    void setTargetEnabled(bool enabled) override;
+    // presenter::FormControls
+    std::string text(std::string_view control) override;
+    void setText(std::string_view control, const std::string& text) override;
+    void appendLines(std::string_view control, const std::vector<std::string>& lines) override;
+    void setEnabled(std::string_view control, bool enabled) override;
+    void setShown(std::string_view control, bool shown) override;
+    bool isChecked(std::string_view control) override;
+    void setProgress(std::string_view control, int position) override;
     void showTable(const discovery::DeviceTable& table) override;
-    void showEditorFields(const config::EditorFields& fields) override;
-    void resetGroup(config::FieldGroup group) override;
-    void clearMacField() override;
-    void setProgress(int position) override;
-    void setBusy(bool busy) override;
+    int currentRow() override;
     void processPendingEvents() override;
-    void showMessage(const std::string& text) override;
-    void showException(const std::string& message) override;
     void closeWindow() override;
 
-    platform::MessageBoxes& m_boxes;
-    std::unique_ptr<session::Session> m_session;
+    std::unique_ptr<presenter::SearchForm> m_form;
     DeviceTableModel* m_tableModel = nullptr;
     bool m_movingCurrentCell = false;
 };

@@ -5,6 +5,8 @@
 #include "ui/qt/device_table_model.h"
 #include "ui/qt/search_frm.h"
 
+#include <QFile>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHash>
@@ -19,13 +21,27 @@
 #include <QTableView>
 
 namespace ombrix::ui {
+
+// Debian's fonts-wine has a face with the metrics of the design's "MS Sans Serif": registered for
+// this program alone, it makes captions measure as the design made them. Liberation Sans, with
+// the same heights but wider, stands in where it is missing.
+QString designedFaceFamily() {
+    static const QString family = [] {
+        const QString file = QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf");
+        if (QFile::exists(file) && QFontDatabase::addApplicationFont(file) >= 0) return QStringLiteral("MS Sans Serif");
+        return QStringLiteral("Liberation Sans");
+    }();
+    return family;
+}
+
 namespace {
 
-QString text(std::string_view bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+QString qtText(std::string_view bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
 
-// "MS Sans Serif" is not found on Linux; Liberation Sans has the same character heights at these sizes.
 QFont qtFont(const design::Font& font) {
-    QFont qt(QStringLiteral("Liberation Sans"));
+    QFont qt(designedFaceFamily());
     qt.setStyleHint(QFont::SansSerif);
     qt.setPixelSize(font.pixelHeight);
     qt.setBold(font.bold);
@@ -49,7 +65,7 @@ QString cssColour(design::Colour colour) {
 QWidget* makeWidget(const design::Control& d, QWidget* parent) {
     switch (d.kind) {
     case design::Kind::GroupBox: {
-        auto* box = new QGroupBox(text(d.caption), parent);
+        auto* box = new QGroupBox(qtText(d.caption), parent);
         return box;
     }
     case design::Kind::Panel: {
@@ -67,13 +83,13 @@ QWidget* makeWidget(const design::Control& d, QWidget* parent) {
         return memo;
     }
     case design::Kind::Edit: {
-        auto* field = new QLineEdit(text(d.caption), parent);
+        auto* field = new QLineEdit(qtText(d.caption), parent);
         if (d.maxLength != design::NoLimit) field->setMaxLength(d.maxLength);
         field->setReadOnly(d.readOnly);
         return field;
     }
     case design::Kind::Label: {
-        auto* label = new QLabel(text(d.caption), parent);
+        auto* label = new QLabel(qtText(d.caption), parent);
         label->setTextFormat(Qt::PlainText);
         if (d.font.colour != design::Colour::WindowText) {
             label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(d.font.colour)));
@@ -81,13 +97,13 @@ QWidget* makeWidget(const design::Control& d, QWidget* parent) {
         return label;
     }
     case design::Kind::Button: {
-        auto* button = new QPushButton(text(d.caption), parent);
+        auto* button = new QPushButton(qtText(d.caption), parent);
         button->setAutoDefault(false);
         return button;
     }
     case design::Kind::Grid: return new QTableView(parent);
     case design::Kind::RadioButton: {
-        auto* radio = new QRadioButton(text(d.caption), parent);
+        auto* radio = new QRadioButton(qtText(d.caption), parent);
         radio->setChecked(d.checked);
         return radio;
     }
@@ -103,8 +119,8 @@ QWidget* makeWidget(const design::Control& d, QWidget* parent) {
 } // namespace
 
 void TSearchFrm::loadDesign() {
-    setObjectName(text(design::WindowName));
-    setWindowTitle(text(design::WindowCaption));
+    setObjectName(qtText(design::WindowName));
+    setWindowTitle(qtText(design::WindowCaption));
     setWindowIcon(QIcon(QStringLiteral(":/icons/ombrix-search.png")));
     setFont(qtFont(design::WindowFont));
     setMinimumSize(design::ClientWidth, design::ClientHeight);
@@ -120,8 +136,8 @@ void TSearchFrm::loadDesign() {
 void TSearchFrm::makeControls() {
     QHash<QString, QWidget*> made{{objectName(), this}};
     for (const design::Control& d : design::controls()) {
-        QWidget* widget = makeWidget(d, made.value(text(d.parent)));
-        widget->setObjectName(text(d.name));
+        QWidget* widget = makeWidget(d, made.value(qtText(d.parent)));
+        widget->setObjectName(qtText(d.name));
         widget->setGeometry(d.rect.left, d.rect.top, d.rect.width, d.rect.height);
         widget->setFont(qtFont(d.font));
         widget->setEnabled(d.enabled);
@@ -156,7 +172,7 @@ void TSearchFrm::takeControls() {
 // neither the current cell nor the pick (sections that are not clickable select nothing), and a
 // double-click there opens the current row's page.
 void TSearchFrm::finishGrid() {
-    m_tableModel = new DeviceTableModel(m_session->deviceTable(), this);
+    m_tableModel = new DeviceTableModel(m_form->session().deviceTable(), this);
     StringGrid->setModel(m_tableModel);
     StringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -193,9 +209,10 @@ void TSearchFrm::finishGrid() {
 }
 
 void TSearchFrm::finishControls() {
-    Label17->setWordWrap(true);
-    Label17->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ProgressBar1->setRange(0, 255);
+    auto* note = findChild<QLabel*>(qtText(design::WrappingLabel));
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ProgressBar1->setRange(0, design::ProgressMaximum);
     ProgressBar1->setValue(0);
     Edit1->installEventFilter(this);
 }
@@ -203,27 +220,33 @@ void TSearchFrm::finishControls() {
 void TSearchFrm::setTabOrder() {
     QWidget* previous = nullptr;
     for (const design::Control* d : design::tabChain()) {
-        auto* widget = findChild<QWidget*>(text(d->name));
+        auto* widget = findChild<QWidget*>(qtText(d->name));
         if (previous) QWidget::setTabOrder(previous, widget);
         previous = widget;
     }
 }
 
+// Qt's signals to the form's handlers. Moving the current cell while the grid is rebuilt picks
+// nothing, so the grid's pick waits for that.
 void TSearchFrm::connectHandlers() {
-    auto on = [this](auto* sender, auto signal, void (TSearchFrm::*handler)()) {
-        connect(sender, signal, this, [this, handler] { (this->*handler)(); });
+    using presenter::SearchForm;
+    auto on = [this](auto* sender, auto signal, void (SearchForm::*handler)()) {
+        connect(sender, signal, this, [this, handler] { (m_form.get()->*handler)(); });
     };
-    on(ExitFrm, &QPushButton::clicked, &TSearchFrm::ExitFrmClick);
-    on(IPRefresh, &QPushButton::clicked, &TSearchFrm::IPRefreshClick);
-    on(BitBtn1, &QPushButton::clicked, &TSearchFrm::BitBtn1Click);
-    on(RadioButton1, &QRadioButton::clicked, &TSearchFrm::RadioButton1Click);
-    on(RadioButton2, &QRadioButton::clicked, &TSearchFrm::RadioButton2Click);
-    on(Alter, &QPushButton::clicked, &TSearchFrm::AlterClick);
-    on(StringGrid, &QTableView::clicked, &TSearchFrm::StringGridClick);
-    on(StringGrid->selectionModel(), &QItemSelectionModel::currentChanged, &TSearchFrm::StringGridClick);
-    on(StringGrid, &QTableView::doubleClicked, &TSearchFrm::StringGridDblClick);
-    on(StringGrid->horizontalHeader(), &QHeaderView::sectionDoubleClicked, &TSearchFrm::StringGridDblClick);
-    on(StringGrid->verticalHeader(), &QHeaderView::sectionDoubleClicked, &TSearchFrm::StringGridDblClick);
+    auto pick = [this] {
+        if (!m_movingCurrentCell) m_form->StringGridClick();
+    };
+    on(ExitFrm, &QPushButton::clicked, &SearchForm::ExitFrmClick);
+    on(IPRefresh, &QPushButton::clicked, &SearchForm::IPRefreshClick);
+    on(BitBtn1, &QPushButton::clicked, &SearchForm::BitBtn1Click);
+    on(RadioButton1, &QRadioButton::clicked, &SearchForm::RadioButton1Click);
+    on(RadioButton2, &QRadioButton::clicked, &SearchForm::RadioButton2Click);
+    on(Alter, &QPushButton::clicked, &SearchForm::AlterClick);
+    connect(StringGrid, &QTableView::clicked, this, pick);
+    connect(StringGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, pick);
+    on(StringGrid, &QTableView::doubleClicked, &SearchForm::StringGridDblClick);
+    on(StringGrid->horizontalHeader(), &QHeaderView::sectionDoubleClicked, &SearchForm::StringGridDblClick);
+    on(StringGrid->verticalHeader(), &QHeaderView::sectionDoubleClicked, &SearchForm::StringGridDblClick);
 }
 
 } // namespace ombrix::ui

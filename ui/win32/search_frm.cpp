@@ -19,7 +19,7 @@ std::string textOf(HWND control) {
     return text;
 }
 
-void setText(HWND control, const std::string& text) { SetWindowTextA(control, text.c_str()); }
+void setTextOf(HWND control, const std::string& text) { SetWindowTextA(control, text.c_str()); }
 
 // Enabled and shown, and so are all the windows it lies in.
 bool canTakeFocus(HWND control, HWND top) {
@@ -31,16 +31,16 @@ bool canTakeFocus(HWND control, HWND top) {
 
 } // namespace
 
-TSearchFrm::TSearchFrm(SearchFrmServices services, const DpiScale& scale) : m_boxes(services.boxes), m_scale(scale) {
+TSearchFrm::TSearchFrm(SearchFrmServices services, const DpiScale& scale) : m_scale(scale) {
     auto runOnUiThread = [this](std::function<void()> call) { m_postedCalls.post(std::move(call)); };
-    session::SessionView& view = *this;
-    m_session = std::make_unique<session::Session>(services.session, view, runOnUiThread);
+    presenter::FormControls& controls = *this;
+    m_form = std::make_unique<presenter::SearchForm>(services.session, controls, services.boxes, runOnUiThread);
     try {
         createWindow();
         makeControls();
         takeControls();
         m_postedCalls.setWindow(m_window);
-        m_session->start();
+        m_form->start();
     } catch (...) {
         // No destructor runs for a half-made window: take it down before its object goes.
         m_postedCalls.setWindow(nullptr);
@@ -55,27 +55,9 @@ TSearchFrm::~TSearchFrm() {
     m_postedCalls.setWindow(nullptr);
     if (m_window && IsWindow(m_window)) DestroyWindow(m_window);
     m_grid.reset();
-    m_session.reset();
+    m_form.reset();
     for (auto& [key, font] : m_fonts) DeleteObject(font);
 }
-
-void TSearchFrm::ExitFrmClick() { m_session->exit(); }
-
-void TSearchFrm::IPRefreshClick() { m_session->refresh(chosenMode(), textOf(Edit1)); }
-
-void TSearchFrm::BitBtn1Click() { m_session->stop(); }
-
-void TSearchFrm::RadioButton1Click() { m_session->chooseMode(chosenMode()); }
-
-void TSearchFrm::RadioButton2Click() { m_session->chooseMode(chosenMode()); }
-
-void TSearchFrm::Edit1KeyPress(char& key) { key = session::Session::filterTargetKey(key); }
-
-void TSearchFrm::StringGridClick() { m_session->pickRow(m_grid->currentRow()); }
-
-void TSearchFrm::StringGridDblClick() { m_session->openWebPage(m_grid->currentRow()); }
-
-void TSearchFrm::AlterClick() { m_session->alter(editorFields()); }
 
 LRESULT CALLBACK TSearchFrm::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
@@ -111,7 +93,7 @@ LRESULT TSearchFrm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         if (m_handlerDepth == 0) {
             DestroyWindow(m_window);
-        } else if (m_session->requestClose()) {
+        } else if (m_form->closeAsked()) {
             m_closeWanted = true; // after the running handler, as the design's loop does
         }
         // Otherwise a search is running: the session stops it and closes the window once it has ended.
@@ -133,38 +115,33 @@ LRESULT TSearchFrm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void TSearchFrm::command(int id, int code) {
     if (id == controlIdOf("StringGrid")) {
-        if (code == GridPickedCode) runHandler(&TSearchFrm::StringGridClick);
-        if (code == GridDoubleClickedCode) runHandler(&TSearchFrm::StringGridDblClick);
+        if (code == GridPickedCode) runHandler(&presenter::SearchForm::StringGridClick);
+        if (code == GridDoubleClickedCode) runHandler(&presenter::SearchForm::StringGridDblClick);
         return;
     }
     if (code != BN_CLICKED) return;
+    using presenter::SearchForm;
     struct Binding {
         std::string_view control;
-        void (TSearchFrm::*handler)();
+        void (SearchForm::*handler)();
     };
     static constexpr Binding Clicks[] = {
-        {"ExitFrm", &TSearchFrm::ExitFrmClick},           {"IPRefresh", &TSearchFrm::IPRefreshClick},
-        {"BitBtn1", &TSearchFrm::BitBtn1Click},           {"RadioButton1", &TSearchFrm::RadioButton1Click},
-        {"RadioButton2", &TSearchFrm::RadioButton2Click}, {"Alter", &TSearchFrm::AlterClick},
+        {"ExitFrm", &SearchForm::ExitFrmClick},           {"IPRefresh", &SearchForm::IPRefreshClick},
+        {"BitBtn1", &SearchForm::BitBtn1Click},           {"RadioButton1", &SearchForm::RadioButton1Click},
+        {"RadioButton2", &SearchForm::RadioButton2Click}, {"Alter", &SearchForm::AlterClick},
     };
     for (const Binding& click : Clicks) {
         if (id == controlIdOf(click.control)) runHandler(click.handler);
     }
 }
 
-void TSearchFrm::runHandler(void (TSearchFrm::*handler)()) {
-    runHandler([this, handler] { (this->*handler)(); });
+void TSearchFrm::runHandler(void (presenter::SearchForm::*handler)()) {
+    runHandler([this, handler] { (m_form.get()->*handler)(); });
 }
 
 void TSearchFrm::runHandler(const std::function<void()>& handler) {
     ++m_handlerDepth;
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        m_boxes.showException(error.what());
-    } catch (...) {
-        m_boxes.showException("");
-    }
+    handler();
     --m_handlerDepth;
     if (m_handlerDepth == 0 && m_closeWanted && m_window) {
         m_closeWanted = false;
@@ -176,7 +153,7 @@ LRESULT CALLBACK TSearchFrm::targetFieldProc(HWND field, UINT message, WPARAM wP
     auto* frm = static_cast<TSearchFrm*>(GetPropA(field, "OmbrixSearchFrm"));
     if (message == WM_CHAR && frm) {
         char key = static_cast<char>(wParam);
-        frm->Edit1KeyPress(key);
+        key = presenter::SearchForm::Edit1KeyPress(key);
         if (key == '\0') return 0;
         wParam = static_cast<unsigned char>(key);
     }
@@ -234,77 +211,34 @@ void TSearchFrm::show() {
     UpdateWindow(m_window);
 }
 
-session::SearchMode TSearchFrm::chosenMode() const {
-    return SendMessageA(RadioButton1, BM_GETCHECK, 0, 0) == BST_CHECKED ? session::SearchMode::Broadcast
-                                                                        : session::SearchMode::SpecificAddress;
-}
+std::string TSearchFrm::text(std::string_view control) { return textOf(m_controls.at(control)); }
 
-std::vector<HWND> TSearchFrm::groupFields(config::FieldGroup group) const {
-    std::vector<HWND> fields;
-    for (std::string_view name : design::editorGroupFields(group)) fields.push_back(m_controls.at(name));
-    return fields;
-}
+void TSearchFrm::setText(std::string_view control, const std::string& text) { setTextOf(m_controls.at(control), text); }
 
-config::EditorFields TSearchFrm::editorFields() const {
-    config::EditorFields fields;
-    fields.mac = textOf(MacS);
-    auto read = [](const std::vector<HWND>& from, std::array<std::string, 4>& into) {
-        for (std::size_t i = 0; i < into.size(); ++i) into[i] = textOf(from[i]);
-    };
-    read(groupFields(config::FieldGroup::IpAddress), fields.ip);
-    read(groupFields(config::FieldGroup::SubnetMask), fields.mask);
-    read(groupFields(config::FieldGroup::Gateway), fields.gateway);
-    fields.softwareIp = textOf(SIP1);
-    fields.softwarePort = textOf(Edit6);
-    fields.terminalId = textOf(Edit7);
-    return fields;
-}
-
-bool TSearchFrm::specificMode() { return SendMessageA(RadioButton2, BM_GETCHECK, 0, 0) == BST_CHECKED; }
-
-std::string TSearchFrm::targetText() { return textOf(Edit1); }
-
-void TSearchFrm::appendMemoLines(const std::vector<std::string>& lines) {
-    std::string report = textOf(Memo);
+void TSearchFrm::appendLines(std::string_view control, const std::vector<std::string>& lines) {
+    HWND memo = m_controls.at(control);
+    std::string report = textOf(memo);
     for (const auto& line : lines) report += "\r\n" + line;
-    setText(Memo, report);
+    setTextOf(memo, report);
 }
 
-void TSearchFrm::setTargetText(const std::string& text) { setText(Edit1, text); }
+void TSearchFrm::setEnabled(std::string_view control, bool enabled) { EnableWindow(m_controls.at(control), enabled); }
 
-void TSearchFrm::setTargetEnabled(bool enabled) { EnableWindow(Edit1, enabled); }
+void TSearchFrm::setShown(std::string_view control, bool shown) {
+    ShowWindow(m_controls.at(control), shown ? SW_SHOW : SW_HIDE);
+}
+
+bool TSearchFrm::isChecked(std::string_view control) {
+    return SendMessageA(m_controls.at(control), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TSearchFrm::setProgress(std::string_view control, int position) {
+    SendMessageA(m_controls.at(control), PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
 
 void TSearchFrm::showTable(const discovery::DeviceTable&) { m_grid->reload(); }
 
-void TSearchFrm::showEditorFields(const config::EditorFields& fields) {
-    auto show = [](const std::vector<HWND>& to, const std::array<std::string, 4>& texts) {
-        for (std::size_t i = 0; i < texts.size(); ++i) setText(to[i], texts[i]);
-    };
-    setText(MacS, fields.mac);
-    show(groupFields(config::FieldGroup::IpAddress), fields.ip);
-    show(groupFields(config::FieldGroup::SubnetMask), fields.mask);
-    setText(SIP1, fields.softwareIp);
-    setText(Edit6, fields.softwarePort);
-    setText(Edit7, fields.terminalId);
-    show(groupFields(config::FieldGroup::Gateway), fields.gateway);
-}
-
-void TSearchFrm::resetGroup(config::FieldGroup group) {
-    for (HWND field : groupFields(group)) setText(field, "0");
-}
-
-void TSearchFrm::clearMacField() { setText(MacS, ""); }
-
-void TSearchFrm::setProgress(int position) { SendMessageA(ProgressBar1, PBM_SETPOS, static_cast<WPARAM>(position), 0); }
-
-void TSearchFrm::setBusy(bool busy) {
-    EnableWindow(ExitFrm, !busy);
-    EnableWindow(Alter, !busy);
-    EnableWindow(StringGrid, !busy);
-    EnableWindow(GroupBox1, !busy);
-    ShowWindow(IPRefresh, busy ? SW_HIDE : SW_SHOW);
-    ShowWindow(BitBtn1, busy ? SW_SHOW : SW_HIDE);
-}
+int TSearchFrm::currentRow() { return m_grid->currentRow(); }
 
 // Bounded, so that a stream of messages cannot hold the sweep here.
 void TSearchFrm::processPendingEvents() {
@@ -317,10 +251,6 @@ void TSearchFrm::processPendingEvents() {
         dispatch(message);
     }
 }
-
-void TSearchFrm::showMessage(const std::string& text) { m_boxes.showMessage(text); }
-
-void TSearchFrm::showException(const std::string& message) { m_boxes.showException(message); }
 
 void TSearchFrm::closeWindow() {
     if (m_window) PostMessageA(m_window, WM_CLOSE, 0, 0);

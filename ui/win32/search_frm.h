@@ -1,10 +1,9 @@
 #pragma once
 // The Windows window: the design's controls under their designer names, built from design/ with
-// user32, gdi32 and comctl32, and the design's handlers, each of which hands its event to the
-// session. It implements the session's view by writing to its controls and holds no state of
-// the program's own.
+// user32, gdi32 and comctl32. Its messages go to the form's handlers (presenter/), and the form
+// writes to the controls by their names. It holds no state of the program's own.
 #include "platform/message_boxes.h"
-#include "session/session.h"
+#include "presenter/search_form.h"
 #include "ui/win32/dpi_scale.h"
 #include "ui/win32/posted_calls.h"
 
@@ -24,7 +23,7 @@ struct SearchFrmServices {
     platform::MessageBoxes& boxes;
 };
 
-class TSearchFrm final : private session::SessionView {
+class TSearchFrm final : private presenter::FormControls {
 public:
     // Builds the design and starts the session, the window still hidden: an error opening the
     // endpoint passes to the caller; a later error of the start-up is shown, and the window is
@@ -52,24 +51,13 @@ public:
     HWND ProgressBar1 = nullptr;
 
 private:
-    // The design's handlers.
-    void ExitFrmClick();
-    void IPRefreshClick();
-    void BitBtn1Click();
-    void RadioButton1Click();
-    void RadioButton2Click();
-    void Edit1KeyPress(char& key);
-    void StringGridClick();
-    void StringGridDblClick();
-    void AlterClick();
-
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK targetFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void command(int id, int code);
-    // Runs a handler as the application object does: an error that escapes is shown, and a
-    // close asked for meanwhile waits until the outermost handler has returned.
-    void runHandler(void (TSearchFrm::*handler)());
+    // Runs a handler as the application object does: a close asked for meanwhile waits until the
+    // outermost handler has returned. (The form shows an error that escapes a handler.)
+    void runHandler(void (presenter::SearchForm::*handler)());
     void runHandler(const std::function<void()>& handler);
     bool moveFocusAlongTabOrder(bool backwards);
 
@@ -80,28 +68,19 @@ private:
     void takeControls();
     HFONT fontOf(const design::Font& font);
 
-    session::SearchMode chosenMode() const;
-    std::vector<HWND> groupFields(config::FieldGroup group) const;
-    config::EditorFields editorFields() const;
-
-    // session::SessionView
-    bool specificMode() override;
-    std::string targetText() override;
-    void appendMemoLines(const std::vector<std::string>& lines) override;
-    void setTargetText(const std::string& text) override;
-    void setTargetEnabled(bool enabled) override;
+    // presenter::FormControls
+    std::string text(std::string_view control) override;
+    void setText(std::string_view control, const std::string& text) override;
+    void appendLines(std::string_view control, const std::vector<std::string>& lines) override;
+    void setEnabled(std::string_view control, bool enabled) override;
+    void setShown(std::string_view control, bool shown) override;
+    bool isChecked(std::string_view control) override;
+    void setProgress(std::string_view control, int position) override;
     void showTable(const discovery::DeviceTable& table) override;
-    void showEditorFields(const config::EditorFields& fields) override;
-    void resetGroup(config::FieldGroup group) override;
-    void clearMacField() override;
-    void setProgress(int position) override;
-    void setBusy(bool busy) override;
+    int currentRow() override;
     void processPendingEvents() override;
-    void showMessage(const std::string& text) override;
-    void showException(const std::string& message) override;
     void closeWindow() override;
 
-    platform::MessageBoxes& m_boxes;
     DpiScale m_scale;
     HWND m_window = nullptr;
     std::map<std::string_view, HWND> m_controls; // every design control by its name
@@ -114,7 +93,7 @@ private:
     bool m_shown = false;
     // Declared before the session: queued calls outlive the listener, which the session joins.
     PostedCalls m_postedCalls;
-    std::unique_ptr<session::Session> m_session;
+    std::unique_ptr<presenter::SearchForm> m_form;
 };
 
 } // namespace ombrix::ui

@@ -112,14 +112,14 @@ HWND TSearchFrm::makeControl(const design::Control& d, HWND parent) {
     }
     case design::Kind::Label: {
         // The usage note wraps at spaces; the captions are sized to their text and do not.
-        const bool wraps = d.name == "Label17";
+        const bool wraps = d.name == design::WrappingLabel;
         HWND label = make(0, "STATIC", SS_NOPREFIX | (wraps ? SS_LEFT : SS_LEFTNOWORDWRAP));
         if (label) m_labelInk.emplace(label, inkOf(d.font.colour));
         return label;
     }
     case design::Kind::Button: return make(0, "BUTTON", WS_TABSTOP | BS_PUSHBUTTON);
     case design::Kind::RadioButton: {
-        const bool first = d.name == "RadioButton1";
+        const bool first = d.name == design::FirstRadioButton;
         HWND radio = make(0, "BUTTON", WS_TABSTOP | BS_AUTORADIOBUTTON | (first ? WS_GROUP : 0));
         if (radio) SendMessageA(radio, BM_SETCHECK, d.checked ? BST_CHECKED : BST_UNCHECKED, 0);
         return radio;
@@ -127,13 +127,13 @@ HWND TSearchFrm::makeControl(const design::Control& d, HWND parent) {
     case design::Kind::ProgressBar: {
         HWND bar = make(0, PROGRESS_CLASSA, 0);
         if (bar) {
-            SendMessageA(bar, PBM_SETRANGE32, 0, 255);
+            SendMessageA(bar, PBM_SETRANGE32, 0, design::ProgressMaximum);
             SendMessageA(bar, PBM_SETPOS, 0, 0);
         }
         return bar;
     }
     case design::Kind::Grid: {
-        m_grid = DeviceGrid::create(parent, id, rect, m_scale, fontOf(d.font), m_session->deviceTable());
+        m_grid = DeviceGrid::create(parent, id, rect, m_scale, fontOf(d.font), m_form->session().deviceTable());
         if (!d.visible) ShowWindow(m_grid->window(), SW_HIDE);
         return m_grid->window();
     }

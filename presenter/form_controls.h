@@ -1,0 +1,35 @@
+#pragma once
+// What a window gives the form's logic: its controls, named as the design names them, and the few
+// things only its toolkit can do. Every call comes on the user-interface thread.
+#include "discovery/device_table.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombrix::presenter {
+
+class FormControls {
+public:
+    virtual ~FormControls() = default;
+
+    // A field's or label's text, as 8-bit bytes.
+    virtual std::string text(std::string_view control) = 0;
+    virtual void setText(std::string_view control, const std::string& text) = 0;
+    // Lines added after what a memo holds.
+    virtual void appendLines(std::string_view control, const std::vector<std::string>& lines) = 0;
+    virtual void setEnabled(std::string_view control, bool enabled) = 0;
+    virtual void setShown(std::string_view control, bool shown) = 0;
+    virtual bool isChecked(std::string_view control) = 0;
+    virtual void setProgress(std::string_view control, int position) = 0;
+
+    // The grid shows the table anew, its current cell on row 1; moving it there picks nothing.
+    virtual void showTable(const discovery::DeviceTable& table) = 0;
+    // The grid's current row, in the table's numbering (1 is the first device).
+    virtual int currentRow() = 0;
+    // The toolkit handles its pending input: the only moment STOP can be pressed.
+    virtual void processPendingEvents() = 0;
+    virtual void closeWindow() = 0;
+};
+
+} // namespace ombrix::presenter

@@ -1,0 +1,69 @@
+#pragma once
+// The main window's logic, written once for every window: the design's handlers mapped to the
+// session, and the session's view written onto controls named in design/. A window makes its
+// controls, implements FormControls over them, forwards its toolkit's events to these handlers
+// and hands the listener's calls over to its own thread (see session/session.h).
+#include "platform/message_boxes.h"
+#include "presenter/form_controls.h"
+#include "session/session.h"
+
+#include <functional>
+#include <memory>
+
+namespace ombrix::presenter {
+
+class SearchForm final : private session::SessionView {
+public:
+    SearchForm(session::SessionServices services, FormControls& controls, platform::MessageBoxes& boxes,
+               session::RunOnUiThread runOnUiThread);
+    ~SearchForm() override;
+    SearchForm(const SearchForm&) = delete;
+    SearchForm& operator=(const SearchForm&) = delete;
+
+    // The start-up: an error opening the endpoint passes to the caller, a later one is shown.
+    void start() { m_session->start(); }
+
+    // The design's handlers. An error that escapes one is shown in the exception box.
+    void ExitFrmClick();
+    void IPRefreshClick();
+    void BitBtn1Click();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    // The target field's key filter: the key to keep, or '\0' to drop it.
+    static char Edit1KeyPress(char key) { return session::Session::filterTargetKey(key); }
+    void StringGridClick();
+    void StringGridDblClick();
+    void AlterClick();
+    // The window's close box: true when the window may close now (see Session::requestClose).
+    bool closeAsked() { return m_session->requestClose(); }
+
+    const session::Session& session() const { return *m_session; }
+
+private:
+    void guarded(const std::function<void()>& handler);
+    session::SearchMode chosenMode();
+    config::EditorFields editorFields();
+
+    // session::SessionView
+    bool specificMode() override;
+    std::string targetText() override;
+    void appendMemoLines(const std::vector<std::string>& lines) override;
+    void setTargetText(const std::string& text) override;
+    void setTargetEnabled(bool enabled) override;
+    void showTable(const discovery::DeviceTable& table) override;
+    void showEditorFields(const config::EditorFields& fields) override;
+    void resetGroup(config::FieldGroup group) override;
+    void clearMacField() override;
+    void setProgress(int position) override;
+    void setBusy(bool busy) override;
+    void processPendingEvents() override;
+    void showMessage(const std::string& text) override;
+    void showException(const std::string& message) override;
+    void closeWindow() override;
+
+    FormControls& m_controls;
+    platform::MessageBoxes& m_boxes;
+    std::unique_ptr<session::Session> m_session;
+};
+
+} // namespace ombrix::presenter

@@ -1,0 +1,20 @@
+#pragma once
+// As the application object runs an event handler: an error that escapes it is shown (its message,
+// or nothing for an error without one) and the program goes on.
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace ombrix::session {
+
+inline void showingErrors(const std::function<void()>& action, const std::function<void(const std::string&)>& show) {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        show(error.what());
+    } catch (...) {
+        show("");
+    }
+}
+
+} // namespace ombrix::session

@@ -1,0 +1,70 @@
+#pragma once
+// A window's controls for the form's logic, kept as plain values by name and every call written
+// down in order ("enable ExitFrm 0", "show BitBtn1 1", "text IP1 10", "table", ...).
+#include "presenter/form_controls.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ombrix::testing {
+
+class RecordingControls final : public presenter::FormControls {
+public:
+    std::map<std::string, std::string, std::less<>> texts;
+    std::map<std::string, bool, std::less<>> checked;
+    std::vector<std::string> calls;
+    int row = 1;
+    int tablesShown = 0;
+    bool closed = false;
+    std::function<void()> onEvents;
+
+    std::string text(std::string_view control) override {
+        const auto found = texts.find(control);
+        return found == texts.end() ? std::string() : found->second;
+    }
+    void setText(std::string_view control, const std::string& text) override {
+        texts[std::string(control)] = text;
+        calls.push_back("text " + std::string(control) + " " + text);
+    }
+    void appendLines(std::string_view control, const std::vector<std::string>& lines) override {
+        for (const auto& line : lines) texts[std::string(control)] += "\n" + line;
+        calls.push_back("lines " + std::string(control) + " " + std::to_string(lines.size()));
+    }
+    void setEnabled(std::string_view control, bool enabled) override {
+        calls.push_back("enable " + std::string(control) + (enabled ? " 1" : " 0"));
+    }
+    void setShown(std::string_view control, bool shown) override {
+        calls.push_back("show " + std::string(control) + (shown ? " 1" : " 0"));
+    }
+    bool isChecked(std::string_view control) override {
+        const auto found = checked.find(control);
+        return found != checked.end() && found->second;
+    }
+    void setProgress(std::string_view control, int position) override {
+        calls.push_back("progress " + std::string(control) + " " + std::to_string(position));
+    }
+    void showTable(const discovery::DeviceTable& table) override {
+        ++tablesShown;
+        calls.push_back("table " + std::to_string(table.deviceCount()));
+    }
+    int currentRow() override { return row; }
+    void processPendingEvents() override {
+        if (onEvents) onEvents();
+    }
+    void closeWindow() override {
+        closed = true;
+        calls.push_back("close");
+    }
+
+    std::vector<std::string> callsStartingWith(const std::string& prefix) const {
+        std::vector<std::string> matching;
+        for (const auto& call : calls) {
+            if (call.starts_with(prefix)) matching.push_back(call);
+        }
+        return matching;
+    }
+};
+
+} // namespace ombrix::testing
