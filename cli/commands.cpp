@@ -251,14 +251,33 @@ int runInterfaces(Environment& env) {
 }
 
 int runScan(Environment& env, const SearchOptions& search, Format format) {
+    BatchFile expected;
+    if (search.expect) {
+        std::string why;
+        const auto text = readWholeFile(*search.expect, why);
+        if (!text) {
+            env.err << "ombrix: " << why << '\n';
+            return ExitUsage;
+        }
+        expected = readBatchFile(*text);
+        if (!expected.problems.empty() && !expected.nothingToApply) {
+            printProblems(env, shownBytes(*search.expect) + ": ", expected.problems);
+            return ExitUsage;
+        }
+    }
     CommandRun run(env, search.waitMs);
     const auto inventory = run.search(search);
     if (!inventory) return ExitFailure;
-    writeReport(env.out, inventoryReport(*inventory), format);
+    const auto checks = checkSite(expected.entries, *inventory);
+    writeReport(env.out, search.expect ? inventoryReport(*inventory, checks) : inventoryReport(*inventory), format);
     if (inventory->terminals.empty()) {
         run.tellNothingAnswered("no terminal answered");
         return ExitNothingAnswered;
     }
+    const bool siteDiffers = std::any_of(checks.begin(), checks.end(), [](const SiteCheck& check) {
+        return check.mark == SiteMark::Missing || check.mark == SiteMark::Different;
+    });
+    if (siteDiffers) return ExitFailure;
     return inventory->incomplete() ? ExitIncomplete : ExitSuccess;
 }
 

@@ -35,6 +35,7 @@ struct SearchOptions {
     std::optional<std::string> target; // one address
     std::optional<std::string> sweep;  // A.B.C (or A.B.C.0/24): A.B.C.1 to A.B.C.255
     int waitMs = 500;                  // after each local address's sending; never less than 500
+    std::optional<std::string> expect; // a CSV file of the terminals the site should have
 };
 
 // The six settings as given on the command line, each unset when not given.

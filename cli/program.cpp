@@ -248,6 +248,10 @@ int runProgram(int argc, char** argv, Environment& env) {
                      "Search every host of the /24 subnet A.B.C (also written A.B.C.0/24), 100 ms apart, "
                      "from each local address in turn: about 26 s per address.")
         ->type_name("A.B.C");
+    scan->add_option("--expect", a.search.expect,
+                     "Mark every terminal ok, missing, new or different against a CSV file of the site's "
+                     "terminals (the form scan --format csv writes); exit 1 when one is missing or different.")
+        ->type_name("FILE");
     addFormat(*scan, a.format);
     addWait(*scan, a.search.waitMs);
 

@@ -142,4 +142,23 @@ Report inventoryReport(const session::Inventory& inventory) {
     return report;
 }
 
+Report inventoryReport(const session::Inventory& inventory, const std::vector<SiteCheck>& checks) {
+    Report report = inventoryReport(inventory);
+    report.columns.insert(report.columns.begin() + 1, "expected");
+    // The listed terminals' checks come first, in the rows' order.
+    for (std::size_t r = 0; r < report.rows.size() && r < checks.size(); ++r) {
+        report.rows[r].insert(report.rows[r].begin() + 1, textCell(siteMarkWords(checks[r])));
+    }
+    for (const SiteCheck& check : checks) {
+        if (check.mark != SiteMark::Missing) continue;
+        std::vector<Cell> cells(report.columns.size(), textCell(""));
+        cells[0] = textCell(macWords(check.mac));
+        cells[1] = textCell(siteMarkWords(check));
+        report.rows.push_back(std::move(cells));
+        report.warnings.push_back(
+            {"expected (line " + std::to_string(check.expected->line) + " of the file) but did not answer"});
+    }
+    return report;
+}
+
 } // namespace ombrix::cli

@@ -3,6 +3,7 @@
 // changes, and what became of a request. Terminals' texts come out as UTF-8 (Latin-1 reading);
 // the table writer and the error lines make them visible.
 #include "cli/formats.h"
+#include "cli/site_check.h"
 #include "session/command_session.h"
 
 #include <string>
@@ -36,5 +37,9 @@ std::string outcomeWords(const session::ChangeOutcome& outcome);
 // The scan's report: one row per terminal, the MAC first (warnings name the row by it), in the
 // same column order in every format.
 Report inventoryReport(const session::Inventory& inventory);
+
+// The same with a site's expectation: an "expected" column after the MAC (ok, new, different:
+// ..., missing), and a row for each expected terminal that did not answer.
+Report inventoryReport(const session::Inventory& inventory, const std::vector<SiteCheck>& checks);
 
 } // namespace ombrix::cli

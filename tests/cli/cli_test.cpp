@@ -578,5 +578,34 @@ TEST_F(CliTest, EveryWaitIsToldOnATerminalAndNowhereElse) {
     EXPECT_EQ(piped.err, "");
 }
 
+TEST_F(CliTest, ScanMarksASiteWhoseTerminalsAppearChangeAndVanish) {
+    auto a = std::make_unique<SimulatedTerminal>("ta", Texts{"--terminal", TerminalA});
+    auto b = std::make_unique<SimulatedTerminal>("tb", Texts{"--terminal", TerminalB});
+    auto f = std::make_unique<SimulatedTerminal>("tf", Texts{"--terminal", Foreign});
+    const Outcome recorded = ombrix({"scan", "--format", "csv"});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const std::string site = writeFile("site.csv", recorded.out);
+    const Outcome same = ombrix({"scan", "--expect", site, "--format", "json"});
+    EXPECT_EQ(same.status, 0) << same.err;
+    for (const auto& row : nlohmann::json::parse(same.out)) EXPECT_EQ(row["expected"], "ok") << row;
+
+    f.reset(); // vanishes
+    b = std::make_unique<SimulatedTerminal>(
+        "tb", Texts{"--terminal", "00:0E:C6:00:00:0B,10.51.2.11,255.255.255.0,10.51.2.254,OT-B,sw-b,6000,8,0"});
+    const SimulatedTerminal appeared("t2", {"--terminal", Both});
+    const Outcome changed = ombrix({"scan", "--expect", site, "--format", "json"});
+    EXPECT_EQ(changed.status, 1) << changed.err;
+    std::map<std::string, std::string> marks;
+    for (const auto& row : nlohmann::json::parse(changed.out)) marks[row["mac"]] = row["expected"];
+    EXPECT_EQ(marks, (std::map<std::string, std::string>{{"00 0E C6 00 00 0A", "ok"},
+                                                         {"00 0E C6 00 00 0B", "different: ip"},
+                                                         {"00 0E C6 00 00 02", "new"},
+                                                         {"00 0E C6 00 00 0F", "missing"}}));
+    const Outcome table = ombrix({"scan", "--expect", site});
+    EXPECT_NE(table.out.find("warning: 00 0E C6 00 00 0F: expected (line 3 of the file) but did not answer"),
+              std::string::npos)
+        << table.out;
+}
+
 } // namespace
 } // namespace ombrix::testing

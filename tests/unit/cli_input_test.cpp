@@ -4,6 +4,7 @@
 #include "cli/batch_plan.h"
 #include "cli/csv_file.h"
 #include "cli/settings_input.h"
+#include "cli/site_check.h"
 #include "protocol/records.h"
 #include "testkit/answers.h"
 
@@ -193,6 +194,22 @@ TEST(BatchPlan, ValuesAreTakenAsTheFileGivesThemAndTheRestFromTheTerminal) {
     EXPECT_EQ(b.softwareIp, "Caf\xE9"); // the file's bytes go to the terminal as they are
     EXPECT_EQ(b.terminalId, 0x0B);      // as the terminal reported it
     EXPECT_EQ(plan.changes[1].line, 3);
+}
+
+TEST(SiteCheck, EveryTerminalIsOkMissingNewOrDifferentNamingTheSettings) {
+    // 0A as expected; 0B with another address and terminal ID; 0D expected but silent; 0C not
+    // expected at all. Empty cells are not compared.
+    const BatchFile file = readBatchFile("mac,ip,terminal_id\n"
+                                         "00:0E:C6:00:00:0A,10.51.1.10,\n"
+                                         "00:0E:C6:00:00:0B,10.51.2.99,7\n"
+                                         "00:0E:C6:00:00:0D,,\n");
+    ASSERT_TRUE(file.problems.empty()) << file.problems[0];
+    const auto checks = checkSite(file.entries, searched());
+    std::vector<std::string> words;
+    for (const auto& check : checks) words.push_back(siteMarkWords(check));
+    EXPECT_EQ(words, (Texts{"ok", "different: ip, terminal_id", "new", "missing"}));
+    EXPECT_EQ(checks.back().mac[5], 0x0D);
+    EXPECT_EQ(checks.back().expected->line, 4);
 }
 
 TEST(SettingsInput, NumbersAreDecimalAndEveryRefusalQuotesTheValue) {

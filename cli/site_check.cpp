@@ -1,0 +1,63 @@
+#include "cli/site_check.h"
+
+#include <map>
+
+namespace ombrix::cli {
+namespace {
+
+using config::Setting;
+
+std::vector<Setting> differingSettings(const SettingsGiven& want, const protocol::DeviceRecord& is) {
+    std::vector<Setting> differing;
+    auto compare = [&](const auto& expected, const auto& reported, Setting setting) {
+        if (expected && *expected != reported) differing.push_back(setting);
+    };
+    compare(want.ip, is.ipAddress, Setting::Ip);
+    compare(want.mask, is.subnetMask, Setting::Mask);
+    compare(want.gateway, is.gateway, Setting::Gateway);
+    compare(want.softwareIp, is.softwareIp, Setting::SoftwareIp);
+    compare(want.softwarePort, is.softwarePort, Setting::SoftwarePort);
+    compare(want.terminalId, is.terminalId, Setting::TerminalId);
+    return differing;
+}
+
+} // namespace
+
+std::vector<SiteCheck> checkSite(const std::vector<BatchEntry>& expected, const session::Inventory& inventory) {
+    std::map<protocol::MacAddress, const BatchEntry*> expectedOfMac;
+    for (const BatchEntry& entry : expected) expectedOfMac.emplace(entry.mac, &entry);
+    std::vector<SiteCheck> checks;
+    for (const session::Terminal& terminal : inventory.terminals) {
+        const auto found = expectedOfMac.find(terminal.record().mac);
+        if (found == expectedOfMac.end()) {
+            checks.push_back({terminal.record().mac, SiteMark::New, {}, nullptr});
+            continue;
+        }
+        auto differing = differingSettings(found->second->given, terminal.record());
+        const SiteMark mark = differing.empty() ? SiteMark::Ok : SiteMark::Different;
+        checks.push_back({terminal.record().mac, mark, std::move(differing), found->second});
+        expectedOfMac.erase(found);
+    }
+    for (const BatchEntry& entry : expected) {
+        if (expectedOfMac.count(entry.mac)) checks.push_back({entry.mac, SiteMark::Missing, {}, &entry});
+    }
+    return checks;
+}
+
+std::string siteMarkWords(const SiteCheck& check) {
+    switch (check.mark) {
+    case SiteMark::Ok: return "ok";
+    case SiteMark::Missing: return "missing";
+    case SiteMark::New: return "new";
+    case SiteMark::Different: {
+        std::string words = "different:";
+        for (std::size_t i = 0; i < check.differing.size(); ++i) {
+            words += std::string(i == 0 ? " " : ", ") + config::settingName(check.differing[i]);
+        }
+        return words;
+    }
+    }
+    return {};
+}
+
+} // namespace ombrix::cli
