@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setApplicationName(QStringLiteral("ombrix-search"));
     ui::QtMessageBoxes boxes;
     try {
-        app::SystemServices system;
+        app::SystemServices system([&boxes](const std::string& problem) { boxes.showMessage(problem); });
         ui::DesktopUrlOpener urlOpener;
         ui::TSearchFrm SearchFrm({system.session(urlOpener), boxes});
         if (QScreen* screen = SearchFrm.screen()) {

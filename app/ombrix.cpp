@@ -14,8 +14,10 @@
 
 int main(int argc, char** argv) {
     using namespace ombrix;
-    app::SystemServices system;
-    cli::Environment env{system.endpoint, *system.adapters, system.pause,         *system.urlOpener,
-                         std::cout,       std::cerr,        OMBRIX_ISATTY(2) != 0};
+    app::SystemServices system(
+        [](const std::string& problem) { std::cerr << "ombrix: warning: " << problem << "; the change goes on\n"; });
+    cli::Environment env{system.endpoint,       *system.adapters, system.pause,
+                         *system.urlOpener,     std::cout,        std::cerr,
+                         OMBRIX_ISATTY(2) != 0, &system.journal,  system.journal.path().parent_path()};
     return cli::runProgram(argc, argv, env);
 }

@@ -1,22 +1,33 @@
 #pragma once
 // What every program entry runs on, made in one place: the system's endpoint, adapter listing,
-// pause and web-page opener. The Linux window hands web pages to Qt's desktop services instead
-// of the system opener, so it names its own.
+// pause, web-page opener and the journal of changes in the user's data folder. The Linux window
+// hands web pages to Qt's desktop services instead of the system opener, so it names its own.
+#include "journal/file_journal.h"
 #include "platform/sockets/socket_udp_endpoint.h"
 #include "platform/system.h"
+#include "platform/user_files.h"
 #include "session/session.h"
 
+#include <functional>
 #include <memory>
 
 namespace ombrix::app {
 
 struct SystemServices {
+    // How the entry tells that the journal cannot be written (once).
+    explicit SystemServices(std::function<void(const std::string&)> reportJournalProblem)
+        : journal({platform::userDataFolder(), platform::computerName(), platform::flushToDisk,
+                   std::move(reportJournalProblem)}) {}
+
     platform::SocketUdpEndpoint endpoint;
     std::unique_ptr<platform::AdapterListing> adapters = platform::makeSystemAdapterListing();
     platform::SleepingPause pause;
     std::unique_ptr<platform::UrlOpener> urlOpener = platform::makeSystemUrlOpener();
+    journal::FileJournal journal;
 
-    session::SessionServices session(platform::UrlOpener& opener) { return {endpoint, *adapters, pause, opener}; }
+    session::SessionServices session(platform::UrlOpener& opener) {
+        return {endpoint, *adapters, pause, opener, {}, &journal};
+    }
     session::SessionServices session() { return session(*urlOpener); }
 };
 

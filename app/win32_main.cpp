@@ -27,7 +27,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     InitCommonControlsEx(&controls);
     ui::Win32MessageBoxes boxes;
     try {
-        app::SystemServices system;
+        app::SystemServices system([&boxes](const std::string& problem) { boxes.showMessage(problem); });
         ui::TSearchFrm SearchFrm({system.session(), boxes}, ui::DpiScale(systemDotsPerInch()));
         boxes.setOwner(SearchFrm.window());
         SearchFrm.show();

@@ -1,10 +1,12 @@
 #include "cli/commands.h"
 
 #include "cli/batch_plan.h"
+#include "cli/journal_log.h"
 #include "cli/mac_text.h"
 #include "cli/shown_text.h"
 #include "cli/words.h"
 #include "discovery/cell_text.h"
+#include "journal/file_journal.h"
 
 #include <algorithm>
 #include <fstream>
@@ -64,7 +66,7 @@ public:
     CommandRun(Environment& env, int waitMs) : m_env(env), m_progress(env) {
         m_session = std::make_unique<CommandSession>(
             session::SessionServices{
-                env.endpoint, env.adapters, env.pause, env.urlOpener, {std::max(waitMs, 500), 100}},
+                env.endpoint, env.adapters, env.pause, env.urlOpener, {std::max(waitMs, 500), 100}, env.journal},
             [this](const session::SearchProgress& p) { m_progress.show(progressWords(p)); });
         for (const auto& error : m_session->takeStartErrors()) env.err << "ombrix: " << visible(error) << '\n';
     }
@@ -327,7 +329,8 @@ int runSet(Environment& env, const std::string& macText, const SettingTexts& tex
         env.out << "dry run: nothing was sent\n";
         return ExitSuccess;
     }
-    const session::ChangeOutcome outcome = run.session().change(change.settings);
+    const auto* before = change.current ? &*change.current : nullptr;
+    const session::ChangeOutcome outcome = run.session().change(change.settings, "ombrix set", before);
     tellSending(env, outcome);
     if (outcome.result() != ChangeResult::Acknowledged) {
         env.err << "ombrix: " << macWords(*mac) << ": " << visible(outcomeWords(outcome)) << '\n';
@@ -335,7 +338,9 @@ int runSet(Environment& env, const std::string& macText, const SettingTexts& tex
     }
     if (!options.verify) return ExitSuccess;
     run.settle(options.settleSeconds);
-    if (const auto why = unverified(run.search({}), change.settings)) {
+    const auto why = unverified(run.search({}), change.settings);
+    run.session().recordVerification("ombrix set", *mac, why.value_or("verified"));
+    if (why) {
         env.err << "ombrix: " << macWords(*mac) << " acknowledged but " << visible(*why) << '\n';
         return ExitFailure;
     }
@@ -385,7 +390,8 @@ int runApply(Environment& env, const std::string& csvPath, const ChangeOptions& 
         } else {
             run.progress().show("sending " + std::to_string(i + 1) + " of " + std::to_string(plan.changes.size()) +
                                 ": " + macWords(change.settings.mac));
-            row.outcome = run.session().change(change.settings);
+            row.outcome =
+                run.session().change(change.settings, "ombrix apply", change.current ? &*change.current : nullptr);
             row.result = outcomeWords(row.outcome);
             row.done = !options.verify && row.outcome.result() == ChangeResult::Acknowledged;
             if (row.outcome.sent.error && !row.outcome.sent.sentFrom.empty()) {
@@ -404,9 +410,25 @@ int runApply(Environment& env, const std::string& csvPath, const ChangeOptions& 
             const auto notShown = unverified(after, row.change->settings);
             row.result = notShown.value_or("verified");
             row.done = !notShown;
+            run.session().recordVerification("ombrix apply", row.change->settings.mac, row.result);
         }
     }
     return reportApply(env, std::move(rows), format);
+}
+
+int runLog(Environment& env, const std::optional<std::string>& since, const std::optional<std::string>& macText,
+           Format format) {
+    LogFilter filter{since, std::nullopt};
+    if (macText) {
+        const auto mac = parseMac(*macText);
+        if (!mac) {
+            env.err << "ombrix: \"" << shownBytes(*macText) << "\" is not a MAC address\n";
+            return ExitUsage;
+        }
+        filter.mac = macWords(*mac);
+    }
+    writeJournal(env.out, journal::readJournalLines(env.journalFolder), filter, format);
+    return ExitSuccess;
 }
 
 int runOpen(Environment& env, const std::string& macText, bool printOnly) {

@@ -5,7 +5,9 @@
 #include "platform/pause.h"
 #include "platform/udp_endpoint.h"
 #include "platform/url_opener.h"
+#include "session/change_journal.h"
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -20,7 +22,9 @@ struct Environment {
     std::ostream& out;
     std::ostream& err;
     bool errIsTerminal = false;
-    bool quiet = false; // no progress lines, even on a terminal
+    session::ChangeJournal* journal = nullptr; // every request sent is recorded there
+    std::filesystem::path journalFolder;       // where `ombrix log` reads it
+    bool quiet = false;                        // no progress lines, even on a terminal
     // Progress lines go to standard error only when a person watches it.
     bool showsProgress() const { return errIsTerminal && !quiet; }
 };

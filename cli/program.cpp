@@ -27,6 +27,7 @@ constexpr Command Commands[] = {
     {"set", "Change one terminal's settings; the others keep their current values."},
     {"apply", "Change many terminals from a CSV file, checked whole before anything is sent."},
     {"open", "Open a terminal's web page."},
+    {"log", "List the journal of changes: every request sent, by a window or ombrix, and its result."},
 };
 
 constexpr const char* ExitStatusText = "Exit status: 0 done; 1 refused, or failed by a terminal; 2 wrong usage or "
@@ -128,6 +129,8 @@ struct Arguments {
     std::string file;
     bool print = false;
     bool quiet = false;
+    std::optional<std::string> since;
+    std::optional<std::string> logMac;
 };
 
 CLI::App* addCommand(CLI::App& app, const Command& command, Arguments& a) {
@@ -283,6 +286,13 @@ int runProgram(int argc, char** argv, Environment& env) {
     open->add_option("mac", a.mac, "The terminal's MAC, in any common form.")->type_name("MAC")->required();
     open->add_flag("--print", a.print, "Print the address instead of opening it.");
 
+    auto* log = addCommand(app, Commands[5], a);
+    log->add_option("--since", a.since,
+                    "Only entries at or after this UTC date or time (2026-12-15, 2026-12-15T09:30).")
+        ->type_name("WHEN");
+    log->add_option("--mac", a.logMac, "Only entries of this terminal.")->type_name("MAC");
+    addFormat(*log, a.format);
+
     if (const auto done = beforeParsing(argc, argv, env, app)) return *done;
     try {
         app.parse(argc, argv);
@@ -324,6 +334,7 @@ int runProgram(int argc, char** argv, Environment& env) {
         if (name == "scan") return runScan(env, a.search, formats.at(format));
         if (name == "set") return runSet(env, a.mac, a.settings, a.change);
         if (name == "apply") return runApply(env, a.file, a.change, formats.at(format));
+        if (name == "log") return runLog(env, a.since, a.logMac, formats.at(format));
         return runOpen(env, a.mac, a.print);
     } catch (const std::exception& error) {
         env.err << "ombrix: " << visible(error.what()) << '\n';

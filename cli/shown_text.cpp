@@ -1,5 +1,7 @@
 #include "cli/shown_text.h"
 
+#include "protocol/latin1.h"
+
 namespace ombrix::cli {
 namespace {
 
@@ -45,19 +47,7 @@ bool isControl(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 
 
 } // namespace
 
-std::string utf8FromBytes(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    for (unsigned char byte : bytes) {
-        if (byte < 0x80) {
-            text += static_cast<char>(byte);
-        } else {
-            text += static_cast<char>(0xC0 | (byte >> 6));
-            text += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return text;
-}
+std::string utf8FromBytes(std::string_view bytes) { return protocol::utf8FromLatin1(bytes); }
 
 std::string visible(std::string_view utf8) {
     std::string out;

@@ -6,11 +6,14 @@
 namespace ombrix::config {
 
 std::optional<FieldGroup> ConfigChange::run(std::string& selectedMac, const EditorFields& fields,
-                                            const discovery::LocalAddressTable& addresses) {
+                                            const discovery::LocalAddressTable& addresses, protocol::Bytes* request,
+                                            std::vector<std::string>* sentFrom) {
     if (selectedMac.empty()) return std::nullopt;
     const FieldVerdict verdict = checkFields(fields);
     if (verdict.illegal) return verdict.illegal;
-    sendRequest(buildRequestFromFields(selectedMac, fields, verdict.shortRequest), addresses, nullptr);
+    const protocol::Bytes built = buildRequestFromFields(selectedMac, fields, verdict.shortRequest);
+    if (request) *request = built;
+    sendRequest(built, addresses, sentFrom);
     selectedMac.clear();
     return std::nullopt;
 }

@@ -22,8 +22,10 @@ public:
     // nothing then; the caller reports it and resets it. A conversion or endpoint error passes to
     // the caller. In all these cases selectedMac stays, so the installer can correct and try
     // again; it is cleared once the request has been sent from every address.
+    // `sent`, if given, gets the request and each address it left from, as it leaves.
     std::optional<FieldGroup> run(std::string& selectedMac, const EditorFields& fields,
-                                  const discovery::LocalAddressTable& addresses);
+                                  const discovery::LocalAddressTable& addresses, protocol::Bytes* request = nullptr,
+                                  std::vector<std::string>* sentFrom = nullptr);
 
     // Sends settings that checkSettings passed from every usable address, as Alter sends what
     // the fields gave. `sentFrom` gets each address the request left from as it leaves, so it

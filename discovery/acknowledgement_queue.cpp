@@ -5,6 +5,7 @@ namespace ombrix::discovery {
 void AcknowledgementQueue::post(const Acknowledgement& ack) {
     {
         std::lock_guard lock(m_mutex);
+        ++(ack.kind == AckKind::Success ? m_tally.successes : m_tally.failures);
         if (m_waiting.size() >= Limit) {
             ++m_dropped;
             return;
@@ -20,6 +21,11 @@ std::optional<Acknowledgement> AcknowledgementQueue::take() {
     const Acknowledgement ack = m_waiting.front();
     m_waiting.pop_front();
     return ack;
+}
+
+AcknowledgementQueue::Tally AcknowledgementQueue::tally() const {
+    std::lock_guard lock(m_mutex);
+    return m_tally;
 }
 
 std::size_t AcknowledgementQueue::dropped() const {

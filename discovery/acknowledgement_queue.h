@@ -31,10 +31,18 @@ public:
     std::optional<Acknowledgement> take();
     std::size_t dropped() const;
 
+    // Every acknowledgement posted so far, shown or dropped, by kind: a change compares two tallies.
+    struct Tally {
+        std::size_t successes = 0;
+        std::size_t failures = 0;
+    };
+    Tally tally() const;
+
 private:
     mutable std::mutex m_mutex;
     std::deque<Acknowledgement> m_waiting;
     std::size_t m_dropped = 0;
+    Tally m_tally;
     std::function<void()> m_notifier;
 };
 

@@ -150,16 +150,22 @@ Inventory CommandSession::search(const SearchSpec& spec) {
     return makeInventory(first.devices, &again.devices, m_adapters, first.lost, again.lost);
 }
 
-ChangeOutcome CommandSession::change(const protocol::ConfigSettings& settings) {
+ChangeOutcome CommandSession::change(const protocol::ConfigSettings& settings, const std::string& front,
+                                     const protocol::DeviceRecord* before) {
     m_calls.runAll(); // what came before the request is no answer to it
     m_view->acknowledgements.clear();
     m_view->unshown = 0;
     ChangeOutcome outcome;
-    outcome.sent = m_session->sendSettings(settings);
+    outcome.sent = m_session->sendSettings(settings, front, before);
     m_calls.runAll();
     outcome.acknowledgements = std::exchange(m_view->acknowledgements, {});
     outcome.unshownAcknowledgements = std::exchange(m_view->unshown, 0);
     return outcome;
+}
+
+void CommandSession::recordVerification(const std::string& front, const protocol::MacAddress& mac,
+                                        const std::string& result) {
+    if (m_services.journal) m_services.journal->recordVerification({front, mac, result});
 }
 
 bool CommandSession::openWebPage(const protocol::DeviceRecord& record) {

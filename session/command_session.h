@@ -80,8 +80,12 @@ public:
     // One search as Refresh runs it; when the system dropped answers for want of buffer room,
     // once more, merged (see makeInventory).
     Inventory search(const SearchSpec& spec);
-    // Settings sent as Alter sends them, and the acknowledgements that came back.
-    ChangeOutcome change(const protocol::ConfigSettings& settings);
+    // Settings sent as Alter sends them, and the acknowledgements that came back; the journal
+    // gets the front's name and the terminal as it was listed.
+    ChangeOutcome change(const protocol::ConfigSettings& settings, const std::string& front,
+                         const protocol::DeviceRecord* before);
+    // A verification's result, into the journal.
+    void recordVerification(const std::string& front, const protocol::MacAddress& mac, const std::string& result);
     // Hands the address to the platform's opener: whether it could; its error passes on.
     bool openWebPage(const protocol::DeviceRecord& record);
 

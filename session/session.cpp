@@ -3,6 +3,7 @@
 #include "config/selection.h"
 #include "discovery/interface_inventory.h"
 #include "discovery/target_check.h"
+#include "protocol/requests.h"
 #include "session/error_guard.h"
 
 namespace ombrix::session {
@@ -166,26 +167,58 @@ void Session::openWebPage(int row) {
 
 void Session::alter(const config::EditorFields& fields) {
     beginAction();
+    protocol::Bytes request;
+    std::vector<std::string> sentFrom;
+    const auto acksBefore = m_search.acknowledgements().tally();
+    std::optional<std::string> error;
     guarded([&] {
-        const auto illegal = m_configChange.run(m_selectedMac, fields, m_localAddresses);
-        if (!illegal) return;
-        m_view.showMessage(config::illegalGroupText(*illegal));
-        m_view.resetGroup(*illegal);
+        try {
+            const auto illegal = m_configChange.run(m_selectedMac, fields, m_localAddresses, &request, &sentFrom);
+            if (!illegal) return;
+            m_view.showMessage(config::illegalGroupText(*illegal));
+            m_view.resetGroup(*illegal);
+        } catch (const std::exception& e) {
+            error = e.what();
+            throw;
+        }
     });
+    // What left is recorded, also when the round ended early.
+    if (const auto sent = protocol::parseConfigRequest(request); sent && !sentFrom.empty()) {
+        const auto* listed = m_search.table().findDevice(sent->settings.mac);
+        record({"window", listed ? std::optional(listed->record) : std::nullopt, sent->settings, sent->shortRequest,
+                sentFrom, 0, 0, error},
+               acksBefore);
+    }
     endAction();
 }
 
-SentSettings Session::sendSettings(const protocol::ConfigSettings& settings) {
+void Session::record(ChangeRecord change, discovery::AcknowledgementQueue::Tally before) {
+    if (!m_services.journal) return;
+    const auto after = m_search.acknowledgements().tally();
+    change.successes = after.successes - before.successes;
+    change.failures = after.failures - before.failures;
+    m_services.journal->recordChange(change);
+}
+
+SentSettings Session::sendSettings(const protocol::ConfigSettings& settings, const std::string& front,
+                                   const protocol::DeviceRecord* before) {
     SentSettings sent;
     sent.refused = config::checkSettings(settings);
     if (sent.refused) return sent;
     beginAction();
+    const auto acksBefore = m_search.acknowledgements().tally();
+    const bool shortRequest = config::isShortRequest(settings);
     try {
-        m_configChange.send(settings, config::isShortRequest(settings), m_localAddresses, sent.sentFrom);
+        m_configChange.send(settings, shortRequest, m_localAddresses, sent.sentFrom);
     } catch (const std::exception& error) {
         sent.error = error.what();
     } catch (...) {
         sent.error = "unknown error";
+    }
+    if (!sent.sentFrom.empty()) {
+        record({front, before ? std::optional(*before) : std::nullopt, settings, shortRequest, sent.sentFrom, 0, 0,
+                sent.error},
+               acksBefore);
     }
     endAction();
     return sent;

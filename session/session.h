@@ -21,6 +21,7 @@
 #include "discovery/device_search.h"
 #include "platform/adapter_listing.h"
 #include "platform/url_opener.h"
+#include "session/change_journal.h"
 #include "session/session_view.h"
 
 #include <functional>
@@ -35,6 +36,7 @@ struct SessionServices {
     platform::Pause& pause;
     platform::UrlOpener& urlOpener;
     discovery::CyclePacing pacing{};
+    ChangeJournal* journal = nullptr; // where every request sent is recorded; none in some tests
 };
 
 enum class SearchMode { Broadcast, SpecificAddress };
@@ -77,7 +79,9 @@ public:
     void alter(const config::EditorFields& fields);
     // A change from values rather than the editor's texts (the command line): checked by value,
     // then sent as Alter sends. Errors come back in the result, never in a box.
-    SentSettings sendSettings(const protocol::ConfigSettings& settings);
+    // `front` and `before` go into the journal's entry.
+    SentSettings sendSettings(const protocol::ConfigSettings& settings, const std::string& front = "command line",
+                              const protocol::DeviceRecord* before = nullptr);
     // Closes the endpoint, then the window.
     void exit();
     // The window's close box. Outside a search the window may close now (true). During one it
@@ -103,6 +107,7 @@ private:
     void beginAction();
     void endAction();
     void reportUnshownAcknowledgements();
+    void record(ChangeRecord change, discovery::AcknowledgementQueue::Tally before);
 
     // What the cycle reads and shows: the view's controls and the session's sweep flag.
     class CycleSide;

@@ -13,7 +13,14 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 77
 fi
 prefix="om$(( $$ % 100000 ))$(( RANDOM % 100 ))"
-cleanup() { "$here/../scripts/testnet" down "$prefix"; }
+# The programs keep their journal of changes in the user's data folder: a test's go to a folder
+# of its own, removed with the network.
+XDG_DATA_HOME=$(mktemp -d /tmp/ombrix-test-data-XXXXXX)
+export XDG_DATA_HOME
+cleanup() {
+  "$here/../scripts/testnet" down "$prefix"
+  rm -rf "$XDG_DATA_HOME"
+}
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 "$here/../scripts/testnet" up "$prefix" || exit 1

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -601,10 +602,55 @@ TEST_F(CliTest, ScanMarksASiteWhoseTerminalsAppearChangeAndVanish) {
                                                          {"00 0E C6 00 00 0B", "different: ip"},
                                                          {"00 0E C6 00 00 02", "new"},
                                                          {"00 0E C6 00 00 0F", "missing"}}));
+    // The recorded file lists the terminals in the order they answered.
+    const Texts recordedLines = lines(recorded.out);
+    const auto foreignLine =
+        std::find_if(recordedLines.begin(), recordedLines.end(),
+                     [](const std::string& line) { return line.starts_with("00 0E C6 00 00 0F,"); }) -
+        recordedLines.begin() + 1;
     const Outcome table = ombrix({"scan", "--expect", site});
-    EXPECT_NE(table.out.find("warning: 00 0E C6 00 00 0F: expected (line 3 of the file) but did not answer"),
+    EXPECT_NE(table.out.find("warning: 00 0E C6 00 00 0F: expected (line " + std::to_string(foreignLine) +
+                             " of the file) but did not answer"),
               std::string::npos)
         << table.out;
+}
+
+TEST_F(CliTest, EveryChangeIsJournalledAndLogReadsItBack) {
+    SimulatedTerminal a("ta", {"--terminal", TerminalA});
+    const std::string data = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + "-data";
+    std::filesystem::remove_all(data);
+    const std::string inData = "env XDG_DATA_HOME=" + data + " ";
+    EXPECT_EQ(ombrixWith(inData, {"set", "00:0E:C6:00:00:0A", "--ip", "10.51.1.77", "--settle", "0"}).status, 0);
+    const std::string back = writeFile("back.csv", "mac,ip\n00:0E:C6:00:00:0A,10.51.1.10\n");
+    EXPECT_EQ(ombrixWith(inData, {"apply", back, "--settle", "0"}).status, 0);
+
+    const Outcome log = ombrixWith(inData, {"log", "--format", "json"});
+    ASSERT_EQ(log.status, 0) << log.err;
+    const auto entries = nlohmann::json::parse(log.out);
+    ASSERT_EQ(entries.size(), 4u) << log.out;
+    EXPECT_EQ(entries[0]["front"], "ombrix set");
+    EXPECT_EQ(entries[0]["event"], "change");
+    EXPECT_EQ(entries[0]["before"]["ip"], "10.51.1.10");
+    EXPECT_EQ(entries[0]["after"]["ip"], "10.51.1.77");
+    EXPECT_EQ(entries[0]["sent_from"], (std::vector<std::string>{"10.51.1.1", "10.51.2.1"}));
+    EXPECT_EQ(entries[0]["acknowledgements"]["success"], 1); // from segment A's round only
+    EXPECT_EQ(entries[1]["result"], "verified");
+    EXPECT_EQ(entries[2]["front"], "ombrix apply");
+    EXPECT_EQ(entries[3]["result"], "verified");
+
+    const Outcome table = ombrixWith(inData, {"log", "--mac", "000EC600000A"});
+    EXPECT_NE(table.out.find("ip 10.51.1.10 -> 10.51.1.77"), std::string::npos) << table.out;
+    EXPECT_EQ(ombrixWith(inData, {"log", "--mac", "000EC600000B"}).out, "");
+    EXPECT_EQ(ombrixWith(inData, {"log", "--since", "2999-01-01"}).out, "");
+
+    // A journal that cannot be written is said once, and the change goes on.
+    const Outcome unwritable = ombrixWith("env XDG_DATA_HOME=/proc/ombrix ",
+                                          {"set", "00:0E:C6:00:00:0A", "--terminal-id", "9", "--settle", "0"});
+    EXPECT_EQ(unwritable.status, 0) << unwritable.err;
+    EXPECT_NE(unwritable.err.find("warning: the journal of changes cannot be written"), std::string::npos)
+        << unwritable.err;
+    EXPECT_EQ(a.linesStartingWith("config 00:0E:C6:00:00:0A").size(), 3u);
+    std::filesystem::remove_all(data);
 }
 
 } // namespace

@@ -14,6 +14,8 @@ mkdir -p "$out"
 sim="$linux/ombrix-terminal-sim"
 . "$(dirname "$0")/../lib/isolated_run.sh"
 export WINEPREFIX="$windows/wineprefix"
+# The window keeps its journal of changes in the prefix's user folder: this run starts without one.
+rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Local/"Ombrix Search"/journal*.jsonl
 export WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 
@@ -95,6 +97,9 @@ probe click Alter
 check "the answer's box shows after Alter" probe expect-box "Success ! Please Refresh Again After 5 Seconds !" none 10
 check "Alter reached the simulator byte for byte" grep -q "^config bytes $expected\$" "$out/ta.log"
 check "the terminal took the new address" grep -q "config 00:0E:C6:A1:02:FF full applied" "$out/ta.log"
+journal=$(ls "$WINEPREFIX"/drive_c/users/*/AppData/Local/"Ombrix Search"/journal.jsonl 2>/dev/null | head -n1)
+check "Alter is in the journal of changes, with what was sent and the answer" \
+  grep -q '"front":"window","event":"change","mac":"00 0E C6 A1 02 FF".*"after":{"ip":"10.51.1.77".*"success":[1-9]' "${journal:-/nonexistent}"
 check "an illegal field shows its message" probe grid-click 2 1 set-text IP2 300 click Alter \
   expect-box "The format of IP Address field is illegal " none 10
 

@@ -1,6 +1,8 @@
 // Picking a device, its web page, and Alter end to end against simulated terminals.
 #include "tests/gui/window_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 namespace ombrix::testing {
 namespace {
 
@@ -111,6 +113,18 @@ TEST_F(SelectionTest, AlterSendsTheFullRequestAndShowsTheAnswerAfterwards) {
     EXPECT_EQ(terminalA->linesStartingWith("config 00:").size(), 1u);
     EXPECT_EQ(terminalA->linesStartingWith("config 00:00:00:00:00:0A full applied from 10.51.1.1:").size(), 1u);
     EXPECT_EQ(window->session().selectedMac(), "");
+    // The journal has what was sent, from where, and the answer.
+    const auto lines = journalLines();
+    ASSERT_EQ(lines.size(), 1u);
+    const auto entry = nlohmann::json::parse(lines[0]);
+    EXPECT_EQ(entry["front"], "window");
+    EXPECT_EQ(entry["mac"], "00 00 00 00 00 0A");
+    EXPECT_EQ(entry["before"]["ip"], "10.51.1.10");
+    EXPECT_EQ(entry["after"]["ip"], "10.51.1.77");
+    EXPECT_EQ(entry["after"]["software_ip"], "caf\xC3\xA9\xC3\xBF");
+    EXPECT_EQ(entry["after"]["terminal_id"], 16);
+    EXPECT_EQ(entry["sent_from"], (std::vector<std::string>{"10.51.1.1", "10.51.2.1"}));
+    EXPECT_EQ(entry["acknowledgements"]["success"], 1);
 
     window->IPRefresh->click();
     EXPECT_EQ(cell(3, 1), "10.51.1.77");

@@ -1,5 +1,6 @@
 #pragma once
 // A main window wired to the real endpoint, a replaced adapter listing and recording boxes.
+#include "journal/file_journal.h"
 #include "platform/sockets/socket_udp_endpoint.h"
 #include "platform/system.h"
 #include "testkit/doubles.h"
@@ -32,8 +33,8 @@ protected:
     }
 
     ui::TSearchFrm& open() {
-        window = std::make_unique<ui::TSearchFrm>(
-            ui::SearchFrmServices{{endpoint, adapters, pause, opener, discovery::CyclePacing{300, 2}}, boxes});
+        window = std::make_unique<ui::TSearchFrm>(ui::SearchFrmServices{
+            {endpoint, adapters, pause, opener, discovery::CyclePacing{300, 2}, &journal}, boxes});
         window->show();
         return *window;
     }
@@ -85,6 +86,14 @@ protected:
         window->IPRefresh->click();
     }
 
+    // The window's journal of changes, in a folder of this test's own.
+    std::vector<std::string> journalLines() const { return journal::readJournalLines(journalFolder); }
+    ~WindowTest() override { std::filesystem::remove_all(journalFolder); }
+
+    std::filesystem::path journalFolder =
+        std::filesystem::temp_directory_path() /
+        ("ombrix-gui-journal-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    journal::FileJournal journal{{journalFolder, "test-pc", nullptr, nullptr}};
     platform::SocketUdpEndpoint endpoint;
     FixedAdapterListing adapters;
     platform::SleepingPause pause;

@@ -101,27 +101,27 @@ TEST(CommandChange, ValuesAreCheckedSentFromEveryAddressAndTheAnswersComeBackTyp
     settings.mac = macEnding(1);
     settings.ipAddress = {10, 0, 0, 0};
     settings.subnetMask = {255, 255, 255, 0};
-    ChangeOutcome refused = session.change(settings);
+    ChangeOutcome refused = session.change(settings, "test", nullptr);
     EXPECT_EQ(refused.result(), ChangeResult::Refused);
     EXPECT_EQ(refused.sent.refused->setting, config::Setting::Ip);
     EXPECT_TRUE(rig.endpoint.callsStartingWith("broadcast").empty());
 
     settings.ipAddress = {10, 0, 0, 7};
     rig.endpoint.answers = {acknowledgement(0x03)};
-    const ChangeOutcome acknowledged = session.change(settings);
+    const ChangeOutcome acknowledged = session.change(settings, "test", nullptr);
     EXPECT_EQ(acknowledged.result(), ChangeResult::Acknowledged);
     EXPECT_EQ(acknowledged.sent.sentFrom, (std::vector<std::string>{"10.0.0.1", "10.0.1.1"}));
     EXPECT_EQ(acknowledged.acknowledgements.size(), 2u);
     EXPECT_EQ(rig.endpoint.callsStartingWith("broadcast 34 5051").size(), 2u); // gateway 0.0.0.0: short
 
     rig.endpoint.answers = {acknowledgement(0x03), acknowledgement(0xFE)};
-    EXPECT_EQ(session.change(settings).result(), ChangeResult::Failed);
+    EXPECT_EQ(session.change(settings, "test", nullptr).result(), ChangeResult::Failed);
     rig.endpoint.answers.clear();
-    EXPECT_EQ(session.change(settings).result(), ChangeResult::NoAcknowledgement);
+    EXPECT_EQ(session.change(settings, "test", nullptr).result(), ChangeResult::NoAcknowledgement);
 
     // An endpoint error on the second address: the first send is still reported.
     rig.endpoint.failOn = "open 10.0.1.1";
-    const ChangeOutcome halfway = session.change(settings);
+    const ChangeOutcome halfway = session.change(settings, "test", nullptr);
     EXPECT_EQ(halfway.sent.sentFrom, std::vector<std::string>{"10.0.0.1"});
     EXPECT_TRUE(halfway.sent.error);
     EXPECT_EQ(halfway.result(), ChangeResult::NoAcknowledgement);

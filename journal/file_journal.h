@@ -1,0 +1,48 @@
+#pragma once
+// The journal of changes as a file of JSON lines in the user's data folder: one line appended and
+// flushed to the disk per request sent (and per verification). A journal that cannot be written
+// is reported once and never stops a change. At 1 MiB the file becomes journal.1.jsonl (the one
+// before that goes) and a new one starts.
+#include "session/change_journal.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ombrix::journal {
+
+struct JournalPlace {
+    std::filesystem::path folder;                          // empty: the system names no data folder
+    std::string computer;                                  // the PC's name, written in every entry
+    std::function<bool(std::FILE*)> flush;                 // to the disk; false when it failed
+    std::function<void(const std::string&)> reportProblem; // called at most once
+    std::uintmax_t rotateAtBytes = 1 << 20;
+};
+
+class FileJournal final : public session::ChangeJournal {
+public:
+    explicit FileJournal(JournalPlace place) : m_place(std::move(place)) {}
+
+    void recordChange(const session::ChangeRecord& change) override;
+    void recordVerification(const session::VerificationRecord& verification) override;
+
+    std::filesystem::path path() const { return m_place.folder / "journal.jsonl"; }
+
+private:
+    void append(const std::string& line);
+    void problem(const std::string& what);
+
+    JournalPlace m_place;
+    bool m_reported = false;
+};
+
+// The entries of the journal in that folder, oldest first, each a line of JSON; a line that does
+// not parse (the last one torn by a crash, say) is skipped.
+std::vector<std::string> readJournalLines(const std::filesystem::path& folder);
+
+// Now, in UTC: "2026-12-15T15:24:44Z".
+std::string utcNow();
+
+} // namespace ombrix::journal

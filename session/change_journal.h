@@ -1,0 +1,39 @@
+#pragma once
+// The record of every configuration request sent, by any front: what went to which terminal,
+// from where, what it said before and what answered. The session writes an entry as soon as the
+// request has left, so that the record exists whatever happens next.
+#include "protocol/records.h"
+#include "protocol/requests.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ombrix::session {
+
+struct ChangeRecord {
+    std::string front;                            // "window", "ombrix set", "ombrix apply"
+    std::optional<protocol::DeviceRecord> before; // the terminal as last listed, when it was
+    protocol::ConfigSettings after;               // what the request carried
+    bool shortRequest = false;
+    std::vector<std::string> sentFrom;
+    std::size_t successes = 0; // acknowledgements within the waits
+    std::size_t failures = 0;
+    std::optional<std::string> error; // sending stopped early
+};
+
+struct VerificationRecord {
+    std::string front;
+    protocol::MacAddress mac{};
+    std::string result; // "verified", or why not
+};
+
+class ChangeJournal {
+public:
+    virtual ~ChangeJournal() = default;
+    // Never throws: a journal that cannot be written says so its own way and the change goes on.
+    virtual void recordChange(const ChangeRecord& change) = 0;
+    virtual void recordVerification(const VerificationRecord& verification) = 0;
+};
+
+} // namespace ombrix::session

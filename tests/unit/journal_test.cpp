@@ -1,0 +1,144 @@
+// The journal of changes on a real file in a folder of the test's own: what an entry holds, a
+// torn last line, a folder that cannot be written, rotation; and the session writing an entry for
+// every request that left, from the window's Alter and from values alike.
+#include "journal/file_journal.h"
+#include "session/session.h"
+#include "testkit/answers.h"
+#include "testkit/doubles.h"
+#include "testkit/recording_journal.h"
+#include "testkit/recording_view.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace ombrix::journal {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ombrix::testing;
+
+class JournalFolder : public ::testing::Test {
+protected:
+    JournalFolder()
+        : folder(fs::temp_directory_path() / ("ombrix-journal-" + std::to_string(std::random_device{}()))) {}
+    ~JournalFolder() override { fs::remove_all(folder); }
+
+    FileJournal journal(std::uintmax_t rotateAt = 1 << 20) {
+        return FileJournal({folder, "PC-7", [](std::FILE* f) { return std::fflush(f) == 0; },
+                            [this](const std::string& problem) { problems.push_back(problem); }, rotateAt});
+    }
+    static session::ChangeRecord change(std::uint8_t macByte) {
+        session::ChangeRecord record;
+        record.front = "window";
+        record.before = deviceRecord(macByte, {10, 0, 0, 10});
+        record.before->modelName = "Caf\xE9";
+        record.after.mac = record.before->mac;
+        record.after.ipAddress = {10, 0, 0, 77};
+        record.after.subnetMask = {255, 255, 255, 0};
+        record.after.gateway = {10, 0, 0, 1};
+        record.after.softwareIp = "sw";
+        record.after.softwarePort = 5051;
+        record.after.terminalId = macByte;
+        record.sentFrom = {"10.0.0.1", "10.0.1.1"};
+        record.successes = 1;
+        return record;
+    }
+
+    fs::path folder;
+    std::vector<std::string> problems;
+};
+
+TEST_F(JournalFolder, AnEntryHoldsWhenWhereWhoBeforeAfterAndTheAnswer) {
+    auto file = journal();
+    file.recordChange(change(0x0A));
+    file.recordVerification({"ombrix set", {0x00, 0x0E, 0xC6, 0x00, 0x00, 0x0A}, "verified"});
+    const auto lines = readJournalLines(folder);
+    ASSERT_EQ(lines.size(), 2u);
+    const auto entry = nlohmann::json::parse(lines[0]);
+    EXPECT_EQ(entry["time"].get<std::string>().size(), 20u); // 2026-12-15T15:24:44Z
+    EXPECT_EQ(entry["pc"], "PC-7");
+    EXPECT_EQ(entry["event"], "change");
+    EXPECT_EQ(entry["mac"], "00 0E C6 00 00 0A");
+    EXPECT_EQ(entry["model"], "Caf\xC3\xA9");
+    EXPECT_EQ(entry["before"]["ip"], "10.0.0.10");
+    EXPECT_EQ(entry["after"]["ip"], "10.0.0.77");
+    EXPECT_EQ(entry["sent_from"], (std::vector<std::string>{"10.0.0.1", "10.0.1.1"}));
+    EXPECT_EQ(entry["acknowledgements"]["success"], 1);
+    EXPECT_EQ(nlohmann::json::parse(lines[1])["result"], "verified");
+    EXPECT_TRUE(problems.empty());
+}
+
+TEST_F(JournalFolder, ATornLastLineIsSkippedAndTheNextEntryStillCounts) {
+    auto file = journal();
+    file.recordChange(change(0x0A));
+    std::ofstream(folder / "journal.jsonl", std::ios::app) << "{\"time\": \"2026-12-15T1";
+    EXPECT_EQ(readJournalLines(folder).size(), 1u);
+    file.recordChange(change(0x0B));
+    EXPECT_EQ(readJournalLines(folder).size(), 2u);
+}
+
+TEST_F(JournalFolder, AFolderThatCannotBeWrittenIsReportedOnceAndNeverThrows) {
+    fs::create_directories(folder.parent_path());
+    std::ofstream(folder) << "a file where the folder should be";
+    auto file = journal();
+    EXPECT_NO_THROW(file.recordChange(change(0x0A)));
+    EXPECT_NO_THROW(file.recordChange(change(0x0B)));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("cannot be written"), std::string::npos);
+    fs::remove(folder);
+}
+
+TEST_F(JournalFolder, AFullFileBecomesTheOlderOneAndReadingTakesBoth) {
+    auto file = journal(600);
+    for (std::uint8_t mac = 1; mac <= 6; ++mac) file.recordChange(change(mac));
+    EXPECT_TRUE(fs::exists(folder / "journal.1.jsonl"));
+    EXPECT_LE(fs::file_size(folder / "journal.jsonl"), 1200u);
+    const auto lines = readJournalLines(folder);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(nlohmann::json::parse(lines.back())["mac"], "00 0E C6 00 00 06");
+}
+
+TEST(SessionJournal, EveryRequestThatLeftIsRecordedWithItsAnswers) {
+    RecordingEndpoint endpoint;
+    FixedAdapterListing adapters;
+    adapters.adapters = {adapter({{"10.0.0.1", "255.255.255.0"}}), adapter({{"10.0.1.1", "255.255.255.0"}})};
+    endpoint.answers = {searchAnswer(0xA1, {10, 0, 0, 10})};
+    RecordingPause pause;
+    RecordingUrlOpener opener;
+    RecordingView view;
+    RecordingJournal journal;
+    session::Session session({endpoint, adapters, pause, opener, {}, &journal}, view, [](std::function<void()>) {});
+    session.start();
+    session.pickRow(1);
+    auto fields = view.fields;
+    fields.ip[3] = "77";
+    endpoint.answers = {acknowledgement(0x03)};
+    session.alter(fields);
+    ASSERT_EQ(journal.changes.size(), 1u);
+    const auto& entry = journal.changes[0];
+    EXPECT_EQ(entry.front, "window");
+    ASSERT_TRUE(entry.before);
+    EXPECT_EQ(entry.before->ipAddress, (protocol::Ipv4{10, 0, 0, 10}));
+    EXPECT_EQ(entry.after.ipAddress, (protocol::Ipv4{10, 0, 0, 77}));
+    EXPECT_EQ(entry.sentFrom, (std::vector<std::string>{"10.0.0.1", "10.0.1.1"}));
+    EXPECT_EQ(entry.successes, 2u); // one acknowledgement in each address's wait
+
+    // Refused fields send nothing and record nothing; a round cut short records what left.
+    fields.mask[0] = "0";
+    session.pickRow(1);
+    session.alter(fields);
+    EXPECT_EQ(journal.changes.size(), 1u);
+    protocol::ConfigSettings settings = entry.after;
+    endpoint.failOn = "open 10.0.1.1";
+    session.sendSettings(settings, "ombrix set", nullptr);
+    ASSERT_EQ(journal.changes.size(), 2u);
+    EXPECT_EQ(journal.changes[1].sentFrom, std::vector<std::string>{"10.0.0.1"});
+    EXPECT_TRUE(journal.changes[1].error);
+}
+
+} // namespace
+} // namespace ombrix::journal
