@@ -4,11 +4,13 @@
 #include "cli/journal_log.h"
 #include "cli/mac_text.h"
 #include "cli/shown_text.h"
+#include "cli/watch_words.h"
 #include "cli/words.h"
 #include "discovery/cell_text.h"
 #include "journal/file_journal.h"
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 
 namespace ombrix::cli {
@@ -414,6 +416,53 @@ int runApply(Environment& env, const std::string& csvPath, const ChangeOptions& 
         }
     }
     return reportApply(env, std::move(rows), format);
+}
+
+namespace {
+
+// Ctrl+C and SIGTERM end a watch after the search at hand (standard C signals, on both systems).
+volatile std::sig_atomic_t stopAsked = 0;
+extern "C" void askStop(int) { stopAsked = 1; }
+
+} // namespace
+
+int runWatch(Environment& env, const WatchOptions& options) {
+    stopAsked = 0;
+    const auto previousInt = std::signal(SIGINT, askStop);
+    const auto previousTerm = std::signal(SIGTERM, askStop);
+    CommandRun run(env, 500);
+    session::SiteWatch watch(options.goneAfter);
+    std::size_t searches = 0, appeared = 0, changed = 0, gone = 0;
+    while ((options.count == 0 || searches < static_cast<std::size_t>(options.count)) && !stopAsked) {
+        if (searches > 0) {
+            // The pause between searches, in steps short enough to answer a stop at once.
+            for (int waited = 0; waited < options.intervalSeconds * 10 && !stopAsked; ++waited) env.pause.sleepMs(100);
+            if (stopAsked) break;
+        }
+        ++searches;
+        const auto inventory = run.search({});
+        if (!inventory) continue;
+        const std::string time = journal::utcNow();
+        for (const auto& event : watch.update(*inventory)) {
+            appeared += event.kind == session::WatchEventKind::Appeared;
+            changed += event.kind == session::WatchEventKind::Changed;
+            gone += event.kind == session::WatchEventKind::Gone;
+            env.out << (options.jsonLines ? watchJsonLine(time, event) : watchText(time, event)) << '\n' << std::flush;
+        }
+    }
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+    const std::string summary = std::to_string(searches) + " searches; " + std::to_string(watch.terminalsKept()) +
+                                " terminals listed now; " + std::to_string(appeared) + " appeared, " +
+                                std::to_string(changed) + " changed, " + std::to_string(gone) + " gone";
+    if (options.jsonLines) {
+        env.out << "{\"time\":\"" << journal::utcNow() << "\",\"event\":\"summary\",\"searches\":" << searches
+                << ",\"listed\":" << watch.terminalsKept() << ",\"appeared\":" << appeared << ",\"changed\":" << changed
+                << ",\"gone\":" << gone << "}\n";
+    } else {
+        env.out << "watched: " << summary << '\n';
+    }
+    return ExitSuccess;
 }
 
 int runLog(Environment& env, const std::optional<std::string>& since, const std::optional<std::string>& macText,

@@ -13,6 +13,7 @@ int runScan(Environment& env, const SearchOptions& search, Format format);
 int runSet(Environment& env, const std::string& mac, const SettingTexts& settings, const ChangeOptions& options);
 int runApply(Environment& env, const std::string& csvPath, const ChangeOptions& options, Format format);
 int runOpen(Environment& env, const std::string& mac, bool printOnly);
+int runWatch(Environment& env, const WatchOptions& options);
 int runLog(Environment& env, const std::optional<std::string>& since, const std::optional<std::string>& mac,
            Format format);
 

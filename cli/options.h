@@ -47,6 +47,13 @@ struct SettingTexts {
     std::optional<std::string> ip, mask, gateway, softwareIp, softwarePort, terminalId;
 };
 
+struct WatchOptions {
+    int intervalSeconds = 5; // from the start of one search to the start of the next, at least
+    int goneAfter = 3;       // missed searches before a terminal is gone
+    int count = 0;           // searches to make; 0: until Ctrl+C or SIGTERM
+    bool jsonLines = false;
+};
+
 struct ChangeOptions {
     bool dryRun = false;
     bool verify = true;

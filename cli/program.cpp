@@ -28,6 +28,7 @@ constexpr Command Commands[] = {
     {"apply", "Change many terminals from a CSV file, checked whole before anything is sent."},
     {"open", "Open a terminal's web page."},
     {"log", "List the journal of changes: every request sent, by a window or ombrix, and its result."},
+    {"watch", "Search again and again and tell, line by line, what appears, changes and goes."},
 };
 
 constexpr const char* ExitStatusText = "Exit status: 0 done; 1 refused, or failed by a terminal; 2 wrong usage or "
@@ -129,6 +130,8 @@ struct Arguments {
     std::string file;
     bool print = false;
     bool quiet = false;
+    WatchOptions watch;
+    std::string watchFormat = "text";
     std::optional<std::string> since;
     std::optional<std::string> logMac;
 };
@@ -293,6 +296,20 @@ int runProgram(int argc, char** argv, Environment& env) {
     log->add_option("--mac", a.logMac, "Only entries of this terminal.")->type_name("MAC");
     addFormat(*log, a.format);
 
+    auto* watch = addCommand(app, Commands[6], a);
+    watch->add_option("--interval", a.watch.intervalSeconds, "Seconds between searches (1 to 3600; default 5).")
+        ->type_name("S")
+        ->check(numberIn(1, 3600));
+    watch
+        ->add_option("--gone-after", a.watch.goneAfter,
+                     "Searches a terminal may miss before it is gone (1 to 100; default 3).")
+        ->type_name("N")
+        ->check(numberIn(1, 100));
+    watch->add_option("--count", a.watch.count, "Stop after this many searches (default: at Ctrl+C or SIGTERM).")
+        ->type_name("N")
+        ->check(numberIn(1, 1000000));
+    watch->add_option("--format", a.watchFormat, "Lines as text or jsonl (default text).")->type_name("FORMAT");
+
     if (const auto done = beforeParsing(argc, argv, env, app)) return *done;
     try {
         app.parse(argc, argv);
@@ -335,6 +352,15 @@ int runProgram(int argc, char** argv, Environment& env) {
         if (name == "set") return runSet(env, a.mac, a.settings, a.change);
         if (name == "apply") return runApply(env, a.file, a.change, formats.at(format));
         if (name == "log") return runLog(env, a.since, a.logMac, formats.at(format));
+        if (name == "watch") {
+            std::string lines = a.watchFormat;
+            std::transform(lines.begin(), lines.end(), lines.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (lines != "text" && lines != "jsonl") {
+                return usageError(env, "watch", "--format \"" + shownBytes(a.watchFormat) + "\" is not text or jsonl");
+            }
+            a.watch.jsonLines = lines == "jsonl";
+            return runWatch(env, a.watch);
+        }
         return runOpen(env, a.mac, a.print);
     } catch (const std::exception& error) {
         env.err << "ombrix: " << visible(error.what()) << '\n';

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -651,6 +652,45 @@ TEST_F(CliTest, EveryChangeIsJournalledAndLogReadsItBack) {
         << unwritable.err;
     EXPECT_EQ(a.linesStartingWith("config 00:0E:C6:00:00:0A").size(), 3u);
     std::filesystem::remove_all(data);
+}
+
+TEST_F(CliTest, WatchTellsWhatAppearsChangesAndGoesAndStopsOnSigterm) {
+    auto a = std::make_unique<SimulatedTerminal>("ta", Texts{"--terminal", TerminalA});
+    // In the background, its lines read as they come; --count bounds it if an event never comes.
+    const std::string script = writeFile(
+        "watch.sh", "echo $$\nexec " + commandLine({"watch", "--interval", "1", "--count", "60", "--format", "jsonl"}) +
+                        " 2>/dev/null\n");
+    FILE* pipe = popen(("sh " + script).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    ASSERT_TRUE(fgets(buffer, sizeof buffer, pipe));
+    const pid_t watcher = std::atoi(buffer);
+    std::vector<nlohmann::json> seen;
+    auto waitFor = [&](const std::string& event, const std::string& mac) {
+        while (fgets(buffer, sizeof buffer, pipe)) {
+            seen.push_back(nlohmann::json::parse(buffer, nullptr, false));
+            const auto& line = seen.back();
+            if (line.is_object() && line.value("event", "") == event && line.value("mac", "") == mac) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor("appeared", "00 0E C6 00 00 0A"));
+    auto b = std::make_unique<SimulatedTerminal>("tb", Texts{"--terminal", TerminalB});
+    ASSERT_TRUE(waitFor("appeared", "00 0E C6 00 00 0B"));
+    a = std::make_unique<SimulatedTerminal>(
+        "ta", Texts{"--terminal", "00:0E:C6:00:00:0A,10.51.1.11,255.255.255.0,10.51.1.254,Caf\xE9,sw-a,5051,7,80"});
+    ASSERT_TRUE(waitFor("changed", "00 0E C6 00 00 0A"));
+    EXPECT_EQ(seen.back()["changes"]["ip"], (std::vector<std::string>{"10.51.1.10", "10.51.1.11"}));
+    b.reset();
+    ASSERT_TRUE(waitFor("gone", "00 0E C6 00 00 0B"));
+    kill(watcher, SIGTERM);
+    ASSERT_TRUE(waitFor("summary", ""));
+    EXPECT_EQ(seen.back()["appeared"], 2);
+    EXPECT_EQ(seen.back()["changed"], 1);
+    EXPECT_EQ(seen.back()["gone"], 1);
+    EXPECT_EQ(seen.back()["listed"], 1);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 } // namespace

@@ -1,0 +1,99 @@
+#include "cli/watch_words.h"
+
+#include "cli/shown_text.h"
+#include "discovery/cell_text.h"
+
+#include <nlohmann/json.hpp>
+
+namespace ombrix::cli {
+namespace {
+
+using discovery::addressText;
+using discovery::macText;
+using session::WatchEventKind;
+using json = nlohmann::ordered_json;
+
+const char* kindName(WatchEventKind kind) {
+    switch (kind) {
+    case WatchEventKind::Appeared: return "appeared";
+    case WatchEventKind::Changed: return "changed";
+    case WatchEventKind::Gone: return "gone";
+    case WatchEventKind::SharedIpBegun: return "shared_ip_begun";
+    case WatchEventKind::SharedIpEnded: return "shared_ip_ended";
+    case WatchEventKind::AnswersLost: return "answers_lost";
+    }
+    return "";
+}
+
+// A setting of a record by the name the watch reports, in UTF-8.
+std::string valueOf(const protocol::DeviceRecord& r, const std::string& name) {
+    if (name == "model") return utf8FromBytes(r.modelName);
+    if (name == "ip") return addressText(r.ipAddress);
+    if (name == "mask") return addressText(r.subnetMask);
+    if (name == "gateway") return addressText(r.gateway);
+    if (name == "software_ip") return utf8FromBytes(r.softwareIp);
+    if (name == "software_port") return std::to_string(r.softwarePort);
+    if (name == "terminal_id") return std::to_string(r.terminalId);
+    if (name == "web_port") return std::to_string(r.webPort);
+    return {};
+}
+
+std::string macsWords(const std::vector<protocol::MacAddress>& macs) {
+    std::string words;
+    for (const auto& mac : macs) words += (words.empty() ? "" : ", ") + macText(mac);
+    return words;
+}
+
+} // namespace
+
+std::string watchText(const std::string& time, const session::WatchEvent& e) {
+    std::string line = time + "  " + kindName(e.kind);
+    switch (e.kind) {
+    case WatchEventKind::Appeared:
+    case WatchEventKind::Gone:
+        line +=
+            "  " + macText(e.mac) + "  " + addressText(e.record.ipAddress) + "  " + utf8FromBytes(e.record.modelName);
+        break;
+    case WatchEventKind::Changed:
+        line += "  " + macText(e.mac);
+        for (const auto& name : e.changedSettings) {
+            line += "  " + name + " " + valueOf(e.previous, name) + " -> " + valueOf(e.record, name);
+        }
+        break;
+    case WatchEventKind::SharedIpBegun: line += "  " + addressText(e.ip) + " by " + macsWords(e.sharing); break;
+    case WatchEventKind::SharedIpEnded: line += "  " + addressText(e.ip); break;
+    case WatchEventKind::AnswersLost:
+        line += "  " + std::to_string(e.lost) + " answers lost to a full receive buffer; the list may be short";
+        break;
+    }
+    return visible(line);
+}
+
+std::string watchJsonLine(const std::string& time, const session::WatchEvent& e) {
+    json line = {{"time", time}, {"event", kindName(e.kind)}};
+    switch (e.kind) {
+    case WatchEventKind::Appeared:
+    case WatchEventKind::Gone:
+        line["mac"] = macText(e.mac);
+        line["ip"] = addressText(e.record.ipAddress);
+        line["model"] = utf8FromBytes(e.record.modelName);
+        break;
+    case WatchEventKind::Changed:
+        line["mac"] = macText(e.mac);
+        line["changes"] = json::object();
+        for (const auto& name : e.changedSettings) {
+            line["changes"][name] = {valueOf(e.previous, name), valueOf(e.record, name)};
+        }
+        break;
+    case WatchEventKind::SharedIpBegun:
+        line["ip"] = addressText(e.ip);
+        line["macs"] = json::array();
+        for (const auto& mac : e.sharing) line["macs"].push_back(macText(mac));
+        break;
+    case WatchEventKind::SharedIpEnded: line["ip"] = addressText(e.ip); break;
+    case WatchEventKind::AnswersLost: line["lost"] = e.lost; break;
+    }
+    return line.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+} // namespace ombrix::cli
