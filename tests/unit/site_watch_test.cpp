@@ -25,7 +25,7 @@ std::vector<std::string> kinds(const std::vector<WatchEvent>& events) {
     std::vector<std::string> names;
     for (const auto& event : events) {
         std::string name = Names[static_cast<int>(event.kind)];
-        if (event.mac != protocol::MacAddress{}) name += " " + std::to_string(event.mac[5]);
+        if (event.mac != protocol::MacAddress{}) name.append(1, ' ').append(std::to_string(event.mac[5]));
         names.push_back(name);
     }
     return names;
