@@ -161,7 +161,7 @@ std::variant<PlannedChange, std::string> planChange(const BatchEntry& entry, con
 
 } // namespace
 
-bool PlannedChange::changesNothing() const { return current && settingsOfRecord(*current) == settings; }
+bool PlannedChange::changesNothing() const { return current && protocol::settingsReported(*current) == settings; }
 
 BatchFile readBatchFile(std::string_view text) {
     BatchFile file;

@@ -6,6 +6,7 @@
 #include "cli/shown_text.h"
 #include "cli/watch_words.h"
 #include "cli/words.h"
+#include "config/selection.h"
 #include "discovery/cell_text.h"
 #include "journal/file_journal.h"
 
@@ -76,14 +77,7 @@ public:
     CommandSession& session() { return *m_session; }
     ProgressLine& progress() { return m_progress; }
 
-    std::vector<std::string> searchedFrom() const {
-        std::vector<std::string> addresses;
-        const auto& table = m_session->localAddresses();
-        for (int i = 0; i < table.count; ++i) {
-            if (table.usable(i)) addresses.push_back(table.entry(i));
-        }
-        return addresses;
-    }
+    std::vector<std::string> searchedFrom() const { return m_session->usableAddresses(); }
 
     // One search, its errors and lost answers said on standard error; nullopt when it failed.
     std::optional<Inventory> search(const SearchOptions& options) {
@@ -319,7 +313,7 @@ int runSet(Environment& env, const std::string& macText, const SettingTexts& tex
     }
     const PlannedChange& change = plan.changes.front();
     printAdvice(env, "", change);
-    if (!run.session().hasUsableAddress()) {
+    if (run.searchedFrom().empty()) {
         env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
         return ExitFailure;
     }
@@ -375,7 +369,7 @@ int runApply(Environment& env, const std::string& csvPath, const ChangeOptions& 
         return ExitFailure;
     }
     for (const auto& change : plan.changes) printAdvice(env, where, change);
-    if (!plan.changes.empty() && !run.session().hasUsableAddress()) {
+    if (!plan.changes.empty() && run.searchedFrom().empty()) {
         env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
         return ExitFailure;
     }
@@ -509,7 +503,7 @@ int runOpen(Environment& env, const std::string& macText, bool printOnly) {
             env.err << "ombrix: warning: " << macWords(*mac) << ": " << findingWords(terminal, finding) << '\n';
         }
     }
-    const std::string address = session::webPageAddress(terminal.record());
+    const std::string address = config::webPageAddress(terminal.record());
     if (printOnly) {
         env.out << address << '\n';
         return ExitSuccess;

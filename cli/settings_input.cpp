@@ -94,16 +94,8 @@ std::optional<std::string> readSetting(Setting setting, std::string_view text, S
 std::optional<protocol::ConfigSettings>
 settingsForChange(const protocol::MacAddress& mac, const protocol::DeviceRecord* current, const SettingsGiven& given) {
     if (!current && !given.complete()) return std::nullopt;
-    protocol::ConfigSettings next;
+    protocol::ConfigSettings next = current ? protocol::settingsReported(*current) : protocol::ConfigSettings{};
     next.mac = mac;
-    if (current) {
-        next.ipAddress = current->ipAddress;
-        next.subnetMask = current->subnetMask;
-        next.gateway = current->gateway;
-        next.softwareIp = current->softwareIp;
-        next.softwarePort = current->softwarePort;
-        next.terminalId = current->terminalId;
-    }
     next.ipAddress = given.ip.value_or(next.ipAddress);
     next.subnetMask = given.mask.value_or(next.subnetMask);
     next.gateway = given.gateway.value_or(next.gateway);

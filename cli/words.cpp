@@ -64,18 +64,6 @@ std::vector<std::string> findingsWords(const session::Terminal& terminal) {
     return words;
 }
 
-protocol::ConfigSettings settingsOfRecord(const protocol::DeviceRecord& record) {
-    protocol::ConfigSettings settings;
-    settings.mac = record.mac;
-    settings.ipAddress = record.ipAddress;
-    settings.subnetMask = record.subnetMask;
-    settings.gateway = record.gateway;
-    settings.softwareIp = record.softwareIp;
-    settings.softwarePort = record.softwarePort;
-    settings.terminalId = record.terminalId;
-    return settings;
-}
-
 std::string valueWords(Setting setting, const protocol::ConfigSettings& s) {
     switch (setting) {
     case Setting::Ip: return addressText(s.ipAddress);
@@ -89,7 +77,7 @@ std::string valueWords(Setting setting, const protocol::ConfigSettings& s) {
 }
 
 std::vector<std::string> changeLines(const protocol::DeviceRecord* current, const protocol::ConfigSettings& next) {
-    const auto before = current ? std::optional(settingsOfRecord(*current)) : std::nullopt;
+    const auto before = current ? std::optional(protocol::settingsReported(*current)) : std::nullopt;
     Report table;
     for (Setting setting : AllSettings) {
         const std::string was = before ? valueWords(setting, *before) : "(not reported)";
@@ -108,8 +96,8 @@ std::vector<std::string> changeLines(const protocol::DeviceRecord* current, cons
 
 std::string unverifiedWords(const protocol::DeviceRecord& reported, const protocol::ConfigSettings& sent,
                             Setting setting) {
-    return std::string(config::settingName(setting)) + " is " + valueWords(setting, settingsOfRecord(reported)) +
-           ", sent " + valueWords(setting, sent);
+    return std::string(config::settingName(setting)) + " is " +
+           valueWords(setting, protocol::settingsReported(reported)) + ", sent " + valueWords(setting, sent);
 }
 
 std::string outcomeWords(const session::ChangeOutcome& outcome) {

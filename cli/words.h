@@ -17,7 +17,6 @@ std::vector<std::string> findingsWords(const session::Terminal& terminal);
 
 // A setting's value in a record or a request, as the table writes it (text settings in UTF-8).
 std::string valueWords(config::Setting setting, const protocol::ConfigSettings& settings);
-protocol::ConfigSettings settingsOfRecord(const protocol::DeviceRecord& record);
 
 // One line per setting, aligned in columns: "ip           10.51.1.10  ->  10.51.1.77", "(same)"
 // where nothing changes, and the settings a short request does not carry marked so. `current`

@@ -1,5 +1,7 @@
 #include "config/selection.h"
 
+#include "discovery/cell_text.h"
+
 namespace ombrix::config {
 namespace {
 
@@ -37,9 +39,13 @@ std::optional<EditorFields> selectRow(const DeviceTable& table, int row) {
     return fields;
 }
 
+std::string webPageAddress(const protocol::DeviceRecord& record) {
+    return "http://" + addressText(record.ipAddress) + ":" + std::to_string(record.webPort);
+}
+
 std::optional<std::string> webPageAddress(const DeviceTable& table, int row) {
     if (!rowHoldsDevice(table, row)) return std::nullopt;
-    return "http://" + table.cell(IpAddressColumn, row) + ":" + table.cell(WebPortColumn, row);
+    return webPageAddress(table.device(row).record);
 }
 
 } // namespace ombrix::config

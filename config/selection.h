@@ -13,7 +13,9 @@ std::array<std::string, 4> splitAddress(const std::string& text);
 // The row's settings for the editor; nullopt when no device is listed or the row has no MAC.
 std::optional<EditorFields> selectRow(const discovery::DeviceTable& table, int row);
 
-// "http://IP:PORT" from the row's own cells; nullopt where selectRow would do nothing.
+// "http://IP:PORT" for a terminal's web page, from its answer's values.
+std::string webPageAddress(const protocol::DeviceRecord& record);
+// The same for a device row; nullopt where selectRow would do nothing.
 std::optional<std::string> webPageAddress(const discovery::DeviceTable& table, int row);
 
 } // namespace ombrix::config

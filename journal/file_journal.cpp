@@ -2,6 +2,7 @@
 
 #include "discovery/cell_text.h"
 #include "protocol/latin1.h"
+#include "protocol/requests.h"
 
 #include <chrono>
 #include <cstdio>
@@ -23,9 +24,7 @@ ordered_json settingsJson(const protocol::ConfigSettings& s) {
 
 ordered_json recordJson(const protocol::DeviceRecord& r) {
     ordered_json json = {{"model", protocol::utf8FromLatin1(r.modelName)}};
-    protocol::ConfigSettings settings{r.mac,          r.ipAddress,  r.subnetMask, r.gateway,
-                                      r.softwarePort, r.softwareIp, r.terminalId};
-    json.update(settingsJson(settings));
+    json.update(settingsJson(protocol::settingsReported(r)));
     json["web_port"] = r.webPort;
     return json;
 }

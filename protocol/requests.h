@@ -2,6 +2,7 @@
 // The two requests the PC sends, and the reading of a configuration request that a
 // simulated terminal needs.
 #include "protocol/bytes.h"
+#include "protocol/records.h"
 
 #include <optional>
 
@@ -19,6 +20,11 @@ struct ConfigSettings {
     std::uint16_t terminalId = 0;
     friend bool operator==(const ConfigSettings&, const ConfigSettings&) = default;
 };
+
+// The settings a terminal's answer reports, as a request would carry them.
+inline ConfigSettings settingsReported(const DeviceRecord& r) {
+    return {r.mac, r.ipAddress, r.subnetMask, r.gateway, r.softwarePort, r.softwareIp, r.terminalId};
+}
 
 Bytes buildSearchRequest();
 Bytes buildConfigRequest(const ConfigSettings& settings, bool shortRequest);

@@ -1,6 +1,6 @@
 #include "session/command_session.h"
 
-#include "discovery/cell_text.h"
+#include "config/selection.h"
 
 #include <utility>
 
@@ -83,10 +83,6 @@ std::vector<config::Setting> unverifiedSettings(const protocol::DeviceRecord& re
     return differing;
 }
 
-std::string webPageAddress(const protocol::DeviceRecord& record) {
-    return "http://" + discovery::addressText(record.ipAddress) + ":" + std::to_string(record.webPort);
-}
-
 CommandSession::CommandSession(SessionServices services, ProgressShown progress)
     : m_services(services), m_view(std::make_unique<View>(m_calls, std::move(progress))),
       m_session(std::make_unique<Session>(services, *m_view,
@@ -106,19 +102,19 @@ CommandSession::~CommandSession() {
 
 std::vector<std::string> CommandSession::takeStartErrors() { return std::exchange(m_view->exceptions, {}); }
 
-bool CommandSession::hasUsableAddress() const {
+std::vector<std::string> CommandSession::usableAddresses() const {
+    std::vector<std::string> usable;
     const auto& addresses = m_session->localAddresses();
     for (int i = 0; i < addresses.count; ++i) {
-        if (addresses.usable(i)) return true;
+        if (addresses.usable(i)) usable.push_back(addresses.entry(i));
     }
-    return false;
+    return usable;
 }
 
 CommandSession::SearchRun CommandSession::searchOnce(const SearchSpec& spec) {
     m_view->spec = spec;
     m_view->progress = {};
-    const auto& addresses = m_session->localAddresses();
-    for (int i = 0; i < addresses.count; ++i) m_view->progress.rounds += addresses.usable(i) ? 1 : 0;
+    m_view->progress.rounds = static_cast<int>(usableAddresses().size());
     m_session->refresh(spec.mode, spec.target);
     m_calls.runAll();
     // Acknowledgements during a search answer other tools' requests, and the target was checked
@@ -169,7 +165,7 @@ void CommandSession::recordVerification(const std::string& front, const protocol
 }
 
 bool CommandSession::openWebPage(const protocol::DeviceRecord& record) {
-    return m_services.urlOpener.open(webPageAddress(record));
+    return m_services.urlOpener.open(config::webPageAddress(record));
 }
 
 } // namespace ombrix::session

@@ -50,9 +50,6 @@ struct ChangeOutcome {
 std::vector<config::Setting> unverifiedSettings(const protocol::DeviceRecord& reported,
                                                 const protocol::ConfigSettings& sent);
 
-// "http://IP:PORT" for the terminal's web page, from its answer's values.
-std::string webPageAddress(const protocol::DeviceRecord& record);
-
 // Where a search stands, for a front that shows its waits: the local address it sends from (round
 // of rounds) and, in a sweep, the host (1 to 255; 0 outside a sweep or once it has ended).
 struct SearchProgress {
@@ -75,7 +72,8 @@ public:
     // Errors of the start-up (the interface inventory), to report once.
     std::vector<std::string> takeStartErrors();
     const discovery::LocalAddressTable& localAddresses() const { return m_session->localAddresses(); }
-    bool hasUsableAddress() const;
+    // The local addresses a search or a change sends from, in the order it uses them.
+    std::vector<std::string> usableAddresses() const;
 
     // One search as Refresh runs it; when the system dropped answers for want of buffer room,
     // once more, merged (see makeInventory).

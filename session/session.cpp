@@ -171,17 +171,17 @@ void Session::alter(const config::EditorFields& fields) {
     std::vector<std::string> sentFrom;
     const auto acksBefore = m_search.acknowledgements().tally();
     std::optional<std::string> error;
-    guarded([&] {
-        try {
+    showingErrors(
+        [&] {
             const auto illegal = m_configChange.run(m_selectedMac, fields, m_localAddresses, &request, &sentFrom);
             if (!illegal) return;
             m_view.showMessage(config::illegalGroupText(*illegal));
             m_view.resetGroup(*illegal);
-        } catch (const std::exception& e) {
-            error = e.what();
-            throw;
-        }
-    });
+        },
+        [&](const std::string& message) {
+            error = message;
+            m_view.showException(message);
+        });
     // What left is recorded, also when the round ended early.
     if (const auto sent = protocol::parseConfigRequest(request); sent && !sentFrom.empty()) {
         const auto* listed = m_search.table().findDevice(sent->settings.mac);
