@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
     cli::Environment env{system.endpoint,       *system.adapters, system.pause,
                          *system.urlOpener,     std::cout,        std::cerr,
                          OMBRIX_ISATTY(2) != 0, &system.journal,  system.journal.path().parent_path()};
+    env.endpoints = &system.endpoints;
     return cli::runProgram(argc, argv, env);
 }

@@ -3,7 +3,7 @@
 // pause, web-page opener and the journal of changes in the user's data folder. The Linux window
 // hands web pages to Qt's desktop services instead of the system opener, so it names its own.
 #include "journal/file_journal.h"
-#include "platform/sockets/socket_udp_endpoint.h"
+#include "platform/sockets/socket_endpoint_maker.h"
 #include "platform/system.h"
 #include "platform/user_files.h"
 #include "session/session.h"
@@ -20,6 +20,7 @@ struct SystemServices {
                    std::move(reportJournalProblem)}) {}
 
     platform::SocketUdpEndpoint endpoint;
+    platform::SocketEndpointMaker endpoints; // for the command line's search from every address at once
     std::unique_ptr<platform::AdapterListing> adapters = platform::makeSystemAdapterListing();
     platform::SleepingPause pause;
     std::unique_ptr<platform::UrlOpener> urlOpener = platform::makeSystemUrlOpener();

@@ -13,7 +13,7 @@ worst=2000 repeats=0
 err=$(mktemp)
 for run in $(seq 1 10); do
   rows=$("$@" "$build/ombrix" scan --format csv 2>"$err" | tail -n +2 | wc -l)
-  again=$(grep -c "searching once more" "$err")
+  again=$(grep -c "searched once more" "$err")
   echo "ombrix scan run $run: $rows of 2000 rows, searched again: $again"
   [ "$rows" -lt "$worst" ] && worst=$rows
   repeats=$((repeats + again))

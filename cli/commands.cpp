@@ -50,11 +50,15 @@ private:
 };
 
 std::string progressWords(const session::SearchProgress& p) {
-    const std::string of = " (address " + std::to_string(p.round) + " of " + std::to_string(p.rounds) + ")";
-    if (p.host == 0) return "searching from " + p.from + of;
-    return "sweeping " + p.target.substr(0, p.target.size() - 1) + std::to_string(p.host) + " from " + p.from +
-           " (host " + std::to_string(p.host) + " of 255, address " + std::to_string(p.round) + " of " +
-           std::to_string(p.rounds) + ")";
+    std::string where = " from " + p.from;
+    if (p.together && p.rounds > 1) {
+        where.append(" at once");
+    } else if (!p.together) {
+        where += " (address " + std::to_string(p.round) + " of " + std::to_string(p.rounds) + ")";
+    }
+    if (p.host == 0) return "searching" + where;
+    return "sweeping " + p.target.substr(0, p.target.size() - 1) + std::to_string(p.host) + where + ", host " +
+           std::to_string(p.host) + " of 255";
 }
 
 std::string joinedAddresses(const std::vector<std::string>& addresses) {
@@ -68,8 +72,13 @@ class CommandRun {
 public:
     CommandRun(Environment& env, int waitMs) : m_env(env), m_progress(env) {
         m_session = std::make_unique<CommandSession>(
-            session::SessionServices{
-                env.endpoint, env.adapters, env.pause, env.urlOpener, {std::max(waitMs, 500), 100}, env.journal},
+            session::SessionServices{env.endpoint,
+                                     env.adapters,
+                                     env.pause,
+                                     env.urlOpener,
+                                     {std::max(waitMs, 500), 100},
+                                     env.journal,
+                                     env.endpoints},
             [this](const session::SearchProgress& p) { m_progress.show(progressWords(p)); });
         for (const auto& error : m_session->takeStartErrors()) env.err << "ombrix: " << visible(error) << '\n';
     }

@@ -2,6 +2,7 @@
 // What the commands take: the platform and the streams they run on, the options the parser fills,
 // and the exit statuses.
 #include "platform/adapter_listing.h"
+#include "platform/endpoint_maker.h"
 #include "platform/pause.h"
 #include "platform/udp_endpoint.h"
 #include "platform/url_opener.h"
@@ -25,6 +26,8 @@ struct Environment {
     session::ChangeJournal* journal = nullptr; // every request sent is recorded there
     std::filesystem::path journalFolder;       // where `ombrix log` reads it
     bool quiet = false;                        // no progress lines, even on a terminal
+    // Endpoints to search from every local address at once; without, one address after the other.
+    platform::EndpointMaker* endpoints = nullptr;
     // Progress lines go to standard error only when a person watches it.
     bool showsProgress() const { return errIsTerminal && !quiet; }
 };
@@ -38,7 +41,7 @@ inline constexpr int ExitNothingAnswered = 4; // no terminal, or not the one nam
 struct SearchOptions {
     std::optional<std::string> target; // one address
     std::optional<std::string> sweep;  // A.B.C (or A.B.C.0/24): A.B.C.1 to A.B.C.255
-    int waitMs = 500;                  // after each local address's sending; never less than 500
+    int waitMs = 500;                  // for the answers after sending; never less than 500
     std::optional<std::string> expect; // a CSV file of the terminals the site should have
 };
 

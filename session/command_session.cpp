@@ -1,6 +1,7 @@
 #include "session/command_session.h"
 
 #include "config/selection.h"
+#include "session/error_guard.h"
 
 #include <utility>
 
@@ -47,6 +48,8 @@ public:
     void countUnshownAcknowledgements(std::size_t count) override { unshown += count; }
     void closeWindow() override {}
 
+    const ProgressShown& progressShown() const { return m_progress; }
+
 private:
     CallQueue& m_calls;
     ProgressShown m_progress;
@@ -87,6 +90,9 @@ CommandSession::CommandSession(SessionServices services, ProgressShown progress)
     : m_services(services), m_view(std::make_unique<View>(m_calls, std::move(progress))),
       m_session(std::make_unique<Session>(services, *m_view,
                                           [this](std::function<void()> call) { m_calls.push(std::move(call)); })) {
+    if (services.endpoints) {
+        m_joint = std::make_unique<discovery::JointSearch>(*services.endpoints, services.pause, services.pacing);
+    }
     m_session->prepare();
     try {
         m_adapters = services.adapters.list();
@@ -111,7 +117,35 @@ std::vector<std::string> CommandSession::usableAddresses() const {
     return usable;
 }
 
+CommandSession::SearchRun CommandSession::searchTogether(const SearchSpec& spec) {
+    SearchProgress progress;
+    progress.together = true;
+    progress.target = spec.target;
+    for (const auto& address : usableAddresses()) {
+        if (!progress.from.empty()) progress.from.append(", ");
+        progress.from.append(address);
+        ++progress.rounds;
+    }
+    progress.round = progress.rounds;
+    const ProgressShown& shown = m_view->progressShown();
+    if (shown && progress.rounds > 0) shown(progress);
+    discovery::JointSearchControls controls;
+    controls.hostSent = [&](int host) {
+        progress.host = host;
+        if (shown) shown(progress);
+    };
+    SearchRun run;
+    const std::string target = spec.mode == SearchMode::SpecificAddress ? spec.target : std::string();
+    showingErrors([&] { m_joint->run(localAddresses(), target, controls); },
+                  [&](const std::string& error) { run.errors.push_back(error); });
+    if (!run.errors.empty()) return run;
+    run.devices = m_joint->table().devices();
+    run.lost = m_joint->lostAnswers().value_or(0);
+    return run;
+}
+
 CommandSession::SearchRun CommandSession::searchOnce(const SearchSpec& spec) {
+    if (m_joint) return searchTogether(spec);
     m_view->spec = spec;
     m_view->progress = {};
     m_view->progress.rounds = static_cast<int>(usableAddresses().size());

@@ -5,6 +5,7 @@
 //
 // Threads: as Session. The listener's calls wait in a queue that this object runs on its own
 // thread after each search and change (and during a sweep, between hosts).
+#include "discovery/joint_search.h"
 #include "session/call_queue.h"
 #include "session/inventory.h"
 #include "session/session.h"
@@ -51,13 +52,15 @@ std::vector<config::Setting> unverifiedSettings(const protocol::DeviceRecord& re
                                                 const protocol::ConfigSettings& sent);
 
 // Where a search stands, for a front that shows its waits: the local address it sends from (round
-// of rounds) and, in a sweep, the host (1 to 255; 0 outside a sweep or once it has ended).
+// of rounds) and, in a sweep, the host (1 to 255; 0 outside a sweep or once it has ended). A search
+// from every address at once has `together` set and all of them in `from`, comma-separated.
 struct SearchProgress {
     std::string from;
     int round = 0;
     int rounds = 0;
     int host = 0;
     std::string target;
+    bool together = false;
 };
 
 class CommandSession {
@@ -75,8 +78,9 @@ public:
     // The local addresses a search or a change sends from, in the order it uses them.
     std::vector<std::string> usableAddresses() const;
 
-    // One search as Refresh runs it; when the system dropped answers for want of buffer room,
-    // once more, merged (see makeInventory).
+    // One search: from every usable address at once when the services make endpoints, else as
+    // Refresh runs it. When the system dropped answers for want of buffer room, once more, merged
+    // (see makeInventory).
     Inventory search(const SearchSpec& spec);
     // Settings sent as Alter sends them, and the acknowledgements that came back; the journal
     // gets the front's name and the terminal as it was listed.
@@ -95,12 +99,14 @@ private:
         std::vector<std::string> errors;
     };
     SearchRun searchOnce(const SearchSpec& spec);
+    SearchRun searchTogether(const SearchSpec& spec);
 
     SessionServices m_services;
     CallQueue m_calls;
     std::unique_ptr<View> m_view;
     std::unique_ptr<Session> m_session;
     std::vector<platform::Adapter> m_adapters;
+    std::unique_ptr<discovery::JointSearch> m_joint; // when the services make endpoints
 };
 
 } // namespace ombrix::session

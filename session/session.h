@@ -20,6 +20,7 @@
 #include "config/settings_check.h"
 #include "discovery/device_search.h"
 #include "platform/adapter_listing.h"
+#include "platform/endpoint_maker.h"
 #include "platform/url_opener.h"
 #include "session/change_journal.h"
 #include "session/session_view.h"
@@ -37,6 +38,9 @@ struct SessionServices {
     platform::UrlOpener& urlOpener;
     discovery::CyclePacing pacing{};
     ChangeJournal* journal = nullptr; // where every request sent is recorded; none in some tests
+    // Where a front without a window gets the endpoints to search from every address at once;
+    // without it, it searches one address after the other as the windows do.
+    platform::EndpointMaker* endpoints = nullptr;
 };
 
 enum class SearchMode { Broadcast, SpecificAddress };

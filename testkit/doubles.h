@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins for the platform in tests, benchmarks and fuzzing: they record what was asked of them.
 #include "platform/adapter_listing.h"
+#include "platform/endpoint_maker.h"
 #include "platform/message_boxes.h"
 #include "platform/pause.h"
 #include "platform/socket_error.h"
@@ -8,6 +9,8 @@
 #include "platform/url_opener.h"
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,6 +75,34 @@ private:
     std::string m_binding = platform::NoAddress;
     bool m_open = false;
     ReceiveHandler m_handler;
+};
+
+// Makes recording endpoints that log every call, after the address they were bound to, into one
+// list ("10.0.0.1: broadcast 20 5051"), and answer what `answersTo` holds for that address.
+class RecordingEndpointMaker final : public platform::EndpointMaker {
+public:
+    std::vector<std::string> calls;
+    std::map<std::string, std::vector<protocol::Bytes>> answersTo;
+    std::map<std::string, std::optional<std::uint64_t>> lostAt;
+    std::string failOn; // "10.0.0.2: open" fails that endpoint's open
+    std::function<void(const std::string&)> onCall;
+
+    std::unique_ptr<platform::UdpEndpoint> make() override {
+        auto made = std::make_unique<RecordingEndpoint>();
+        made->onCall = [this, endpoint = made.get(), bound = std::string()](const std::string& call) mutable {
+            if (call.starts_with("open ")) {
+                bound = call.substr(5);
+                endpoint->answers = answersTo[bound];
+                if (lostAt.contains(bound)) endpoint->lost = lostAt[bound];
+                if (failOn == bound + ": open") throw platform::SocketError("Socket Error # 10049\nCannot bind");
+            }
+            std::string line = bound;
+            line.append(": ").append(call);
+            calls.push_back(line);
+            if (onCall) onCall(line);
+        };
+        return made;
+    }
 };
 
 class RecordingPause final : public platform::Pause {

@@ -558,8 +558,8 @@ TEST_F(CliTest, EveryWaitIsToldOnATerminalAndNowhereElse) {
     SimulatedTerminal a("ta", {"--terminal", TerminalA});
     const Outcome shown = onTerminal({"set", "00:0E:C6:00:00:0A", "--ip", "10.51.1.77", "--settle", "2"});
     EXPECT_EQ(shown.status, 0) << shown.out;
-    for (const char* told : {"searching from 10.51.1.1 (address 1 of 2)", "searching from 10.51.2.1 (address 2 of 2)",
-                             "verifying in 2 s", "verifying in 1 s", "verified: 00 0E C6 00 00 0A"}) {
+    for (const char* told : {"searching from 10.51.1.1, 10.51.2.1 at once", "verifying in 2 s", "verifying in 1 s",
+                             "verified: 00 0E C6 00 00 0A"}) {
         EXPECT_NE(shown.out.find(told), std::string::npos) << told << " in " << shown.out;
     }
     // The change list lines up its arrows.

@@ -1,0 +1,116 @@
+#include "discovery/joint_search.h"
+
+#include "discovery/cell_text.h"
+#include "discovery/receive_handler.h"
+#include "discovery/target_check.h"
+#include "protocol/requests.h"
+
+#include <stdexcept>
+
+namespace ombrix::discovery {
+namespace {
+
+constexpr int SweepHosts = 255;
+
+// Acknowledgements that reach a search answer some other tool's request: not this search's.
+class IgnoredAcknowledgements final : public AcknowledgementSink {
+public:
+    void post(const Acknowledgement&) override {}
+};
+
+} // namespace
+
+// One local address's endpoint and the answers that came to it.
+struct JointSearch::Listener {
+    std::string address;
+    std::unique_ptr<platform::UdpEndpoint> endpoint;
+    ReplyBuffer replies;
+    IgnoredAcknowledgements acknowledgements;
+
+    Listener(std::string from, std::unique_ptr<platform::UdpEndpoint> made)
+        : address(std::move(from)), endpoint(std::move(made)) {
+        endpoint->setReceiveHandler(
+            [this](protocol::ByteView datagram) { receiveDatagram(datagram, replies, acknowledgements); });
+    }
+    ~Listener() {
+        endpoint->close();
+        endpoint->setReceiveHandler(nullptr);
+    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+};
+
+JointSearch::JointSearch(platform::EndpointMaker& endpoints, platform::Pause& pause, CyclePacing pacing)
+    : m_maker(endpoints), m_pause(pause), m_pacing(pacing), m_request(protocol::buildSearchRequest()) {
+    m_table.writeHeaders();
+}
+
+JointSearch::~JointSearch() = default;
+
+void JointSearch::run(const LocalAddressTable& addresses, const std::string& target,
+                      const JointSearchControls& controls) {
+    m_table.clearDevices();
+    m_lost = 0;
+    if (!target.empty() && !checkTarget(target)) throw std::invalid_argument(TargetRejectedText);
+    try {
+        openAll(addresses);
+        send(target, controls);
+        m_pause.sleepMs(m_pacing.answerWaitMs);
+        closeAll();
+    } catch (...) {
+        m_listeners.clear(); // closes every endpoint before the error passes on
+        throw;
+    }
+    list();
+}
+
+void JointSearch::openAll(const LocalAddressTable& addresses) {
+    m_listeners.clear();
+    for (int i = 0; i < addresses.count; ++i) {
+        if (!addresses.usable(i)) continue;
+        auto& listener = m_listeners.emplace_back(std::make_unique<Listener>(addresses.entry(i), m_maker.make()));
+        listener->endpoint->setBinding(listener->address);
+        listener->endpoint->open();
+    }
+}
+
+void JointSearch::send(const std::string& target, const JointSearchControls& controls) {
+    if (target.empty()) {
+        for (auto& listener : m_listeners) listener->endpoint->broadcast(m_request, protocol::DevicePort);
+        return;
+    }
+    // Built from the checked decimal values, so "010" means ten, never octal eight.
+    protocol::Ipv4 host = *checkTarget(target);
+    if (!target.ends_with(".0")) {
+        for (auto& listener : m_listeners) listener->endpoint->send(addressText(host), m_request, protocol::DevicePort);
+        return;
+    }
+    for (int h = 1; h <= SweepHosts; ++h) {
+        if (controls.abandoned && controls.abandoned()) return;
+        host[3] = static_cast<std::uint8_t>(h);
+        for (auto& listener : m_listeners) listener->endpoint->send(addressText(host), m_request, protocol::DevicePort);
+        if (controls.hostSent) controls.hostSent(h);
+        m_pause.sleepMs(m_pacing.perHostMs);
+    }
+}
+
+void JointSearch::closeAll() {
+    for (auto& listener : m_listeners) {
+        listener->endpoint->close();
+        const auto lost = listener->endpoint->lostDatagrams();
+        if (!lost || !m_lost) {
+            m_lost = std::nullopt;
+        } else {
+            *m_lost += *lost;
+        }
+    }
+}
+
+void JointSearch::list() {
+    for (const auto& listener : m_listeners) {
+        WriteIP(listener->replies, m_table, {{listener->address, listener->replies.recordCount(), std::nullopt}});
+    }
+    m_listeners.clear();
+}
+
+} // namespace ombrix::discovery
