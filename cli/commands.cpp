@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/batch_plan.h"
+#include "cli/command_run.h"
 #include "cli/journal_log.h"
 #include "cli/mac_text.h"
 #include "cli/shown_text.h"
@@ -24,123 +25,6 @@ using session::PickKind;
 
 // Problems past this many are counted, not printed: a broken file must not flood the screen.
 constexpr std::size_t ProblemsPrinted = 20;
-
-// One line on standard error that tells what a wait is for, rewritten in place; nothing at all
-// when no person watches (a pipe, a file, --quiet).
-class ProgressLine {
-public:
-    explicit ProgressLine(const Environment& env) : m_env(env) {}
-    ~ProgressLine() { clear(); }
-    ProgressLine(const ProgressLine&) = delete;
-    ProgressLine& operator=(const ProgressLine&) = delete;
-
-    void show(const std::string& text) {
-        if (!m_env.showsProgress()) return;
-        m_env.err << "\r\033[K" << text << std::flush;
-        m_shown = true;
-    }
-    void clear() {
-        if (m_shown) m_env.err << "\r\033[K" << std::flush;
-        m_shown = false;
-    }
-
-private:
-    const Environment& m_env;
-    bool m_shown = false;
-};
-
-std::string progressWords(const session::SearchProgress& p) {
-    std::string where = " from " + p.from;
-    if (p.together && p.rounds > 1) {
-        where.append(" at once");
-    } else if (!p.together) {
-        where += " (address " + std::to_string(p.round) + " of " + std::to_string(p.rounds) + ")";
-    }
-    if (p.host == 0) return "searching" + where;
-    return "sweeping " + p.target.substr(0, p.target.size() - 1) + std::to_string(p.host) + where + ", host " +
-           std::to_string(p.host) + " of 255";
-}
-
-std::string joinedAddresses(const std::vector<std::string>& addresses) {
-    std::string words;
-    for (const auto& address : addresses) words += (words.empty() ? "" : ", ") + address;
-    return words;
-}
-
-// What one command runs on: its session, its progress line, and the searches and waits it makes.
-class CommandRun {
-public:
-    CommandRun(Environment& env, int waitMs) : m_env(env), m_progress(env) {
-        m_session = std::make_unique<CommandSession>(
-            session::SessionServices{env.endpoint,
-                                     env.adapters,
-                                     env.pause,
-                                     env.urlOpener,
-                                     {std::max(waitMs, 500), 100},
-                                     env.journal,
-                                     env.endpoints},
-            [this](const session::SearchProgress& p) { m_progress.show(progressWords(p)); });
-        for (const auto& error : m_session->takeStartErrors()) env.err << "ombrix: " << visible(error) << '\n';
-    }
-
-    CommandSession& session() { return *m_session; }
-    ProgressLine& progress() { return m_progress; }
-
-    std::vector<std::string> searchedFrom() const { return m_session->usableAddresses(); }
-
-    // One search, its errors and lost answers said on standard error; nullopt when it failed.
-    std::optional<Inventory> search(const SearchOptions& options) {
-        Inventory inventory = m_session->search(specOf(options));
-        m_progress.clear();
-        for (const auto& error : inventory.errors) m_env.err << "ombrix: " << visible(error) << '\n';
-        if (inventory.failed()) return std::nullopt;
-        if (inventory.lost > 0) {
-            m_env.err << "ombrix: " << inventory.lost
-                      << " answers were lost to a full receive buffer; searched once more and merged\n";
-        }
-        if (inventory.incomplete()) {
-            m_env.err << "ombrix: the repeated search lost " << *inventory.lostOnRepeat
-                      << " answers too; terminals may be missing\n";
-        }
-        return inventory;
-    }
-
-    // Says that nothing answered, where the search went, and what commonly stops the answers.
-    void tellNothingAnswered(const std::string& what) {
-        const auto from = searchedFrom();
-        if (from.empty()) {
-            m_env.err << "ombrix: this PC has no usable IPv4 address, so nothing was searched\n";
-            return;
-        }
-        m_env.err << "ombrix: " << what << " the search from " << joinedAddresses(from) << '\n'
-                  << "ombrix: answers come from UDP port 5051 to the port this PC chose; a host firewall that "
-                     "drops them, a terminal on another segment or a loose cable are the usual causes\n";
-    }
-
-    // The settle time before a verification, counted down on a terminal.
-    void settle(int seconds) {
-        if (!m_env.showsProgress()) {
-            m_env.pause.sleepMs(seconds * 1000);
-            return;
-        }
-        for (int left = seconds; left > 0; --left) {
-            m_progress.show("verifying in " + std::to_string(left) + " s: the terminal restarts with its new settings");
-            m_env.pause.sleepMs(1000);
-        }
-        m_progress.clear();
-    }
-
-private:
-    static session::SearchSpec specOf(const SearchOptions& search) {
-        if (search.target) return {session::SearchMode::SpecificAddress, *search.target};
-        if (search.sweep) return {session::SearchMode::SpecificAddress, *search.sweep + ".0"};
-        return {};
-    }
-
-    Environment& m_env;
-    ProgressLine m_progress;
-    std::unique_ptr<CommandSession> m_session;
-};
 
 void printProblems(Environment& env, const std::string& where, const std::vector<std::string>& problems) {
     for (std::size_t i = 0; i < problems.size() && i < ProblemsPrinted; ++i) {
@@ -183,22 +67,6 @@ std::optional<std::string> unverified(const std::optional<Inventory>& after, con
     const auto differing = session::unverifiedSettings(pick.terminal->record(), sent);
     if (differing.empty()) return std::nullopt;
     return "not verified: " + unverifiedWords(pick.terminal->record(), sent, differing.front());
-}
-
-std::optional<std::string> readWholeFile(const std::string& path, std::string& why) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        why = "cannot read " + shownBytes(path);
-        return std::nullopt;
-    }
-    std::string text(MaxCsvBytes + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    if (text.size() > MaxCsvBytes) {
-        why = shownBytes(path) + " is larger than " + std::to_string(MaxCsvBytes / 1024) + " KiB";
-        return std::nullopt;
-    }
-    return text;
 }
 
 // The six option texts read as values; false after saying which one cannot be read.

@@ -14,6 +14,7 @@ int runSet(Environment& env, const std::string& mac, const SettingTexts& setting
 int runApply(Environment& env, const std::string& csvPath, const ChangeOptions& options, Format format);
 int runOpen(Environment& env, const std::string& mac, bool printOnly);
 int runWatch(Environment& env, const WatchOptions& options);
+int runReport(Environment& env, const ReportOptions& options);
 int runLog(Environment& env, const std::optional<std::string>& since, const std::optional<std::string>& mac,
            Format format);
 

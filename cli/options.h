@@ -50,6 +50,14 @@ struct SettingTexts {
     std::optional<std::string> ip, mask, gateway, softwareIp, softwarePort, terminalId;
 };
 
+struct ReportOptions {
+    std::string site;                 // may be empty
+    std::optional<std::string> out;   // the HTML file, or the terminals' CSV file; standard output without
+    std::optional<std::string> since; // changes at or after it (UTC); today's UTC date without
+    bool csv = false;                 // two CSV files in place of the page
+    int waitMs = 500;
+};
+
 struct WatchOptions {
     int intervalSeconds = 5; // from the start of one search to the start of the next, at least
     int goneAfter = 3;       // missed searches before a terminal is gone

@@ -29,6 +29,7 @@ constexpr Command Commands[] = {
     {"open", "Open a terminal's web page."},
     {"log", "List the journal of changes: every request sent, by a window or ombrix, and its result."},
     {"watch", "Search again and again and tell, line by line, what appears, changes and goes."},
+    {"report", "Write a handover report: a fresh search and the day's changes, as one HTML page or CSV files."},
 };
 
 constexpr const char* ExitStatusText = "Exit status: 0 done; 1 refused, or failed by a terminal; 2 wrong usage or "
@@ -134,6 +135,8 @@ struct Arguments {
     std::string watchFormat = "text";
     std::optional<std::string> since;
     std::optional<std::string> logMac;
+    ReportOptions report;
+    std::string reportFormat = "html";
 };
 
 CLI::App* addCommand(CLI::App& app, const Command& command, Arguments& a) {
@@ -252,7 +255,7 @@ int runProgram(int argc, char** argv, Environment& env) {
         ->check(CLI::Validator(checkAddress, ""));
     scan->add_option("--sweep", a.search.sweep,
                      "Search every host of the /24 subnet A.B.C (also written A.B.C.0/24), 100 ms apart, "
-                     "from each local address in turn: about 26 s per address.")
+                     "from every local address at once: about 26 s.")
         ->type_name("A.B.C");
     scan->add_option("--expect", a.search.expect,
                      "Mark every terminal ok, missing, new or different against a CSV file of the site's "
@@ -310,6 +313,20 @@ int runProgram(int argc, char** argv, Environment& env) {
         ->check(numberIn(1, 1000000));
     watch->add_option("--format", a.watchFormat, "Lines as text or jsonl (default text).")->type_name("FORMAT");
 
+    auto* report = addCommand(app, Commands[7], a);
+    report->add_option("--site", a.report.site, "The site's name, shown at the top of the report.")->type_name("NAME");
+    report
+        ->add_option("--out", a.report.out,
+                     "Write to this file (replaced only once whole) instead of standard output; with --format csv "
+                     "the terminals go there and the changes beside it, as NAME-changes.csv.")
+        ->type_name("FILE");
+    report
+        ->add_option("--since", a.report.since,
+                     "List the changes at or after this UTC date or time (default: today's UTC date).")
+        ->type_name("WHEN");
+    report->add_option("--format", a.reportFormat, "html or csv (default html).")->type_name("FORMAT");
+    addWait(*report, a.report.waitMs);
+
     if (const auto done = beforeParsing(argc, argv, env, app)) return *done;
     try {
         app.parse(argc, argv);
@@ -352,6 +369,18 @@ int runProgram(int argc, char** argv, Environment& env) {
         if (name == "set") return runSet(env, a.mac, a.settings, a.change);
         if (name == "apply") return runApply(env, a.file, a.change, formats.at(format));
         if (name == "log") return runLog(env, a.since, a.logMac, formats.at(format));
+        if (name == "report") {
+            std::string kind = a.reportFormat;
+            std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (kind != "html" && kind != "csv") {
+                return usageError(env, "report", "--format \"" + shownBytes(a.reportFormat) + "\" is not html or csv");
+            }
+            a.report.csv = kind == "csv";
+            if (a.report.csv && !a.report.out) {
+                return usageError(env, "report", "--format csv writes two files: name the first with --out FILE");
+            }
+            return runReport(env, a.report);
+        }
         if (name == "watch") {
             std::string lines = a.watchFormat;
             std::transform(lines.begin(), lines.end(), lines.begin(), [](unsigned char c) { return std::tolower(c); });

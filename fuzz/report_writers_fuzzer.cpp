@@ -1,12 +1,15 @@
 // The report writers: any bytes, cut into cells, read as a terminal's texts (Latin-1) and also
 // taken as they are, go through every format. No writer throws; the table has no control
 // character but its line ends; every CSV cell a spreadsheet would evaluate is guarded; the JSON
-// parses.
+// parses; the handover page is valid UTF-8 and has exactly the markup of the same page with
+// harmless texts, so no text became a tag.
 #include "cli/csv_file.h"
 #include "cli/formats.h"
+#include "cli/handover_page.h"
 #include "cli/shown_text.h"
 #include "fuzz/utf8_check.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -44,6 +47,41 @@ void checkCsv(const std::string& csv) {
     }
 }
 
+std::string page(const Report& report, const std::string& site) {
+    Handover handover;
+    handover.site = "s" + site;
+    handover.terminals = report;
+    handover.changes = report;
+    std::ostringstream out;
+    try {
+        writeHandoverPage(out, handover);
+    } catch (...) {
+        std::abort();
+    }
+    return out.str();
+}
+
+Report harmless(Report report) {
+    for (auto& row : report.rows) {
+        for (auto& cell : row) cell.text = "x";
+    }
+    for (auto& warnings : report.warnings) {
+        for (auto& warning : warnings) warning = "x";
+    }
+    return report;
+}
+
+void checkPage(const Report& report, const std::string& site) {
+    const std::string fuzzed = page(report, site);
+    const std::string plain = page(harmless(report), "x");
+    checkTable(fuzzed);
+    for (const char markup : {'<', '>'}) {
+        if (std::count(fuzzed.begin(), fuzzed.end(), markup) != std::count(plain.begin(), plain.end(), markup)) {
+            std::abort();
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -68,5 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkCsv(written(report, Format::Csv));
     const std::string json = written(report, Format::Json);
     if (!nlohmann::json::accept(json)) std::abort();
+    checkPage(report, bytes);
     return 0;
 }

@@ -1,6 +1,7 @@
 // `ombrix` as a user runs it, in the isolated network against simulated terminals: what it
 // prints in each format, its exit status, and what reached the terminals.
 #include "testkit/test_network.h"
+#include "tests/cli/cli_run.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,87 +18,6 @@
 
 namespace ombrix::testing {
 namespace {
-
-using Texts = std::vector<std::string>;
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& word) {
-    std::string text = "'";
-    for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return text + "'";
-}
-
-// OMBRIX_CLI runs these cases against another build of the program (an older one, to see a
-// fault's test fail there).
-std::string program() {
-    const char* other = std::getenv("OMBRIX_CLI");
-    return other && *other ? other : OMBRIX_CLI_PATH;
-}
-
-std::string commandLine(const Texts& arguments) {
-    std::string command = quoted(program());
-    for (const auto& argument : arguments) command += " " + quoted(argument);
-    return command;
-}
-
-// A shell command line, its standard output and error kept apart.
-Outcome runShell(const std::string& shellCommand) {
-    const std::string errFile = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + ".err";
-    const std::string command = shellCommand + " 2>" + errFile;
-    Outcome run;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errFile);
-    run.err.assign(std::istreambuf_iterator<char>(err), {});
-    std::remove(errFile.c_str());
-    return run;
-}
-
-// The program run as a shell would, after `prefix` ("env PATH=/nowhere ", say).
-Outcome ombrixWith(const std::string& prefix, const Texts& arguments) {
-    return runShell(prefix + commandLine(arguments));
-}
-
-Outcome ombrix(const Texts& arguments) { return ombrixWith("", arguments); }
-
-// The program with a pseudo-terminal for its output, as a person at a console runs it: what it
-// wrote to both streams, as the screen received it.
-Outcome onTerminal(const Texts& arguments) {
-    return runShell("script -qfec " + quoted(commandLine(arguments)) + " /dev/null");
-}
-
-std::string writeFile(const std::string& name, const std::string& content) {
-    const std::string path = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + "-" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-}
-
-// Whether a change list holds the line "NAME  BEFORE  ->  AFTER ...", however it is aligned.
-bool hasChangeLine(const std::string& text, const Texts& words) {
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream tokens(line);
-        Texts found;
-        for (std::string word; found.size() < words.size() && tokens >> word;) found.push_back(word);
-        if (found == words) return true;
-    }
-    return false;
-}
-
-Texts lines(const std::string& text) {
-    Texts all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) all.push_back(line);
-    return all;
-}
 
 const char* const TerminalA = "00:0E:C6:00:00:0A,10.51.1.10,255.255.255.0,10.51.1.254,Caf\xE9,sw-a,5051,7,80";
 const char* const TerminalB = "00:0E:C6:00:00:0B,10.51.2.10,255.255.255.0,10.51.2.254,OT-B,sw-b,6000,8,0";

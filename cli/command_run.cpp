@@ -1,0 +1,108 @@
+#include "cli/command_run.h"
+
+#include "cli/csv_file.h"
+#include "cli/shown_text.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace ombrix::cli {
+namespace {
+
+std::string progressWords(const session::SearchProgress& p) {
+    std::string where = " from " + p.from;
+    if (p.together && p.rounds > 1) {
+        where.append(" at once");
+    } else if (!p.together) {
+        where += " (address " + std::to_string(p.round) + " of " + std::to_string(p.rounds) + ")";
+    }
+    if (p.host == 0) return "searching" + where;
+    return "sweeping " + p.target.substr(0, p.target.size() - 1) + std::to_string(p.host) + where + ", host " +
+           std::to_string(p.host) + " of 255";
+}
+
+session::SearchSpec specOf(const SearchOptions& search) {
+    if (search.target) return {session::SearchMode::SpecificAddress, *search.target};
+    if (search.sweep) return {session::SearchMode::SpecificAddress, *search.sweep + ".0"};
+    return {};
+}
+
+} // namespace
+
+std::string joinedAddresses(const std::vector<std::string>& addresses) {
+    std::string words;
+    for (const auto& address : addresses) {
+        if (!words.empty()) words.append(", ");
+        words.append(address);
+    }
+    return words;
+}
+
+CommandRun::CommandRun(Environment& env, int waitMs) : m_env(env), m_progress(env) {
+    m_session = std::make_unique<session::CommandSession>(
+        session::SessionServices{env.endpoint,
+                                 env.adapters,
+                                 env.pause,
+                                 env.urlOpener,
+                                 {std::max(waitMs, 500), 100},
+                                 env.journal,
+                                 env.endpoints},
+        [this](const session::SearchProgress& p) { m_progress.show(progressWords(p)); });
+    for (const auto& error : m_session->takeStartErrors()) env.err << "ombrix: " << visible(error) << '\n';
+}
+
+std::optional<session::Inventory> CommandRun::search(const SearchOptions& options) {
+    session::Inventory inventory = m_session->search(specOf(options));
+    m_progress.clear();
+    for (const auto& error : inventory.errors) m_env.err << "ombrix: " << visible(error) << '\n';
+    if (inventory.failed()) return std::nullopt;
+    if (inventory.lost > 0) {
+        m_env.err << "ombrix: " << inventory.lost
+                  << " answers were lost to a full receive buffer; searched once more and merged\n";
+    }
+    if (inventory.incomplete()) {
+        m_env.err << "ombrix: the repeated search lost " << *inventory.lostOnRepeat
+                  << " answers too; terminals may be missing\n";
+    }
+    return inventory;
+}
+
+void CommandRun::tellNothingAnswered(const std::string& what) {
+    const auto from = searchedFrom();
+    if (from.empty()) {
+        m_env.err << "ombrix: this PC has no usable IPv4 address, so nothing was searched\n";
+        return;
+    }
+    m_env.err << "ombrix: " << what << " the search from " << joinedAddresses(from) << '\n'
+              << "ombrix: " << BlockedAnswersText << '\n';
+}
+
+void CommandRun::settle(int seconds) {
+    if (!m_env.showsProgress()) {
+        m_env.pause.sleepMs(seconds * 1000);
+        return;
+    }
+    for (int left = seconds; left > 0; --left) {
+        m_progress.show("verifying in " + std::to_string(left) + " s: the terminal restarts with its new settings");
+        m_env.pause.sleepMs(1000);
+    }
+    m_progress.clear();
+}
+
+std::optional<std::string> readWholeFile(const std::string& path, std::string& why) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        why = "cannot read " + shownBytes(path);
+        return std::nullopt;
+    }
+    std::string text(MaxCsvBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > MaxCsvBytes) {
+        why = shownBytes(path) + " is larger than " + std::to_string(MaxCsvBytes / 1024) + " KiB";
+        return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace ombrix::cli

@@ -1,0 +1,75 @@
+#pragma once
+// What every command that searches or changes runs on: its command session over the environment's
+// platform, the progress line on standard error, and the searches and waits it makes, each said
+// as a person at the screen expects.
+#include "cli/options.h"
+#include "session/command_session.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ombrix::cli {
+
+// One line on standard error that tells what a wait is for, rewritten in place; nothing at all
+// when no person watches (a pipe, a file, --quiet).
+class ProgressLine {
+public:
+    explicit ProgressLine(const Environment& env) : m_env(env) {}
+    ~ProgressLine() { clear(); }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    void show(const std::string& text) {
+        if (!m_env.showsProgress()) return;
+        m_env.err << "\r\033[K" << text << std::flush;
+        m_shown = true;
+    }
+    void clear() {
+        if (m_shown) m_env.err << "\r\033[K" << std::flush;
+        m_shown = false;
+    }
+
+private:
+    const Environment& m_env;
+    bool m_shown = false;
+};
+
+// What one command runs on: its session, its progress line, and the searches and waits it makes.
+class CommandRun {
+public:
+    CommandRun(Environment& env, int waitMs);
+
+    session::CommandSession& session() { return *m_session; }
+    ProgressLine& progress() { return m_progress; }
+
+    std::vector<std::string> searchedFrom() const { return m_session->usableAddresses(); }
+
+    // One search, its errors and lost answers said on standard error; nullopt when it failed.
+    std::optional<session::Inventory> search(const SearchOptions& options);
+
+    // Says that nothing answered, where the search went, and what commonly stops the answers.
+    void tellNothingAnswered(const std::string& what);
+
+    // The settle time before a verification, counted down on a terminal.
+    void settle(int seconds);
+
+private:
+    Environment& m_env;
+    ProgressLine m_progress;
+    std::unique_ptr<session::CommandSession> m_session;
+};
+
+// "10.51.1.1, 10.51.2.1"
+std::string joinedAddresses(const std::vector<std::string>& addresses);
+
+// A whole input file of at most MaxCsvBytes; nullopt after saying why in `why`.
+std::optional<std::string> readWholeFile(const std::string& path, std::string& why);
+
+// What commonly stops the answers, said after "nothing answered".
+inline constexpr const char* BlockedAnswersText =
+    "answers come from UDP port 5051 to the port this PC chose; a host firewall that drops them, a terminal on "
+    "another segment or a loose cable are the usual causes";
+
+} // namespace ombrix::cli

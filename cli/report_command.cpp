@@ -1,0 +1,148 @@
+// `ombrix report`: a fresh search and the journal's changes as a handover page, or as two CSV files.
+#include "cli/command_run.h"
+#include "cli/commands.h"
+#include "cli/handover_page.h"
+#include "cli/journal_log.h"
+#include "cli/shown_text.h"
+#include "cli/words.h"
+#include "journal/file_journal.h"
+#include "platform/user_files.h"
+
+#include <filesystem>
+#include <fstream>
+
+#ifndef OMBRIX_VERSION
+#define OMBRIX_VERSION "unknown"
+#endif
+
+namespace ombrix::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file written beside its final name and renamed into place once whole, so a report that fails
+// halfway never replaces a good one. Opened before the search: a place that cannot be written is
+// said before anyone waits.
+class ReplacedFile {
+public:
+    explicit ReplacedFile(fs::path path) : m_path(std::move(path)) {
+        m_part = m_path;
+        m_part += ".part";
+        m_stream.open(m_part, std::ios::binary | std::ios::trunc);
+    }
+    ~ReplacedFile() {
+        if (m_stream.is_open()) m_stream.close();
+        if (!m_done) {
+            std::error_code ignored;
+            fs::remove(m_part, ignored);
+        }
+    }
+    ReplacedFile(const ReplacedFile&) = delete;
+    ReplacedFile& operator=(const ReplacedFile&) = delete;
+
+    bool opened() const { return m_stream.is_open(); }
+    std::ostream& stream() { return m_stream; }
+    // Whether the file is whole and in place; `why` says what went wrong.
+    bool commit(std::string& why) {
+        m_stream.flush();
+        const bool written = static_cast<bool>(m_stream);
+        m_stream.close();
+        if (!written) {
+            why = "cannot write " + shownBytes(m_part.string());
+            return false;
+        }
+        std::error_code error;
+        fs::rename(m_part, m_path, error);
+        if (error) {
+            why = "cannot put " + shownBytes(m_path.string()) + " in place: " + error.message();
+            return false;
+        }
+        m_done = true;
+        return true;
+    }
+
+private:
+    fs::path m_path;
+    fs::path m_part;
+    std::ofstream m_stream;
+    bool m_done = false;
+};
+
+// "site.csv" -> "site-changes.csv"
+fs::path changesPath(const fs::path& terminals) {
+    fs::path changes = terminals;
+    changes.replace_filename(terminals.stem().string() + "-changes" + terminals.extension().string());
+    return changes;
+}
+
+std::vector<std::string> searchNotes(const session::Inventory& inventory) {
+    std::vector<std::string> notes;
+    if (inventory.lost > 0) {
+        notes.push_back(std::to_string(inventory.lost) +
+                        " answers were lost to a full receive buffer; the search was made once more and merged.");
+    }
+    if (inventory.incomplete()) {
+        notes.push_back("The repeated search lost " + std::to_string(*inventory.lostOnRepeat) +
+                        " answers too; terminals may be missing from this list.");
+    }
+    if (inventory.terminals.empty()) notes.push_back(std::string("No terminal answered: ") + BlockedAnswersText + ".");
+    return notes;
+}
+
+int written(Environment& env, ReplacedFile& file) {
+    std::string why;
+    if (file.commit(why)) return ExitSuccess;
+    env.err << "ombrix: " << why << '\n';
+    return ExitFailure;
+}
+
+} // namespace
+
+int runReport(Environment& env, const ReportOptions& options) {
+    std::unique_ptr<ReplacedFile> main;
+    std::unique_ptr<ReplacedFile> changes;
+    if (options.out) {
+        main = std::make_unique<ReplacedFile>(fs::path(*options.out));
+        if (options.csv) changes = std::make_unique<ReplacedFile>(changesPath(fs::path(*options.out)));
+        if (!main->opened() || (changes && !changes->opened())) {
+            env.err << "ombrix: cannot write beside " << shownBytes(*options.out) << "; nothing was searched\n";
+            return ExitFailure;
+        }
+    }
+
+    CommandRun run(env, options.waitMs);
+    SearchOptions search;
+    search.waitMs = options.waitMs;
+    const auto inventory = run.search(search);
+    if (!inventory) return ExitFailure;
+
+    const std::string now = journal::utcNow();
+    const std::string since = options.since.value_or(now.substr(0, 10));
+    const Report changeReport = journalReport(journal::readJournalLines(env.journalFolder), {since, std::nullopt});
+
+    if (options.csv) {
+        writeReport(main->stream(), inventoryReport(*inventory), Format::Csv);
+        writeReport(changes->stream(), changeReport, Format::Csv);
+        if (written(env, *main) != ExitSuccess || written(env, *changes) != ExitSuccess) return ExitFailure;
+    } else {
+        Handover handover;
+        handover.site = options.site;
+        handover.writtenAt = now.substr(0, 10) + " " + now.substr(11, 5) + " UTC";
+        handover.computer = platform::computerName();
+        handover.searchedFrom = run.searchedFrom();
+        handover.searchNotes = searchNotes(*inventory);
+        handover.terminals = inventoryReport(*inventory);
+        handover.changesSince = since;
+        handover.changes = changeReport;
+        handover.version = OMBRIX_VERSION;
+        writeHandoverPage(main ? main->stream() : env.out, handover);
+        if (main && written(env, *main) != ExitSuccess) return ExitFailure;
+    }
+    if (inventory->terminals.empty()) {
+        run.tellNothingAnswered("no terminal answered");
+        return ExitNothingAnswered;
+    }
+    return inventory->incomplete() ? ExitIncomplete : ExitSuccess;
+}
+
+} // namespace ombrix::cli

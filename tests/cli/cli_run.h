@@ -1,0 +1,95 @@
+#pragma once
+// `ombrix` run as a shell runs it, for the command-line tests: its exit status and both streams.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace ombrix::testing {
+
+using Texts = std::vector<std::string>;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string quoted(const std::string& word) {
+    std::string text = "'";
+    for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return text + "'";
+}
+
+// OMBRIX_CLI runs these cases against another build of the program (an older one, to see a
+// fault's test fail there).
+inline std::string program() {
+    const char* other = std::getenv("OMBRIX_CLI");
+    return other && *other ? other : OMBRIX_CLI_PATH;
+}
+
+inline std::string commandLine(const Texts& arguments) {
+    std::string command = quoted(program());
+    for (const auto& argument : arguments) command += " " + quoted(argument);
+    return command;
+}
+
+// A shell command line, its standard output and error kept apart.
+inline Outcome runShell(const std::string& shellCommand) {
+    const std::string errFile = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + ".err";
+    const std::string command = shellCommand + " 2>" + errFile;
+    Outcome run;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errFile);
+    run.err.assign(std::istreambuf_iterator<char>(err), {});
+    std::remove(errFile.c_str());
+    return run;
+}
+
+// The program run as a shell would, after `prefix` ("env PATH=/nowhere ", say).
+inline Outcome ombrixWith(const std::string& prefix, const Texts& arguments) {
+    return runShell(prefix + commandLine(arguments));
+}
+
+inline Outcome ombrix(const Texts& arguments) { return ombrixWith("", arguments); }
+
+// The program with a pseudo-terminal for its output, as a person at a console runs it: what it
+// wrote to both streams, as the screen received it.
+inline Outcome onTerminal(const Texts& arguments) {
+    return runShell("script -qfec " + quoted(commandLine(arguments)) + " /dev/null");
+}
+
+inline std::string writeFile(const std::string& name, const std::string& content) {
+    const std::string path = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + "-" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
+
+// Whether a change list holds the line "NAME  BEFORE  ->  AFTER ...", however it is aligned.
+inline bool hasChangeLine(const std::string& text, const Texts& words) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream tokens(line);
+        Texts found;
+        for (std::string word; found.size() < words.size() && tokens >> word;) found.push_back(word);
+        if (found == words) return true;
+    }
+    return false;
+}
+
+inline Texts lines(const std::string& text) {
+    Texts all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+}
+
+} // namespace ombrix::testing
