@@ -92,6 +92,22 @@ inline constexpr std::string_view RefreshButton = "IPRefresh";
 inline constexpr std::string_view StopButton = "BitBtn1";
 } // namespace form
 
+// The grid's context menu (right button, the menu key, Shift+F10), in this order. It acts on the
+// grid's current row and never moves it. Ctrl+C on the grid is Copy.
+enum class GridCommand { Copy, CopyAll, SaveList, OpenWebPage };
+struct GridMenuItem {
+    GridCommand command;
+    std::string_view caption;
+    std::string_view shortcut; // shown beside the caption
+};
+inline constexpr GridMenuItem GridMenu[] = {
+    {GridCommand::Copy, "Copy", "Ctrl+C"},
+    {GridCommand::CopyAll, "Copy all", ""},
+    {GridCommand::SaveList, "Save list as...", ""},
+    {GridCommand::OpenWebPage, "Open web page", ""},
+};
+inline constexpr std::string_view SavedListName = "terminals.csv"; // proposed by the save dialog
+
 // Every control, parents before their children; where siblings overlap, a later one lies above.
 std::span<const Control> controls();
 // The control of that name; throws std::out_of_range for a name the design does not have.

@@ -3,6 +3,8 @@
 // things only its toolkit can do. Every call comes on the user-interface thread.
 #include "discovery/device_table.h"
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,10 @@ public:
     // The toolkit handles its pending input: the only moment STOP can be pressed.
     virtual void processPendingEvents() = 0;
     virtual void closeWindow() = 0;
+    // The system's clipboard takes the text (UTF-8, lines ended by '\n').
+    virtual void copyToClipboard(const std::string& text) = 0;
+    // The system's save dialog, proposing a file name; nullopt when the user cancels.
+    virtual std::optional<std::filesystem::path> askSavePath(const std::string& proposedName) = 0;
 };
 
 } // namespace ombrix::presenter

@@ -1,6 +1,7 @@
 #include "presenter/search_form.h"
 
 #include "design/window_design.h"
+#include "presenter/list_export.h"
 #include "session/error_guard.h"
 
 namespace ombrix::presenter {
@@ -63,6 +64,30 @@ void SearchForm::StringGridClick() {
 
 void SearchForm::StringGridDblClick() {
     guarded([this] { m_session->openWebPage(m_controls.currentRow()); });
+}
+
+void SearchForm::GridMenuClick(design::GridCommand command) {
+    using design::GridCommand;
+    guarded([this, command] {
+        const auto& table = m_session->deviceTable();
+        switch (command) {
+        case GridCommand::Copy:
+            if (const auto row = rowText(table, m_controls.currentRow())) m_controls.copyToClipboard(*row + '\n');
+            return;
+        case GridCommand::CopyAll: m_controls.copyToClipboard(listText(table)); return;
+        case GridCommand::SaveList:
+            if (const auto path = m_controls.askSavePath(std::string(design::SavedListName))) {
+                saveListCsv(*path, m_session->listedTerminals());
+            }
+            return;
+        case GridCommand::OpenWebPage: m_session->openWebPage(m_controls.currentRow()); return;
+        }
+    });
+}
+
+bool SearchForm::gridCommandUsable(design::GridCommand command) {
+    if (command == design::GridCommand::CopyAll || command == design::GridCommand::SaveList) return true;
+    return rowText(m_session->deviceTable(), m_controls.currentRow()).has_value();
 }
 
 void SearchForm::AlterClick() {

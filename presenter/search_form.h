@@ -3,6 +3,7 @@
 // session, and the session's view written onto controls named in design/. A window makes its
 // controls, implements FormControls over them, forwards its toolkit's events to these handlers
 // and hands the listener's calls over to its own thread (see session/session.h).
+#include "design/window_design.h"
 #include "platform/message_boxes.h"
 #include "presenter/form_controls.h"
 #include "session/session.h"
@@ -34,6 +35,10 @@ public:
     void StringGridClick();
     void StringGridDblClick();
     void AlterClick();
+    // The grid's context menu and Ctrl+C: on the current row, the pick unchanged.
+    void GridMenuClick(design::GridCommand command);
+    // Whether the item acts on something now: Copy and Open web page need a terminal's row.
+    bool gridCommandUsable(design::GridCommand command);
     // The window's close box: true when the window may close now (see Session::requestClose).
     bool closeAsked() { return m_session->requestClose(); }
 

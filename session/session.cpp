@@ -84,6 +84,7 @@ void Session::takeInventory() {
         // Nothing to report beyond the empty interface list.
     }
     const auto inventory = discovery::takeInventory(adapters);
+    m_adapters = adapters;
     m_localAddresses = inventory.addresses;
     m_view.appendMemoLines(inventory.reportLines);
     if (auto subnet = discovery::proposeSubnet(m_localAddresses)) m_view.setTargetText(*subnet);
@@ -157,6 +158,11 @@ void Session::pickRow(int row) {
     if (!fields) return;
     m_selectedMac = fields->mac;
     m_view.showEditorFields(*fields);
+}
+
+Inventory Session::listedTerminals() const {
+    return makeInventory(m_search.table().devices(), nullptr, m_adapters, m_search.lostAnswers().value_or(0),
+                         std::nullopt);
 }
 
 void Session::openWebPage(int row) {

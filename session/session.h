@@ -23,6 +23,7 @@
 #include "platform/endpoint_maker.h"
 #include "platform/url_opener.h"
 #include "session/change_journal.h"
+#include "session/inventory.h"
 #include "session/session_view.h"
 
 #include <functional>
@@ -100,6 +101,9 @@ public:
     const std::string& selectedMac() const { return m_selectedMac; }
     bool scanRunning() const { return m_scanRunning; }
     const discovery::DeviceTable& deviceTable() const { return m_search.table(); }
+    // The listed terminals with their findings (shared address, foreign subnet, ...), as the
+    // command line's scan reports them.
+    Inventory listedTerminals() const;
     const discovery::AcknowledgementQueue& acknowledgements() const { return m_search.acknowledgements(); }
     const discovery::DeviceSearch& search() const { return m_search; }
 
@@ -120,6 +124,7 @@ private:
     SessionView& m_view;
     RunOnUiThread m_runOnUiThread;
     discovery::LocalAddressTable m_localAddresses;
+    std::vector<platform::Adapter> m_adapters; // as listed at start-up: the subnets of the findings
     std::string m_selectedMac;
     bool m_scanRunning = false;
     int m_progress = 0;

@@ -16,6 +16,8 @@ public:
     std::map<std::string, bool, std::less<>> checked;
     std::vector<std::string> calls;
     int row = 1;
+    std::string clipboard;
+    std::optional<std::filesystem::path> savePath; // what the save dialog answers
     int tablesShown = 0;
     bool closed = false;
     std::function<void()> onEvents;
@@ -56,6 +58,15 @@ public:
     void closeWindow() override {
         closed = true;
         calls.push_back("close");
+    }
+
+    void copyToClipboard(const std::string& text) override {
+        clipboard = text;
+        calls.push_back("clipboard");
+    }
+    std::optional<std::filesystem::path> askSavePath(const std::string& proposedName) override {
+        calls.push_back("save dialog " + proposedName);
+        return savePath;
     }
 
     std::vector<std::string> callsStartingWith(const std::string& prefix) const {

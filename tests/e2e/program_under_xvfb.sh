@@ -56,6 +56,25 @@ if [ -n "$window" ]; then
   for _ in $(seq 100); do [ "$(searches_from "$out/ta.log" 10.51.1.1)" = 2 ] && break; sleep 0.05; done
   check "Refresh clicked with the mouse searches again" test "$(searches_from "$out/ta.log" 10.51.1.1)" = 2
   sleep 1.2
+
+  # The grid's context menu with the X server's own keys and button: one menu each time, never two.
+  shown_windows() { xdotool search --onlyvisible --pid "$program" 2>/dev/null | wc -l; }
+  menu_opens() { # menu_opens WHAT XDOTOOL-ARGS...
+    local what=$1; shift
+    before=$(shown_windows)
+    xdotool "$@"
+    for _ in $(seq 40); do [ "$(shown_windows)" -gt "$before" ] && break; sleep 0.05; done
+    sleep 0.3
+    check "$what opens one menu" test "$(shown_windows)" = $((before + 1))
+    xdotool key Escape
+    for _ in $(seq 40); do [ "$(shown_windows)" = "$before" ] && break; sleep 0.05; done
+    sleep 0.3
+    check "$what: Escape closes it and no second menu follows" test "$(shown_windows)" = "$before"
+  }
+  xdotool mousemove --window "$window" 80 48 click 1 # row 1 of the grid: the grid has the focus
+  menu_opens "the menu key" key Menu
+  menu_opens "Shift+F10" key shift+F10
+  menu_opens "the right button" mousemove --window "$window" 200 68 click 3
   xdotool mousemove --window "$window" 698 492 click 1
 fi
 for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.05; done

@@ -3,8 +3,12 @@
 #include "ui/qt/device_table_model.h"
 #include "ui/qt/latin1.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,5 +109,17 @@ int TSearchFrm::currentRow() {
 void TSearchFrm::processPendingEvents() { QCoreApplication::processEvents(); }
 
 void TSearchFrm::closeWindow() { close(); }
+
+void TSearchFrm::copyToClipboard(const std::string& text) {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+std::optional<std::filesystem::path> TSearchFrm::askSavePath(const std::string& proposedName) {
+    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Save list as"),
+                                                        QString::fromUtf8(proposedName.c_str()),
+                                                        QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (chosen.isEmpty()) return std::nullopt;
+    return std::filesystem::path(QFile::encodeName(chosen).toStdString());
+}
 
 } // namespace ombrix::ui

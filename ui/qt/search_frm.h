@@ -94,6 +94,8 @@ private:
     int currentRow() override;
     void processPendingEvents() override;
     void closeWindow() override;
+    void copyToClipboard(const std::string& text) override;
+    std::optional<std::filesystem::path> askSavePath(const std::string& proposedName) override;
 
     std::unique_ptr<presenter::SearchForm> m_form;
     DeviceTableModel* m_tableModel = nullptr;

@@ -4,6 +4,7 @@
 #include "design/window_design.h"
 #include "ui/qt/device_table_model.h"
 #include "ui/qt/search_frm.h"
+#include "ui/qt/grid_menu.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -247,6 +248,9 @@ void TSearchFrm::connectHandlers() {
     on(StringGrid, &QTableView::doubleClicked, &SearchForm::StringGridDblClick);
     on(StringGrid->horizontalHeader(), &QHeaderView::sectionDoubleClicked, &SearchForm::StringGridDblClick);
     on(StringGrid->verticalHeader(), &QHeaderView::sectionDoubleClicked, &SearchForm::StringGridDblClick);
+    new GridMenu(
+        *StringGrid, [this](design::GridCommand command) { m_form->GridMenuClick(command); },
+        [this](design::GridCommand command) { return m_form->gridCommandUsable(command); });
 }
 
 } // namespace ombrix::ui

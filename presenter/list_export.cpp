@@ -1,0 +1,63 @@
+#include "presenter/list_export.h"
+
+#include "cli/formats.h"
+#include "cli/shown_text.h"
+#include "cli/words.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace ombrix::presenter {
+namespace {
+
+constexpr int FirstDataColumn = 1; // column 0 is the grid's fixed column
+
+std::string cellsOf(const discovery::DeviceTable& table, int row) {
+    std::string line;
+    for (int column = FirstDataColumn; column < discovery::DeviceTable::ColCount; ++column) {
+        if (column > FirstDataColumn) line.push_back('\t');
+        line.append(cli::shownBytes(table.cell(column, row)));
+    }
+    return line;
+}
+
+std::string pathWords(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return cli::visible(std::string(utf8.begin(), utf8.end()));
+}
+
+} // namespace
+
+std::optional<std::string> rowText(const discovery::DeviceTable& table, int row) {
+    if (row < 1 || row > table.deviceCount()) return std::nullopt;
+    return cellsOf(table, row);
+}
+
+std::string listText(const discovery::DeviceTable& table) {
+    std::string text = cellsOf(table, 0) + '\n';
+    for (int row = 1; row <= table.deviceCount(); ++row) text.append(cellsOf(table, row)).push_back('\n');
+    return text;
+}
+
+void saveListCsv(const std::filesystem::path& path, const session::Inventory& terminals) {
+    std::ostringstream csv;
+    cli::writeReport(csv, cli::inventoryReport(terminals), cli::Format::Csv);
+    std::filesystem::path part = path;
+    part += ".part";
+    std::error_code error;
+    {
+        std::ofstream file(part, std::ios::binary | std::ios::trunc);
+        file << csv.str();
+        file.flush();
+        if (file) {
+            file.close();
+            std::filesystem::rename(part, path, error);
+            if (!error) return;
+        }
+    }
+    std::filesystem::remove(part, error);
+    throw std::runtime_error("The list could not be saved as " + pathWords(path));
+}
+
+} // namespace ombrix::presenter

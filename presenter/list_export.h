@@ -1,0 +1,25 @@
+#pragma once
+// The grid's list out of the window: a row or the whole list as the clipboard takes it, and the
+// list saved as the CSV file that `ombrix scan --format csv` writes (same columns, keys and
+// warnings), so a list saved on site is a site's expectation for the command line.
+#include "discovery/device_table.h"
+#include "session/inventory.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace ombrix::presenter {
+
+// The row's cells as the grid shows them (the fixed column left out), tab-separated; the
+// terminal's bytes read as the grid reads them, with control characters written visibly, so a
+// cell never splits into two. nullopt for a row that lists no device.
+std::optional<std::string> rowText(const discovery::DeviceTable& table, int row);
+// The header row and every device row, each ended by '\n'.
+std::string listText(const discovery::DeviceTable& table);
+
+// Writes the list beside the path and renames it into place once whole, so a failed save never
+// leaves half a file under the chosen name. Throws std::runtime_error saying what failed.
+void saveListCsv(const std::filesystem::path& path, const session::Inventory& terminals);
+
+} // namespace ombrix::presenter

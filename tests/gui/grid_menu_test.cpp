@@ -1,0 +1,177 @@
+// The grid's context menu with the real mouse and keys on the offscreen platform: the right
+// button, the menu key and Shift+F10 open it on the current row without moving it or the pick;
+// Copy, Copy all, Save list as... and Open web page; Ctrl+C.
+#include "tests/gui/window_fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMenu>
+#include <QTimer>
+
+#include <fstream>
+
+namespace ombrix::testing {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+const char* const TerminalA = "00:00:00:00:00:0A,10.51.1.10,255.255.255.0,10.51.1.254,OT-A,sw-a,5051,7,80";
+const char* const TerminalB = "00:00:00:00:00:0B,10.51.2.10,255.255.0.0,0.0.0.0,OT\tB,sw-b,6000,8,8080";
+
+const std::string RowA = "7\tOT-A\t10.51.1.10\t255.255.255.0\t10.51.1.254\t00 00 00 00 00 0A\tsw-a\t5051\t80\n";
+
+// What a menu showed when it opened: its items' texts, whether each could be chosen.
+struct MenuSeen {
+    Texts items;
+    std::vector<bool> enabled;
+    QString shortcutOfFirst;
+};
+
+class GridMenuTest : public WindowTest {
+protected:
+    void openWithTwoTerminals() {
+        a = std::make_unique<SimulatedTerminal>("ta", Texts{"--terminal", TerminalA});
+        b = std::make_unique<SimulatedTerminal>("tb", Texts{"--terminal", TerminalB});
+        open();
+        ASSERT_EQ(rowCount(), 4);
+        clickRow(1); // the pick: terminal A
+        QApplication::clipboard()->clear();
+    }
+
+    // Once the menu is open, reads it and chooses the item at `index` with the arrow keys and
+    // Return, as a person would; index -1 closes it with Escape. Polls for 5 s at most.
+    void whenMenuOpens(int index) {
+        auto tries = std::make_shared<int>(0);
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [this, index, tries, poll] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) {
+                if (++*tries < 500) QTimer::singleShot(10, *poll);
+                return;
+            }
+            seen = MenuSeen{};
+            for (QAction* action : menu->actions()) {
+                seen.items.push_back(action->text().toStdString());
+                seen.enabled.push_back(action->isEnabled());
+            }
+            seen.shortcutOfFirst = menu->actions().front()->shortcut().toString();
+            if (index < 0) {
+                QTest::keyClick(menu, Qt::Key_Escape);
+                return;
+            }
+            for (int i = 0; i <= index; ++i) QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        };
+        QTimer::singleShot(0, *poll);
+    }
+
+    // Once a file dialog is modal, hands it to `act`. Polls for 5 s at most.
+    void whenDialogOpens(std::function<void(QFileDialog*)> act) {
+        auto tries = std::make_shared<int>(0);
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [act, tries, poll] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible()) {
+                act(dialog);
+            } else if (++*tries < 500) {
+                QTimer::singleShot(10, *poll);
+            }
+        };
+        QTimer::singleShot(0, *poll);
+    }
+
+    void rightClickRow(int row) {
+        auto* grid = window->StringGrid;
+        const QRect place = grid->visualRect(grid->model()->index(row - 1, 2));
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, place.center());
+    }
+
+    std::string clipboard() const { return QApplication::clipboard()->text().toStdString(); }
+    int currentRow() const { return window->StringGrid->currentIndex().row() + 1; }
+
+    void expectPickOfA() {
+        EXPECT_EQ(currentRow(), 1);
+        EXPECT_EQ(window->session().selectedMac(), "00 00 00 00 00 0A");
+        EXPECT_EQ(window->IP4->text(), "10");
+        EXPECT_EQ(window->Edit7->text(), "7");
+    }
+
+    std::unique_ptr<SimulatedTerminal> a, b;
+    MenuSeen seen;
+};
+
+TEST_F(GridMenuTest, TheRightButtonTheMenuKeyAndShiftF10OpenTheMenuOnTheCurrentRowAndNeverMoveIt) {
+    openWithTwoTerminals();
+
+    whenMenuOpens(0); // Copy
+    rightClickRow(2); // on B's row: the menu still acts on A's, the current one
+    EXPECT_EQ(seen.items, (Texts{"Copy", "Copy all", "Save list as...", "Open web page"}));
+    EXPECT_EQ(seen.enabled, (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(seen.shortcutOfFirst, "Ctrl+C");
+    EXPECT_EQ(clipboard(), RowA);
+    expectPickOfA();
+
+    window->StringGrid->setFocus();
+    whenMenuOpens(1); // Copy all
+    QTest::keyClick(window->StringGrid, Qt::Key_Menu);
+    const std::string all = clipboard();
+    EXPECT_EQ(all.substr(0, all.find('\n')),
+              "Terminal ID\tModel Name\tIP Address\tSubnet mask\tGateway\tMAC Address\tSoftware IP\tSoftware "
+              "Port\tWEB Port");
+    // B's tab shows visibly: a row stays one row, its cells stay nine.
+    EXPECT_NE(all.find(RowA), std::string::npos) << all;
+    EXPECT_NE(all.find("8\tOT\\x09B\t10.51.2.10\t"), std::string::npos) << all;
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 3);
+    expectPickOfA();
+
+    whenMenuOpens(3); // Open web page
+    QTest::keyClick(window->StringGrid, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(opener.opened, Texts{"http://10.51.1.10:80"});
+    expectPickOfA();
+
+    QApplication::clipboard()->clear();
+    QTest::keyClick(window->StringGrid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard(), RowA);
+
+    // On the empty trailing row, Copy and Open web page have nothing to act on.
+    QTest::keyClick(window->StringGrid, Qt::Key_Down);
+    QTest::keyClick(window->StringGrid, Qt::Key_Down);
+    ASSERT_EQ(currentRow(), 3);
+    whenMenuOpens(-1);
+    QTest::keyClick(window->StringGrid, Qt::Key_Menu);
+    EXPECT_EQ(seen.enabled, (std::vector<bool>{false, true, true, false}));
+    EXPECT_TRUE(boxes.exceptions.empty());
+}
+
+TEST_F(GridMenuTest, SaveListAsWritesWhatScanWritesAndAPlaceThatCannotBeWrittenIsSaid) {
+    openWithTwoTerminals();
+    const auto folder = std::filesystem::temp_directory_path() / ("ombrix-gui-list-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const auto saveAs = [this](const QString& path) {
+        whenDialogOpens([path](QFileDialog* dialog) {
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept(); // as the Save button does
+        });
+        whenMenuOpens(2); // Save list as...
+        QTest::keyClick(window->StringGrid, Qt::Key_Menu);
+    };
+
+    saveAs(QString::fromStdString((folder / "site.csv").string()));
+    std::ifstream saved(folder / "site.csv", std::ios::binary);
+    const std::string csv{std::istreambuf_iterator<char>(saved), {}};
+    EXPECT_EQ(csv.substr(0, csv.find('\n')),
+              "mac,model,ip,mask,gateway,terminal_id,software_ip,software_port,web_port,seen_from,warnings");
+    EXPECT_NE(csv.find("00 00 00 00 00 0A,OT-A,10.51.1.10,255.255.255.0,10.51.1.254,7,sw-a,5051,80,10.51.1.1,\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_FALSE(std::filesystem::exists(folder / "site.csv.part"));
+    expectPickOfA();
+
+    saveAs("/proc/terminals.csv");
+    EXPECT_EQ(boxes.exceptions, Texts{"The list could not be saved as /proc/terminals.csv"});
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+} // namespace ombrix::testing
