@@ -63,9 +63,11 @@ void GridMenu::popUp(const QPoint& globalPosition) {
     QMenu menu(&m_grid);
     menu.setObjectName(QStringLiteral("GridMenu"));
     for (const auto& item : design::GridMenu) {
-        QAction* action = menu.addAction(QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size())));
+        QAction* action =
+            menu.addAction(QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size())));
         if (!item.shortcut.empty()) {
-            action->setShortcut(QKeySequence(QString::fromUtf8(item.shortcut.data(), static_cast<qsizetype>(item.shortcut.size()))));
+            action->setShortcut(
+                QKeySequence(QString::fromUtf8(item.shortcut.data(), static_cast<qsizetype>(item.shortcut.size()))));
             action->setShortcutVisibleInContextMenu(true);
         }
         action->setData(static_cast<int>(item.command));

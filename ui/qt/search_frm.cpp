@@ -115,9 +115,9 @@ void TSearchFrm::copyToClipboard(const std::string& text) {
 }
 
 std::optional<std::filesystem::path> TSearchFrm::askSavePath(const std::string& proposedName) {
-    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Save list as"),
-                                                        QString::fromUtf8(proposedName.c_str()),
-                                                        QStringLiteral("CSV files (*.csv);;All files (*)"));
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save list as"), QString::fromUtf8(proposedName.c_str()),
+                                     QStringLiteral("CSV files (*.csv);;All files (*)"));
     if (chosen.isEmpty()) return std::nullopt;
     return std::filesystem::path(QFile::encodeName(chosen).toStdString());
 }

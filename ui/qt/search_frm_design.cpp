@@ -3,8 +3,8 @@
 // pixels at 96 dots per inch and do not follow the system's font or scale settings.
 #include "design/window_design.h"
 #include "ui/qt/device_table_model.h"
-#include "ui/qt/search_frm.h"
 #include "ui/qt/grid_menu.h"
+#include "ui/qt/search_frm.h"
 
 #include <QFile>
 #include <QFontDatabase>
