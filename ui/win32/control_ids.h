@@ -22,6 +22,8 @@ inline int controlIdOf(std::string_view name) {
 // The grid's notifications to its parent, as WM_COMMAND codes.
 inline constexpr int GridPickedCode = 1;        // the current cell moved by mouse or key
 inline constexpr int GridDoubleClickedCode = 2; // a double-click anywhere on the grid
+inline constexpr int GridMenuCode = 3;          // the context menu asked for (right button, menu key, Shift+F10)
+inline constexpr int GridCopyCode = 4;          // Ctrl+C
 
 // The window's class, as tests look for it.
 inline constexpr const char* WindowClassName = "TSearchFrm";

@@ -109,6 +109,9 @@ LRESULT DeviceGrid::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_LBUTTONDBLCLK: notify(GridDoubleClickedCode); return 0;
+    // The right button moves nothing; the system turns its release, the menu key and Shift+F10
+    // into WM_CONTEXTMENU.
+    case WM_CONTEXTMENU: askForMenu(lParam); return 0;
     case WM_KEYDOWN:
         if (key(wParam)) return 0;
         break;
@@ -223,6 +226,10 @@ bool DeviceGrid::key(WPARAM virtualKey) {
     case VK_NEXT: moved = m_layout.moveCurrent(0, m_layout.pageRows()); break;
     case VK_HOME: moved = m_layout.moveCurrent(-m_layout.columnCount(), 0); break;
     case VK_END: moved = m_layout.moveCurrent(m_layout.columnCount(), 0); break;
+    case 'C':
+        if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return false;
+        notify(GridCopyCode);
+        return true;
     default: return false;
     }
     if (moved) {
@@ -231,6 +238,17 @@ bool DeviceGrid::key(WPARAM virtualKey) {
         notify(GridPickedCode);
     }
     return true;
+}
+
+void DeviceGrid::askForMenu(LPARAM screenPoint) {
+    if (screenPoint == -1) {
+        const auto box = m_layout.boxOf(m_layout.current());
+        m_menuPoint = box ? POINT{box->left + box->width / 2, box->top + box->height / 2} : POINT{0, 0};
+        ClientToScreen(m_window, &m_menuPoint);
+    } else {
+        m_menuPoint = {static_cast<short>(LOWORD(screenPoint)), static_cast<short>(HIWORD(screenPoint))};
+    }
+    notify(GridMenuCode);
 }
 
 void DeviceGrid::notify(int code) {

@@ -32,6 +32,9 @@ public:
     void reload();
     // Table numbering: row 1 is the first device.
     int currentRow() const { return m_layout.current().row; }
+    // Where the last context menu was asked for, in screen coordinates: the mouse's place, or
+    // for the keyboard the current cell's middle.
+    POINT menuPoint() const { return m_menuPoint; }
 
 private:
     DeviceGrid(const DpiScale& scale, const discovery::DeviceTable& table);
@@ -47,6 +50,7 @@ private:
     void dragColumnEdge(int x);
     bool key(WPARAM virtualKey);
     void notify(int code);
+    void askForMenu(LPARAM screenPoint);
     std::string tableText() const;
 
     HWND m_window = nullptr;
@@ -58,6 +62,7 @@ private:
         int column, startX, startWidth;
     };
     std::optional<Sizing> m_sizing;
+    POINT m_menuPoint{};
 };
 
 } // namespace ombrix::ui

@@ -117,6 +117,8 @@ void TSearchFrm::command(int id, int code) {
     if (id == controlIdOf("StringGrid")) {
         if (code == GridPickedCode) runHandler(&presenter::SearchForm::StringGridClick);
         if (code == GridDoubleClickedCode) runHandler(&presenter::SearchForm::StringGridDblClick);
+        if (code == GridMenuCode) runHandler([this] { showGridMenu(); });
+        if (code == GridCopyCode) runHandler([this] { m_form->GridMenuClick(design::GridCommand::Copy); });
         return;
     }
     if (code != BN_CLICKED) return;

@@ -80,6 +80,11 @@ private:
     int currentRow() override;
     void processPendingEvents() override;
     void closeWindow() override;
+    void copyToClipboard(const std::string& text) override;
+    std::optional<std::filesystem::path> askSavePath(const std::string& proposedName) override;
+
+    // grid_menu.cpp: the grid's context menu from design/, at the grid's menu point.
+    void showGridMenu();
 
     DpiScale m_scale;
     HWND m_window = nullptr;

@@ -1,0 +1,246 @@
+// The Windows window's grid menu with input through the system's own queue (SendInput): the right
+// button, the menu key and Shift+F10 open it on the current row without moving it or the pick;
+// its items are chosen with arrow keys and Return from another thread, as a person's keys come
+// while the menu's own loop runs. Ctrl+C copies the row; the clipboard holds UTF-16 text.
+#include "tests/win32/window_fixture.h"
+#include "ui/win32/control_ids.h"
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace ombrix::ui {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+void sendKeys(std::initializer_list<std::pair<WORD, bool>> strokes) { // (key, down)
+    std::vector<INPUT> inputs;
+    for (auto [key, down] : strokes) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void press(WORD key) { sendKeys({{key, true}, {key, false}}); }
+
+// The right button pressed and released at a point on the screen.
+void rightClickAt(POINT screen) {
+    SetCursorPos(screen.x, screen.y);
+    INPUT inputs[2]{};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+std::string utf8(const wchar_t* text) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(std::max(length, 1)) - 1, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), length, nullptr, nullptr);
+    return out;
+}
+
+std::string clipboardText() {
+    if (!OpenClipboard(nullptr)) return "(clipboard busy)";
+    std::string text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = utf8(static_cast<const wchar_t*>(GlobalLock(data)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void emptyClipboard() {
+    if (!OpenClipboard(nullptr)) return;
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+// A popup menu shown by this process, if any.
+HWND shownMenu() {
+    HWND menu = FindWindowA("#32768", nullptr);
+    return menu && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+class GridMenuTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        open();
+        gridMouse(WM_LBUTTONDOWN, 3, 1); // the pick: the first terminal
+        SetForegroundWindow(frm->window());
+        SetFocus(frm->StringGrid);
+        pump();
+        emptyClipboard();
+    }
+    void TearDown() override {
+        if (chooser.joinable()) chooser.join();
+        WindowTest::TearDown();
+    }
+
+    // From another thread, once the menu shows: reads its items, then goes down to item `index`
+    // and presses Return (Escape for -1). At most 5 s.
+    void chooseOnceShown(int index) {
+        if (chooser.joinable()) chooser.join();
+        done = false;
+        chooser = std::thread([this, index] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            HWND menu = nullptr;
+            while (!(menu = shownMenu()) && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (menu) {
+                readItems(reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0)));
+                if (index < 0) {
+                    press(VK_ESCAPE);
+                } else {
+                    for (int i = 0; i <= index; ++i) press(VK_DOWN);
+                    press(VK_RETURN);
+                }
+            }
+            done = true;
+        });
+    }
+    // From another thread, once the save dialog shows: the file name set to `path`, then Return.
+    void saveOnceAsked(const std::wstring& path) {
+        if (chooser.joinable()) chooser.join();
+        done = false;
+        chooser = std::thread([this, path] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            HWND menu = nullptr;
+            while (!(menu = shownMenu()) && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            for (int i = 0; menu && i < 3; ++i) press(VK_DOWN);
+            if (menu) press(VK_RETURN);
+            HWND dialog = nullptr;
+            while (!(dialog = FindWindowW(L"#32770", L"Save list as")) && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (dialog) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the dialog fills itself in
+                savedTitle = true;
+                HWND name = GetDlgItem(dialog, 0x47C);       // the file name box (cmb13)
+                if (!name) name = GetDlgItem(dialog, 0x480); // or the older edit (edt1)
+                SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+                SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+            }
+            done = true;
+        });
+    }
+    void readItems(HMENU menu) {
+        items.clear();
+        enabled.clear();
+        for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+            wchar_t caption[128] = {};
+            GetMenuStringW(menu, static_cast<UINT>(i), caption, 128, MF_BYPOSITION);
+            items.push_back(utf8(caption));
+            enabled.push_back((GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) == 0);
+        }
+    }
+    // The loop runs until the chooser is done and the window has handled what followed.
+    void pumpUntilChosen() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done && std::chrono::steady_clock::now() < until) {
+            pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        for (int i = 0; i < 20; ++i) {
+            pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    POINT gridScreenPoint(int column, int row) {
+        const LPARAM at = gridPoint(column, row);
+        POINT point{LOWORD(at), HIWORD(at)};
+        ClientToScreen(frm->StringGrid, &point);
+        return point;
+    }
+    void expectPickOfTheFirst() {
+        EXPECT_EQ(text(frm->MacS), "00 0E C6 00 00 A1");
+        EXPECT_EQ(text(frm->IP4), "10");
+    }
+
+    std::thread chooser;
+    bool savedTitle = false;
+    std::atomic<bool> done{false};
+    Texts items;
+    std::vector<bool> enabled;
+};
+
+const std::string RowA = "161\tOT-100\t10.0.0.10\t255.255.255.0\t10.0.0.1\t00 0E C6 00 00 A1\tsw\t5051\t80\r\n";
+
+TEST_F(GridMenuTest, TheRightButtonTheMenuKeyAndShiftF10OpenItOnTheCurrentRowAndNeverMoveIt) {
+    chooseOnceShown(0);                  // Copy
+    rightClickAt(gridScreenPoint(3, 2)); // on the second row: the menu acts on the first, the current one
+    pumpUntilChosen();
+    EXPECT_EQ(items, (Texts{"Copy\tCtrl+C", "Copy all", "Save list as...", "Open web page"}));
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(clipboardText(), RowA);
+    expectPickOfTheFirst();
+
+    chooseOnceShown(1); // Copy all
+    press(VK_APPS);
+    pumpUntilChosen();
+    const std::string all = clipboardText();
+    EXPECT_EQ(all.substr(0, all.find('\r')), "Terminal ID\tModel Name\tIP Address\tSubnet mask\tGateway\tMAC "
+                                             "Address\tSoftware IP\tSoftware Port\tWEB Port");
+    EXPECT_NE(all.find(RowA), std::string::npos) << all;
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 3);
+    expectPickOfTheFirst();
+
+    chooseOnceShown(3); // Open web page
+    sendKeys({{VK_SHIFT, true}, {VK_F10, true}, {VK_F10, false}, {VK_SHIFT, false}});
+    pumpUntilChosen();
+    EXPECT_EQ(opener.opened, Texts{"http://10.0.0.10:80"});
+    expectPickOfTheFirst();
+
+    emptyClipboard();
+    sendKeys({{VK_CONTROL, true}, {'C', true}, {'C', false}, {VK_CONTROL, false}});
+    pumpUntilChosen();
+    EXPECT_EQ(clipboardText(), RowA);
+
+    // On the empty trailing row, Copy and Open web page have nothing to act on.
+    press(VK_DOWN);
+    press(VK_DOWN);
+    pumpUntilChosen();
+    chooseOnceShown(-1);
+    press(VK_APPS);
+    pumpUntilChosen();
+    EXPECT_EQ(enabled, (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(shownMenu(), nullptr);
+    EXPECT_TRUE(boxes.exceptions.empty());
+}
+
+TEST_F(GridMenuTest, SaveListAsAsksTheSystemsSaveDialogAndWritesWhatScanWrites) {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    const std::filesystem::path path = std::filesystem::path(folder) / L"ombrix-list-\u00e9.csv";
+    std::filesystem::remove(path);
+    saveOnceAsked(path.wstring());
+    press(VK_APPS);
+    pumpUntilChosen();
+    EXPECT_TRUE(savedTitle);
+    std::ifstream saved(path, std::ios::binary);
+    const std::string csv{std::istreambuf_iterator<char>(saved), {}};
+    EXPECT_EQ(csv.substr(0, csv.find('\n')),
+              "mac,model,ip,mask,gateway,terminal_id,software_ip,software_port,web_port,seen_from,warnings");
+    EXPECT_NE(csv.find("00 0E C6 00 00 A1,OT-100,10.0.0.10,255.255.255.0,10.0.0.1,161,sw,5051,80,10.0.0.1,\n"),
+              std::string::npos)
+        << csv;
+    expectPickOfTheFirst();
+    EXPECT_TRUE(boxes.exceptions.empty());
+    saved.close();
+    std::filesystem::remove(path);
+}
+
+} // namespace
+} // namespace ombrix::ui

@@ -1,0 +1,63 @@
+#pragma once
+// The Windows window in the test's own process, on recorded platform parts, with a bounded
+// message loop.
+#include "testkit/answers.h"
+#include "testkit/doubles.h"
+#include "tests/win32/window_checks.h"
+#include "ui/win32/search_frm.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ombrix::ui {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        adapters.adapters = {ombrix::testing::adapter({{"10.0.0.1", "255.255.255.0"}}, "10.0.0.254")};
+        endpoint.answers = {ombrix::testing::searchAnswer(0xA1, {10, 0, 0, 10}, 80),
+                            ombrix::testing::searchAnswer(0xB2, {10, 0, 0, 20}, 8080)};
+    }
+    void TearDown() override {
+        frm.reset();
+        pump();
+    }
+
+    void open(int dotsPerInch = 96) {
+        frm = std::make_unique<TSearchFrm>(SearchFrmServices{{endpoint, adapters, pause, opener}, boxes},
+                                           DpiScale(dotsPerInch));
+        frm->show();
+        pump();
+    }
+    // The message loop's work so far, bounded.
+    void pump() {
+        MSG message;
+        for (int i = 0; i < 10000 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
+            if (message.message == WM_QUIT) return;
+            if (frm)
+                frm->dispatch(message);
+            else
+                DispatchMessageA(&message);
+        }
+    }
+    void click(HWND button) { SendMessageA(button, BM_CLICK, 0, 0); }
+    LPARAM gridPoint(int column, int row) const {
+        int x = 0;
+        for (int c = 0; c < column; ++c) x += design::GridColumnWidths[c];
+        return MAKELPARAM(x + 5, row * design::GridRowHeight + 5);
+    }
+    void gridMouse(UINT message, int column, int row) {
+        SendMessageA(frm->StringGrid, message, MK_LBUTTON, gridPoint(column, row));
+    }
+    std::string text(HWND control) { return ombrix::testing::windowText(control); }
+
+    ombrix::testing::RecordingEndpoint endpoint;
+    ombrix::testing::FixedAdapterListing adapters;
+    ombrix::testing::RecordingPause pause;
+    ombrix::testing::RecordingUrlOpener opener;
+    ombrix::testing::RecordingBoxes boxes;
+    std::unique_ptr<TSearchFrm> frm;
+};
+
+} // namespace ombrix::ui
