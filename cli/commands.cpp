@@ -125,21 +125,25 @@ int runInterfaces(Environment& env) {
     return ExitSuccess;
 }
 
+// A site's expected terminals from a CSV file; false after saying what is wrong with it.
+bool readExpectation(Environment& env, const std::string& path, BatchFile& expected) {
+    std::string why;
+    const auto text = readWholeFile(path, why);
+    if (!text) {
+        env.err << "ombrix: " << why << '\n';
+        return false;
+    }
+    expected = readBatchFile(*text);
+    if (!expected.problems.empty() && !expected.nothingToApply) {
+        printProblems(env, shownBytes(path) + ": ", expected.problems);
+        return false;
+    }
+    return true;
+}
+
 int runScan(Environment& env, const SearchOptions& search, Format format) {
     BatchFile expected;
-    if (search.expect) {
-        std::string why;
-        const auto text = readWholeFile(*search.expect, why);
-        if (!text) {
-            env.err << "ombrix: " << why << '\n';
-            return ExitUsage;
-        }
-        expected = readBatchFile(*text);
-        if (!expected.problems.empty() && !expected.nothingToApply) {
-            printProblems(env, shownBytes(*search.expect) + ": ", expected.problems);
-            return ExitUsage;
-        }
-    }
+    if (search.expect && !readExpectation(env, *search.expect, expected)) return ExitUsage;
     CommandRun run(env, search.waitMs);
     const auto inventory = run.search(search);
     if (!inventory) return ExitFailure;
@@ -298,6 +302,9 @@ extern "C" void askStop(int) { stopAsked = 1; }
 } // namespace
 
 int runWatch(Environment& env, const WatchOptions& options) {
+    BatchFile expected;
+    if (options.expect && !readExpectation(env, *options.expect, expected)) return ExitUsage;
+    SiteMarks marks;
     stopAsked = 0;
     const auto previousInt = std::signal(SIGINT, askStop);
     const auto previousTerm = std::signal(SIGTERM, askStop);
@@ -320,20 +327,32 @@ int runWatch(Environment& env, const WatchOptions& options) {
             gone += event.kind == session::WatchEventKind::Gone;
             env.out << (options.jsonLines ? watchJsonLine(time, event) : watchText(time, event)) << '\n' << std::flush;
         }
+        if (!options.expect) continue;
+        for (const auto& check : marks.changed(checkSite(expected.entries, *inventory))) {
+            env.out << (options.jsonLines ? expectationJsonLine(time, check) : expectationText(time, check)) << '\n'
+                    << std::flush;
+        }
     }
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
-    const std::string summary = std::to_string(searches) + " searches; " + std::to_string(watch.terminalsKept()) +
-                                " terminals listed now; " + std::to_string(appeared) + " appeared, " +
-                                std::to_string(changed) + " changed, " + std::to_string(gone) + " gone";
+    std::string summary = std::to_string(searches) + " searches; " + std::to_string(watch.terminalsKept()) +
+                          " terminals listed now; " + std::to_string(appeared) + " appeared, " + std::to_string(changed) +
+                          " changed, " + std::to_string(gone) + " gone";
+    if (options.expect) {
+        summary += "; expected and now missing " + std::to_string(marks.missing()) + ", different " +
+                   std::to_string(marks.different());
+    }
     if (options.jsonLines) {
         env.out << "{\"time\":\"" << journal::utcNow() << "\",\"event\":\"summary\",\"searches\":" << searches
                 << ",\"listed\":" << watch.terminalsKept() << ",\"appeared\":" << appeared << ",\"changed\":" << changed
-                << ",\"gone\":" << gone << "}\n";
+                << ",\"gone\":" << gone;
+        if (options.expect) env.out << ",\"missing\":" << marks.missing() << ",\"different\":" << marks.different();
+        env.out << "}\n";
     } else {
         env.out << "watched: " << summary << '\n';
     }
-    return ExitSuccess;
+    const bool siteDiffers = marks.missing() > 0 || marks.different() > 0;
+    return siteDiffers ? ExitFailure : ExitSuccess;
 }
 
 int runLog(Environment& env, const std::optional<std::string>& since, const std::optional<std::string>& macText,

@@ -63,6 +63,7 @@ struct WatchOptions {
     int goneAfter = 3;       // missed searches before a terminal is gone
     int count = 0;           // searches to make; 0: until Ctrl+C or SIGTERM
     bool jsonLines = false;
+    std::optional<std::string> expect; // a CSV file of the terminals the site should have
 };
 
 struct ChangeOptions {

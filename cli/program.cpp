@@ -311,6 +311,11 @@ int runProgram(int argc, char** argv, Environment& env) {
     watch->add_option("--count", a.watch.count, "Stop after this many searches (default: at Ctrl+C or SIGTERM).")
         ->type_name("N")
         ->check(numberIn(1, 1000000));
+    watch
+        ->add_option("--expect", a.watch.expect,
+                     "Also tell each terminal whose mark against this CSV file of the site's terminals changes "
+                     "(ok, missing, new, different); exit 1 when one is missing or different at the end.")
+        ->type_name("FILE");
     watch->add_option("--format", a.watchFormat, "Lines as text or jsonl (default text).")->type_name("FORMAT");
 
     auto* report = addCommand(app, Commands[7], a);

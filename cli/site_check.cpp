@@ -44,6 +44,33 @@ std::vector<SiteCheck> checkSite(const std::vector<BatchEntry>& expected, const 
     return checks;
 }
 
+const char* siteMarkName(SiteMark mark) {
+    switch (mark) {
+    case SiteMark::Ok: return "ok";
+    case SiteMark::Missing: return "missing";
+    case SiteMark::New: return "new";
+    case SiteMark::Different: return "different";
+    }
+    return "";
+}
+
+std::vector<SiteCheck> SiteMarks::changed(const std::vector<SiteCheck>& checks) {
+    std::map<protocol::MacAddress, std::string> now;
+    std::vector<SiteCheck> changes;
+    m_missing = m_different = 0;
+    for (const SiteCheck& check : checks) {
+        m_missing += check.mark == SiteMark::Missing;
+        m_different += check.mark == SiteMark::Different;
+        const std::string words = siteMarkWords(check);
+        const auto before = m_marks.find(check.mac);
+        const bool told = before == m_marks.end() ? check.mark != SiteMark::Ok : before->second != words;
+        if (told) changes.push_back(check);
+        now.emplace(check.mac, words);
+    }
+    m_marks = std::move(now);
+    return changes;
+}
+
 std::string siteMarkWords(const SiteCheck& check) {
     switch (check.mark) {
     case SiteMark::Ok: return "ok";

@@ -4,6 +4,7 @@
 // writes: a mac column and any of the settings' columns; what a line leaves empty is not compared.
 #include "cli/batch_plan.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,23 @@ std::vector<SiteCheck> checkSite(const std::vector<BatchEntry>& expected, const 
 
 // "ok", "missing", "new", "different: ip, mask"
 std::string siteMarkWords(const SiteCheck& check);
+// "ok", "missing", "new", "different"
+const char* siteMarkName(SiteMark mark);
+
+// A site's expectation followed search after search (`ombrix watch --expect`): the checks whose
+// mark changed since the search before; the first search tells every mark but ok. Only the MACs
+// of the last search's checks are kept, so memory stays as large as the site.
+class SiteMarks {
+public:
+    std::vector<SiteCheck> changed(const std::vector<SiteCheck>& checks);
+    // Expected terminals missing or different in the last search.
+    std::size_t missing() const { return m_missing; }
+    std::size_t different() const { return m_different; }
+
+private:
+    std::map<protocol::MacAddress, std::string> m_marks; // as siteMarkWords says them
+    std::size_t m_missing = 0;
+    std::size_t m_different = 0;
+};
 
 } // namespace ombrix::cli

@@ -96,4 +96,19 @@ std::string watchJsonLine(const std::string& time, const session::WatchEvent& e)
     return line.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+std::string expectationText(const std::string& time, const SiteCheck& check) {
+    std::string line = time;
+    line.append("  expected  ").append(macText(check.mac)).append("  ").append(siteMarkWords(check));
+    return visible(line);
+}
+
+std::string expectationJsonLine(const std::string& time, const SiteCheck& check) {
+    json line = {{"time", time}, {"event", "expected"}, {"mac", macText(check.mac)}, {"mark", siteMarkName(check.mark)}};
+    if (check.mark == SiteMark::Different) {
+        line["settings"] = json::array();
+        for (const auto setting : check.differing) line["settings"].push_back(config::settingName(setting));
+    }
+    return line.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 } // namespace ombrix::cli

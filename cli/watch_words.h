@@ -1,5 +1,6 @@
 #pragma once
 // `ombrix watch`'s lines: one per event, as text for a person or as a JSON object per line.
+#include "cli/site_check.h"
 #include "session/site_watch.h"
 
 #include <string>
@@ -8,5 +9,9 @@ namespace ombrix::cli {
 
 std::string watchText(const std::string& time, const session::WatchEvent& event);
 std::string watchJsonLine(const std::string& time, const session::WatchEvent& event);
+
+// A terminal whose mark against the site's expectation changed: "TIME  expected  MAC  missing".
+std::string expectationText(const std::string& time, const SiteCheck& check);
+std::string expectationJsonLine(const std::string& time, const SiteCheck& check);
 
 } // namespace ombrix::cli

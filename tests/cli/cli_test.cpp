@@ -574,34 +574,46 @@ TEST_F(CliTest, EveryChangeIsJournalledAndLogReadsItBack) {
     std::filesystem::remove_all(data);
 }
 
-TEST_F(CliTest, WatchTellsWhatAppearsChangesAndGoesAndStopsOnSigterm) {
+TEST_F(CliTest, WatchTellsWhatAppearsChangesAndGoesAgainstTheSitesExpectationAndStopsOnSigterm) {
     auto a = std::make_unique<SimulatedTerminal>("ta", Texts{"--terminal", TerminalA});
+    const std::string site = writeFile("site.csv", "mac,ip\n00:0E:C6:00:00:0A,10.51.1.10\n00:0E:C6:00:00:0B,\n");
     // In the background, its lines read as they come; --count bounds it if an event never comes.
-    const std::string script = writeFile(
-        "watch.sh", "echo $$\nexec " + commandLine({"watch", "--interval", "1", "--count", "60", "--format", "jsonl"}) +
-                        " 2>/dev/null\n");
+    const std::string script =
+        writeFile("watch.sh", "echo $$\nexec " +
+                                  commandLine({"watch", "--interval", "1", "--count", "60", "--format", "jsonl",
+                                               "--expect", site}) +
+                                  " 2>/dev/null\n");
     FILE* pipe = popen(("sh " + script).c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     char buffer[4096];
     ASSERT_TRUE(fgets(buffer, sizeof buffer, pipe));
     const pid_t watcher = std::atoi(buffer);
     std::vector<nlohmann::json> seen;
-    auto waitFor = [&](const std::string& event, const std::string& mac) {
+    // Reads lines up to the first of that event for that MAC (and mark, for "expected").
+    auto waitFor = [&](const std::string& event, const std::string& mac, const std::string& mark = "") {
         while (fgets(buffer, sizeof buffer, pipe)) {
             seen.push_back(nlohmann::json::parse(buffer, nullptr, false));
             const auto& line = seen.back();
-            if (line.is_object() && line.value("event", "") == event && line.value("mac", "") == mac) return true;
+            if (line.is_object() && line.value("event", "") == event && line.value("mac", "") == mac &&
+                line.value("mark", "") == mark) {
+                return true;
+            }
         }
         return false;
     };
     ASSERT_TRUE(waitFor("appeared", "00 0E C6 00 00 0A"));
+    ASSERT_TRUE(waitFor("expected", "00 0E C6 00 00 0B", "missing"));
     auto b = std::make_unique<SimulatedTerminal>("tb", Texts{"--terminal", TerminalB});
     ASSERT_TRUE(waitFor("appeared", "00 0E C6 00 00 0B"));
+    ASSERT_TRUE(waitFor("expected", "00 0E C6 00 00 0B", "ok"));
     a = std::make_unique<SimulatedTerminal>(
         "ta", Texts{"--terminal", "00:0E:C6:00:00:0A,10.51.1.11,255.255.255.0,10.51.1.254,Caf\xE9,sw-a,5051,7,80"});
     ASSERT_TRUE(waitFor("changed", "00 0E C6 00 00 0A"));
     EXPECT_EQ(seen.back()["changes"]["ip"], (std::vector<std::string>{"10.51.1.10", "10.51.1.11"}));
+    ASSERT_TRUE(waitFor("expected", "00 0E C6 00 00 0A", "different"));
+    EXPECT_EQ(seen.back()["settings"], std::vector<std::string>{"ip"});
     b.reset();
+    ASSERT_TRUE(waitFor("expected", "00 0E C6 00 00 0B", "missing")); // at once, before it is gone
     ASSERT_TRUE(waitFor("gone", "00 0E C6 00 00 0B"));
     kill(watcher, SIGTERM);
     ASSERT_TRUE(waitFor("summary", ""));
@@ -609,8 +621,10 @@ TEST_F(CliTest, WatchTellsWhatAppearsChangesAndGoesAndStopsOnSigterm) {
     EXPECT_EQ(seen.back()["changed"], 1);
     EXPECT_EQ(seen.back()["gone"], 1);
     EXPECT_EQ(seen.back()["listed"], 1);
+    EXPECT_EQ(seen.back()["missing"], 1);
+    EXPECT_EQ(seen.back()["different"], 1);
     const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1); // the site is not as expected
 }
 
 } // namespace
