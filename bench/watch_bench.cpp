@@ -1,0 +1,122 @@
+// ombrix-bench-watch: `ombrix watch`'s own loop (cli::runWatch, the session's search, the site
+// watch, the lines it prints) over 10,000 searches of a site whose terminals appear, change and
+// vanish. The network is a scripted endpoint that answers each broadcast at once and the pauses
+// do not sleep, so hours of watching take seconds; what is measured is the program's memory, not
+// the network's. Prints the resident memory after the first 100 searches and after the last, and
+// the events against those the script makes.
+#include "cli/commands.h"
+#include "testkit/answers.h"
+#include "testkit/doubles.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <streambuf>
+
+namespace {
+
+using namespace ombrix;
+
+constexpr int Searches = 10'000;
+constexpr int Steady = 40;    // always there, each with its own address
+constexpr int Stay = 5;       // searches a churning terminal answers
+constexpr int GoneAfter = 3;  // the watch's default
+constexpr int ChangeEvery = 10; // terminal 1 changes its terminal ID this often
+
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+protocol::Bytes answer(int index, int terminalId) {
+    protocol::DeviceRecord r = testing::deviceRecord(0, {10, 60, static_cast<std::uint8_t>(index / 250),
+                                                         static_cast<std::uint8_t>(index % 250 + 1)});
+    r.mac = {0x00, 0x0E, 0xC6, 0x01, static_cast<std::uint8_t>(index >> 8), static_cast<std::uint8_t>(index)};
+    r.terminalId = static_cast<std::uint16_t>(terminalId);
+    return protocol::encodeDeviceRecord(r);
+}
+
+// Answers the n-th broadcast with the site as it is at search n: the steady terminals, and the
+// churning ones that began at searches n-4 to n (each a MAC of its own, reused after 1,000).
+class SiteEndpoint final : public platform::UdpEndpoint {
+public:
+    int searches = 0;
+    long firstKiB = 0, lastKiB = 0;
+
+    void setReceiveHandler(ReceiveHandler handler) override { m_handler = std::move(handler); }
+    void setBinding(const std::string&) override {}
+    void open() override { m_open = true; }
+    void close() override { m_open = false; }
+    bool isOpen() const override { return m_open; }
+    std::optional<std::uint64_t> lostDatagrams() const override { return 0; }
+    void send(const std::string&, protocol::ByteView, std::uint16_t) override {}
+    void broadcast(protocol::ByteView, std::uint16_t) override {
+        const int n = searches++;
+        if (n == 100) firstKiB = residentKiB();
+        for (int t = 0; t < Steady; ++t) m_handler(answer(t, t == 1 ? 1 + n / ChangeEvery % 2 : t));
+        for (int began = std::max(0, n - Stay + 1); began <= n; ++began) m_handler(answer(100 + began % 1000, 0));
+        lastKiB = residentKiB();
+    }
+
+private:
+    ReceiveHandler m_handler;
+    bool m_open = false;
+};
+
+// Keeps only the last line written: the summary.
+class LastLine final : public std::streambuf {
+public:
+    std::string last, current;
+    long lines = 0;
+
+protected:
+    int_type overflow(int_type c) override {
+        if (c == '\n') {
+            last = std::move(current);
+            current.clear();
+            ++lines;
+        } else if (c != traits_type::eof()) {
+            current.push_back(static_cast<char>(c));
+        }
+        return c;
+    }
+};
+
+} // namespace
+
+int main() {
+    SiteEndpoint endpoint;
+    testing::FixedAdapterListing adapters;
+    adapters.adapters = {testing::adapter({{"10.60.0.1", "255.255.0.0"}})};
+    testing::RecordingPause pause; // its list grows by the pauses; cleared below
+    pause.onPause = [&](int) { pause.pauses.clear(); };
+    testing::RecordingUrlOpener opener;
+    LastLine printed;
+    std::ostream out(&printed);
+    std::ostringstream err;
+    cli::Environment env{endpoint, adapters, pause, opener, out, err, false, nullptr, {}, true, nullptr};
+    cli::WatchOptions options;
+    options.count = Searches;
+    options.intervalSeconds = 1;
+    options.goneAfter = GoneAfter;
+    const int status = cli::runWatch(env, options);
+
+    // Every search brings one churning terminal; each goes after its last answer and three misses.
+    const long appeared = Steady + Searches;
+    const long gone = Searches - Stay - GoneAfter + 1;
+    const long changed = (Searches - 1) / ChangeEvery;
+    char expected[200];
+    std::snprintf(expected, sizeof expected, "%ld appeared, %ld changed, %ld gone", appeared, changed, gone);
+    const bool correct = status == 0 && printed.last.find(expected) != std::string::npos;
+    std::printf("watch over %d searches: %s\n", endpoint.searches, printed.last.c_str());
+    std::printf("expected: %s\n", expected);
+    std::printf("RESULT watch_searches %d\n", endpoint.searches);
+    std::printf("RESULT watch_rss_first_kib %ld\n", endpoint.firstKiB);
+    std::printf("RESULT watch_rss_last_kib %ld\n", endpoint.lastKiB);
+    std::printf("RESULT watch_lines %ld\n", printed.lines);
+    std::printf("RESULT watch_events_correct %s\n", correct ? "yes" : "no");
+    return correct ? 0 : 1;
+}
