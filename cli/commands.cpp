@@ -336,8 +336,8 @@ int runWatch(Environment& env, const WatchOptions& options) {
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
     std::string summary = std::to_string(searches) + " searches; " + std::to_string(watch.terminalsKept()) +
-                          " terminals listed now; " + std::to_string(appeared) + " appeared, " + std::to_string(changed) +
-                          " changed, " + std::to_string(gone) + " gone";
+                          " terminals listed now; " + std::to_string(appeared) + " appeared, " +
+                          std::to_string(changed) + " changed, " + std::to_string(gone) + " gone";
     if (options.expect) {
         summary += "; expected and now missing " + std::to_string(marks.missing()) + ", different " +
                    std::to_string(marks.different());

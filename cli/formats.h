@@ -31,6 +31,8 @@ struct Report {
 // "warning: <first cell>: <text>". CSV: the header adds "warnings" (joined by "; "); cells a
 // spreadsheet would evaluate are guarded. JSON: an array of objects with a "warnings" array.
 void writeReport(std::ostream& out, const Report& report, Format format);
+void writeTable(std::ostream& out, const Report& report);
+void writeCsv(std::ostream& out, const Report& report);
 
 // The rows (not the header) as the table writes them, without the warnings: for lists inside
 // other output.

@@ -42,7 +42,7 @@ std::string listText(const discovery::DeviceTable& table) {
 
 void saveListCsv(const std::filesystem::path& path, const session::Inventory& terminals) {
     std::ostringstream csv;
-    cli::writeReport(csv, cli::inventoryReport(terminals), cli::Format::Csv);
+    cli::writeCsv(csv, cli::inventoryReport(terminals));
     std::filesystem::path part = path;
     part += ".part";
     std::error_code error;
