@@ -18,9 +18,9 @@ namespace {
 using namespace ombrix;
 
 constexpr int Searches = 10'000;
-constexpr int Steady = 40;    // always there, each with its own address
-constexpr int Stay = 5;       // searches a churning terminal answers
-constexpr int GoneAfter = 3;  // the watch's default
+constexpr int Steady = 40;      // always there, each with its own address
+constexpr int Stay = 5;         // searches a churning terminal answers
+constexpr int GoneAfter = 3;    // the watch's default
 constexpr int ChangeEvery = 10; // terminal 1 changes its terminal ID this often
 
 long residentKiB() {
@@ -32,8 +32,8 @@ long residentKiB() {
 }
 
 protocol::Bytes answer(int index, int terminalId) {
-    protocol::DeviceRecord r = testing::deviceRecord(0, {10, 60, static_cast<std::uint8_t>(index / 250),
-                                                         static_cast<std::uint8_t>(index % 250 + 1)});
+    protocol::DeviceRecord r = testing::deviceRecord(
+        0, {10, 60, static_cast<std::uint8_t>(index / 250), static_cast<std::uint8_t>(index % 250 + 1)});
     r.mac = {0x00, 0x0E, 0xC6, 0x01, static_cast<std::uint8_t>(index >> 8), static_cast<std::uint8_t>(index)};
     r.terminalId = static_cast<std::uint16_t>(terminalId);
     return protocol::encodeDeviceRecord(r);
