@@ -578,11 +578,10 @@ TEST_F(CliTest, WatchTellsWhatAppearsChangesAndGoesAgainstTheSitesExpectationAnd
     auto a = std::make_unique<SimulatedTerminal>("ta", Texts{"--terminal", TerminalA});
     const std::string site = writeFile("site.csv", "mac,ip\n00:0E:C6:00:00:0A,10.51.1.10\n00:0E:C6:00:00:0B,\n");
     // In the background, its lines read as they come; --count bounds it if an event never comes.
-    const std::string script =
-        writeFile("watch.sh", "echo $$\nexec " +
-                                  commandLine({"watch", "--interval", "1", "--count", "60", "--format", "jsonl",
-                                               "--expect", site}) +
-                                  " 2>/dev/null\n");
+    const std::string script = writeFile("watch.sh", "echo $$\nexec " +
+                                                         commandLine({"watch", "--interval", "1", "--count", "60",
+                                                                      "--format", "jsonl", "--expect", site}) +
+                                                         " 2>/dev/null\n");
     FILE* pipe = popen(("sh " + script).c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     char buffer[4096];
