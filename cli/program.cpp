@@ -95,6 +95,12 @@ public:
     }
 };
 
+// Format names are taken in any case.
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
 std::string checkAddress(const std::string& text) {
     std::string why;
     return readAddress(text, why) ? std::string() : why;
@@ -357,8 +363,7 @@ int runProgram(int argc, char** argv, Environment& env) {
     if (a.search.target && a.search.sweep) {
         return usageError(env, "scan", "--target and --sweep cannot be given together");
     }
-    std::string format = a.format;
-    std::transform(format.begin(), format.end(), format.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string format = lowered(a.format);
     const std::map<std::string, Format> formats = {
         {"table", Format::Table}, {"csv", Format::Csv}, {"json", Format::Json}};
     if (!formats.count(format)) {
@@ -375,8 +380,7 @@ int runProgram(int argc, char** argv, Environment& env) {
         if (name == "apply") return runApply(env, a.file, a.change, formats.at(format));
         if (name == "log") return runLog(env, a.since, a.logMac, formats.at(format));
         if (name == "report") {
-            std::string kind = a.reportFormat;
-            std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::tolower(c); });
+            const std::string kind = lowered(a.reportFormat);
             if (kind != "html" && kind != "csv") {
                 return usageError(env, "report", "--format \"" + shownBytes(a.reportFormat) + "\" is not html or csv");
             }
@@ -387,8 +391,7 @@ int runProgram(int argc, char** argv, Environment& env) {
             return runReport(env, a.report);
         }
         if (name == "watch") {
-            std::string lines = a.watchFormat;
-            std::transform(lines.begin(), lines.end(), lines.begin(), [](unsigned char c) { return std::tolower(c); });
+            const std::string lines = lowered(a.watchFormat);
             if (lines != "text" && lines != "jsonl") {
                 return usageError(env, "watch", "--format \"" + shownBytes(a.watchFormat) + "\" is not text or jsonl");
             }

@@ -86,18 +86,22 @@ protected:
         WindowTest::TearDown();
     }
 
+    // The menu once it shows, or nullptr after the time given.
+    static HWND menuWithin(std::chrono::seconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        HWND menu = nullptr;
+        while (!(menu = shownMenu()) && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return menu;
+    }
     // From another thread, once the menu shows: reads its items, then goes down to item `index`
     // and presses Return (Escape for -1). At most 5 s.
     void chooseOnceShown(int index) {
         if (chooser.joinable()) chooser.join();
         done = false;
         chooser = std::thread([this, index] {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            HWND menu = nullptr;
-            while (!(menu = shownMenu()) && std::chrono::steady_clock::now() < until) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            if (menu) {
+            if (HWND menu = menuWithin(std::chrono::seconds(5))) {
                 readItems(reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0)));
                 if (index < 0) {
                     press(VK_ESCAPE);
@@ -115,10 +119,7 @@ protected:
         done = false;
         chooser = std::thread([this, path] {
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            HWND menu = nullptr;
-            while (!(menu = shownMenu()) && std::chrono::steady_clock::now() < until) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+            HWND menu = menuWithin(std::chrono::seconds(5));
             for (int i = 0; menu && i < 3; ++i) press(VK_DOWN);
             if (menu) press(VK_RETURN);
             HWND dialog = nullptr;
