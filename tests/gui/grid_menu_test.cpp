@@ -39,17 +39,28 @@ protected:
         QApplication::clipboard()->clear();
     }
 
-    // Once the menu is open, reads it and chooses the item at `index` with the arrow keys and
-    // Return, as a person would; index -1 closes it with Escape. Polls for 5 s at most.
-    void whenMenuOpens(int index) {
-        auto tries = std::make_shared<int>(0);
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [this, index, tries, poll] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) {
-                if (++*tries < 500) QTimer::singleShot(10, *poll);
-                return;
+    // Asks `ready` every 10 ms, 500 times at most, until it says it has acted. The timer belongs
+    // to the window and is stopped while `ready` runs, since a menu or dialog runs its own loop.
+    void pollUntil(std::function<bool()> ready) {
+        auto* timer = new QTimer(window.get());
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, ready = std::move(ready), tries = 0]() mutable {
+            timer->stop();
+            if (ready() || ++tries >= 500) {
+                timer->deleteLater();
+            } else {
+                timer->start();
             }
+        });
+        timer->start(0);
+    }
+
+    // Once the menu is open, reads it and chooses the item at `index` with the arrow keys and
+    // Return, as a person would; index -1 closes it with Escape.
+    void whenMenuOpens(int index) {
+        pollUntil([this, index] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return false;
             seen = MenuSeen{};
             for (QAction* action : menu->actions()) {
                 seen.items.push_back(action->text().toStdString());
@@ -58,27 +69,22 @@ protected:
             seen.shortcutOfFirst = menu->actions().front()->shortcut().toString();
             if (index < 0) {
                 QTest::keyClick(menu, Qt::Key_Escape);
-                return;
+                return true;
             }
             for (int i = 0; i <= index; ++i) QTest::keyClick(menu, Qt::Key_Down);
             QTest::keyClick(menu, Qt::Key_Return);
-        };
-        QTimer::singleShot(0, *poll);
+            return true;
+        });
     }
 
-    // Once a file dialog is modal, hands it to `act`. Polls for 5 s at most.
+    // Once a file dialog is modal, hands it to `act`.
     void whenDialogOpens(std::function<void(QFileDialog*)> act) {
-        auto tries = std::make_shared<int>(0);
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [act, tries, poll] {
+        pollUntil([act = std::move(act)] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (dialog && dialog->isVisible()) {
-                act(dialog);
-            } else if (++*tries < 500) {
-                QTimer::singleShot(10, *poll);
-            }
-        };
-        QTimer::singleShot(0, *poll);
+            if (!dialog || !dialog->isVisible()) return false;
+            act(dialog);
+            return true;
+        });
     }
 
     void rightClickRow(int row) {

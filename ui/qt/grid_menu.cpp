@@ -25,13 +25,14 @@ bool opensMenu(const QKeyEvent& key) {
 } // namespace
 
 GridMenu::GridMenu(QTableView& grid, Chosen chosen, Usable usable)
-    : QObject(&grid), m_grid(grid), m_chosen(std::move(chosen)), m_usable(std::move(usable)) {
+    : QObject(&grid), m_grid(grid), m_viewport(grid.viewport()), m_chosen(std::move(chosen)),
+      m_usable(std::move(usable)) {
     m_grid.installEventFilter(this);
-    m_grid.viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 bool GridMenu::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != &m_grid && watched != m_grid.viewport()) return false;
+    if (watched != &m_grid && watched != m_viewport) return false;
     // The right button only opens the menu, on its release: the current cell, and so the pick,
     // stay. The request some systems make of a right press is the same click, so it is dropped.
     if (isRightButton(event)) {

@@ -29,6 +29,9 @@ private:
     QPoint atCurrentCell() const;
 
     QTableView& m_grid;
+    // Kept from the start: the filter also sees the viewport's last events while the grid is
+    // being destroyed, when the grid can no longer be asked for it.
+    QObject* m_viewport;
     Chosen m_chosen;
     Usable m_usable;
     bool m_open = false;
