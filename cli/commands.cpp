@@ -310,21 +310,22 @@ int runWatch(Environment& env, const WatchOptions& options) {
     const auto previousTerm = std::signal(SIGTERM, askStop);
     CommandRun run(env, 500);
     session::SiteWatch watch(options.goneAfter);
-    std::size_t searches = 0, appeared = 0, changed = 0, gone = 0;
-    while ((options.count == 0 || searches < static_cast<std::size_t>(options.count)) && !stopAsked) {
-        if (searches > 0) {
+    WatchTally tally;
+    tally.expected = options.expect.has_value();
+    while ((options.count == 0 || tally.searches < static_cast<std::size_t>(options.count)) && !stopAsked) {
+        if (tally.searches > 0) {
             // The pause between searches, in steps short enough to answer a stop at once.
             for (int waited = 0; waited < options.intervalSeconds * 10 && !stopAsked; ++waited) env.pause.sleepMs(100);
             if (stopAsked) break;
         }
-        ++searches;
+        ++tally.searches;
         const auto inventory = run.search({});
         if (!inventory) continue;
         const std::string time = journal::utcNow();
         for (const auto& event : watch.update(*inventory)) {
-            appeared += event.kind == session::WatchEventKind::Appeared;
-            changed += event.kind == session::WatchEventKind::Changed;
-            gone += event.kind == session::WatchEventKind::Gone;
+            tally.appeared += event.kind == session::WatchEventKind::Appeared;
+            tally.changed += event.kind == session::WatchEventKind::Changed;
+            tally.gone += event.kind == session::WatchEventKind::Gone;
             env.out << (options.jsonLines ? watchJsonLine(time, event) : watchText(time, event)) << '\n' << std::flush;
         }
         if (!options.expect) continue;
@@ -335,24 +336,11 @@ int runWatch(Environment& env, const WatchOptions& options) {
     }
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
-    std::string summary = std::to_string(searches) + " searches; " + std::to_string(watch.terminalsKept()) +
-                          " terminals listed now; " + std::to_string(appeared) + " appeared, " +
-                          std::to_string(changed) + " changed, " + std::to_string(gone) + " gone";
-    if (options.expect) {
-        summary += "; expected and now missing " + std::to_string(marks.missing()) + ", different " +
-                   std::to_string(marks.different());
-    }
-    if (options.jsonLines) {
-        env.out << "{\"time\":\"" << journal::utcNow() << "\",\"event\":\"summary\",\"searches\":" << searches
-                << ",\"listed\":" << watch.terminalsKept() << ",\"appeared\":" << appeared << ",\"changed\":" << changed
-                << ",\"gone\":" << gone;
-        if (options.expect) env.out << ",\"missing\":" << marks.missing() << ",\"different\":" << marks.different();
-        env.out << "}\n";
-    } else {
-        env.out << "watched: " << summary << '\n';
-    }
-    const bool siteDiffers = marks.missing() > 0 || marks.different() > 0;
-    return siteDiffers ? ExitFailure : ExitSuccess;
+    tally.listed = watch.terminalsKept();
+    tally.missing = marks.missing();
+    tally.different = marks.different();
+    env.out << (options.jsonLines ? watchSummaryJsonLine(journal::utcNow(), tally) : watchSummaryText(tally)) << '\n';
+    return tally.missing > 0 || tally.different > 0 ? ExitFailure : ExitSuccess;
 }
 
 int runLog(Environment& env, const std::optional<std::string>& since, const std::optional<std::string>& macText,

@@ -3,13 +3,13 @@
 #include "cli/commands.h"
 #include "cli/handover_page.h"
 #include "cli/journal_log.h"
+#include "cli/replaced_file.h"
 #include "cli/shown_text.h"
 #include "cli/words.h"
 #include "journal/file_journal.h"
 #include "platform/user_files.h"
 
 #include <filesystem>
-#include <fstream>
 
 #ifndef OMBRIX_VERSION
 #define OMBRIX_VERSION "unknown"
@@ -19,54 +19,6 @@ namespace ombrix::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A file written beside its final name and renamed into place once whole, so a report that fails
-// halfway never replaces a good one. Opened before the search: a place that cannot be written is
-// said before anyone waits.
-class ReplacedFile {
-public:
-    explicit ReplacedFile(fs::path path) : m_path(std::move(path)) {
-        m_part = m_path;
-        m_part += ".part";
-        m_stream.open(m_part, std::ios::binary | std::ios::trunc);
-    }
-    ~ReplacedFile() {
-        if (m_stream.is_open()) m_stream.close();
-        if (!m_done) {
-            std::error_code ignored;
-            fs::remove(m_part, ignored);
-        }
-    }
-    ReplacedFile(const ReplacedFile&) = delete;
-    ReplacedFile& operator=(const ReplacedFile&) = delete;
-
-    bool opened() const { return m_stream.is_open(); }
-    std::ostream& stream() { return m_stream; }
-    // Whether the file is whole and in place; `why` says what went wrong.
-    bool commit(std::string& why) {
-        m_stream.flush();
-        const bool written = static_cast<bool>(m_stream);
-        m_stream.close();
-        if (!written) {
-            why = "cannot write " + shownBytes(m_part.string());
-            return false;
-        }
-        std::error_code error;
-        fs::rename(m_part, m_path, error);
-        if (error) {
-            why = "cannot put " + shownBytes(m_path.string()) + " in place: " + error.message();
-            return false;
-        }
-        m_done = true;
-        return true;
-    }
-
-private:
-    fs::path m_path;
-    fs::path m_part;
-    std::ofstream m_stream;
-    bool m_done = false;
-};
 
 // "site.csv" -> "site-changes.csv"
 fs::path changesPath(const fs::path& terminals) {

@@ -112,4 +112,25 @@ std::string expectationJsonLine(const std::string& time, const SiteCheck& check)
     return line.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+std::string watchSummaryText(const WatchTally& t) {
+    std::string summary = "watched: " + std::to_string(t.searches) + " searches; " + std::to_string(t.listed) +
+                          " terminals listed now; " + std::to_string(t.appeared) + " appeared, " +
+                          std::to_string(t.changed) + " changed, " + std::to_string(t.gone) + " gone";
+    if (t.expected) {
+        summary +=
+            "; expected and now missing " + std::to_string(t.missing) + ", different " + std::to_string(t.different);
+    }
+    return summary;
+}
+
+std::string watchSummaryJsonLine(const std::string& time, const WatchTally& t) {
+    json line = {{"time", time},           {"event", "summary"},   {"searches", t.searches}, {"listed", t.listed},
+                 {"appeared", t.appeared}, {"changed", t.changed}, {"gone", t.gone}};
+    if (t.expected) {
+        line["missing"] = t.missing;
+        line["different"] = t.different;
+    }
+    return line.dump();
+}
+
 } // namespace ombrix::cli

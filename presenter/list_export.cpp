@@ -1,11 +1,10 @@
 #include "presenter/list_export.h"
 
 #include "cli/formats.h"
+#include "cli/replaced_file.h"
 #include "cli/shown_text.h"
 #include "cli/words.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace ombrix::presenter {
@@ -41,23 +40,10 @@ std::string listText(const discovery::DeviceTable& table) {
 }
 
 void saveListCsv(const std::filesystem::path& path, const session::Inventory& terminals) {
-    std::ostringstream csv;
-    cli::writeCsv(csv, cli::inventoryReport(terminals));
-    std::filesystem::path part = path;
-    part += ".part";
-    std::error_code error;
-    {
-        std::ofstream file(part, std::ios::binary | std::ios::trunc);
-        file << csv.str();
-        file.flush();
-        if (file) {
-            file.close();
-            std::filesystem::rename(part, path, error);
-            if (!error) return;
-        }
-    }
-    std::filesystem::remove(part, error);
-    throw std::runtime_error("The list could not be saved as " + pathWords(path));
+    cli::ReplacedFile file(path);
+    cli::writeCsv(file.stream(), cli::inventoryReport(terminals));
+    std::string why;
+    if (!file.commit(why)) throw std::runtime_error("The list could not be saved as " + pathWords(path));
 }
 
 } // namespace ombrix::presenter

@@ -94,11 +94,6 @@ CommandSession::CommandSession(SessionServices services, ProgressShown progress)
         m_joint = std::make_unique<discovery::JointSearch>(*services.endpoints, services.pause, services.pacing);
     }
     m_session->prepare();
-    try {
-        m_adapters = services.adapters.list();
-    } catch (const platform::AdapterListingError&) {
-        // The inventory has reported nothing either; no subnet is then known.
-    }
 }
 
 CommandSession::~CommandSession() {
@@ -170,14 +165,14 @@ Inventory CommandSession::search(const SearchSpec& spec) {
         failed.errors = std::move(first.errors);
         return failed;
     }
-    if (first.lost == 0) return makeInventory(first.devices, nullptr, m_adapters, 0, std::nullopt);
+    if (first.lost == 0) return makeInventory(first.devices, nullptr, m_session->adapters(), 0, std::nullopt);
     SearchRun again = searchOnce(spec);
     if (!again.errors.empty()) {
-        Inventory inventory = makeInventory(first.devices, nullptr, m_adapters, first.lost, std::nullopt);
+        Inventory inventory = makeInventory(first.devices, nullptr, m_session->adapters(), first.lost, std::nullopt);
         inventory.errors = std::move(again.errors);
         return inventory;
     }
-    return makeInventory(first.devices, &again.devices, m_adapters, first.lost, again.lost);
+    return makeInventory(first.devices, &again.devices, m_session->adapters(), first.lost, again.lost);
 }
 
 ChangeOutcome CommandSession::change(const protocol::ConfigSettings& settings, const std::string& front,

@@ -105,7 +105,6 @@ private:
     CallQueue m_calls;
     std::unique_ptr<View> m_view;
     std::unique_ptr<Session> m_session;
-    std::vector<platform::Adapter> m_adapters;
     std::unique_ptr<discovery::JointSearch> m_joint; // when the services make endpoints
 };
 

@@ -83,8 +83,8 @@ void Session::takeInventory() {
     } catch (const platform::AdapterListingError&) {
         // Nothing to report beyond the empty interface list.
     }
-    const auto inventory = discovery::takeInventory(adapters);
     m_adapters = adapters;
+    const auto inventory = discovery::takeInventory(adapters);
     m_localAddresses = inventory.addresses;
     m_view.appendMemoLines(inventory.reportLines);
     if (auto subnet = discovery::proposeSubnet(m_localAddresses)) m_view.setTargetText(*subnet);

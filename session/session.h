@@ -104,6 +104,8 @@ public:
     // The listed terminals with their findings (shared address, foreign subnet, ...), as the
     // command line's scan reports them.
     Inventory listedTerminals() const;
+    // The adapters as listed at start-up (none when the listing failed): the subnets of the findings.
+    const std::vector<platform::Adapter>& adapters() const { return m_adapters; }
     const discovery::AcknowledgementQueue& acknowledgements() const { return m_search.acknowledgements(); }
     const discovery::DeviceSearch& search() const { return m_search; }
 
@@ -124,7 +126,7 @@ private:
     SessionView& m_view;
     RunOnUiThread m_runOnUiThread;
     discovery::LocalAddressTable m_localAddresses;
-    std::vector<platform::Adapter> m_adapters; // as listed at start-up: the subnets of the findings
+    std::vector<platform::Adapter> m_adapters;
     std::string m_selectedMac;
     bool m_scanRunning = false;
     int m_progress = 0;
