@@ -1,5 +1,6 @@
 #include "cli/handover_page.h"
 
+#include "cli/command_run.h"
 #include "cli/shown_text.h"
 
 #include <map>
@@ -72,15 +73,6 @@ std::string heading(const std::string& column) {
 // Every text of the page: visible controls, then HTML's references.
 std::string shown(const std::string& text) { return htmlEscaped(visible(text)); }
 
-std::string joined(const std::vector<std::string>& texts) {
-    std::string all;
-    for (const auto& text : texts) {
-        if (!all.empty()) all.append(", ");
-        all.append(text);
-    }
-    return all;
-}
-
 void writeTable(std::ostream& out, const Report& report, const char* what) {
     if (report.rows.empty()) {
         out << "<p class=\"none\">No " << what << ".</p>\n";
@@ -144,8 +136,8 @@ void writeHandoverPage(std::ostream& out, const Handover& h) {
     if (!h.site.empty()) out << "<dt>Site</dt><dd>" << shown(h.site) << "</dd>\n";
     out << "<dt>Written</dt><dd>" << shown(h.writtenAt) << "</dd>\n"
         << "<dt>PC</dt><dd>" << shown(h.computer) << "</dd>\n"
-        << "<dt>Searched from</dt><dd>" << shown(h.searchedFrom.empty() ? "no usable address" : joined(h.searchedFrom))
-        << "</dd>\n</dl>\n";
+        << "<dt>Searched from</dt><dd>"
+        << shown(h.searchedFrom.empty() ? "no usable address" : joinedAddresses(h.searchedFrom)) << "</dd>\n</dl>\n";
 
     out << "<h2>Terminals found: " << h.terminals.rows.size() << "</h2>\n";
     for (const auto& note : h.searchNotes) out << "<p class=\"note\">" << shown(note) << "</p>\n";
