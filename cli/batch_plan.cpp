@@ -1,6 +1,5 @@
 #include "cli/batch_plan.h"
 
-#include "cli/mac_text.h"
 #include "cli/shown_text.h"
 #include "cli/words.h"
 #include "discovery/cell_text.h"
@@ -16,10 +15,33 @@ namespace {
 
 using config::Setting;
 
-constexpr Setting ChangeableSettings[] = {Setting::Ip,         Setting::Mask,         Setting::Gateway,
-                                          Setting::SoftwareIp, Setting::SoftwarePort, Setting::TerminalId};
-// What `scan --format csv` writes beside the settings: read past, so its output can be applied.
-constexpr std::string_view IgnoredColumns[] = {"model", "web_port", "seen_from", "warnings"};
+// What `scan --format csv` (with --expect, and the report's CSV) writes beside the settings: read
+// past, so its output can be applied.
+constexpr std::string_view IgnoredColumns[] = {"expected", "model", "web_port", "seen_from", "warnings"};
+
+// The first problems of a file, and how many more there were: a broken file of a mebibyte must not
+// cost its size many times over in messages.
+class Problems {
+public:
+    explicit Problems(std::vector<std::string>& kept) : m_kept(kept) {}
+    // The count of the rest, as the last problem.
+    void close() {
+        if (m_more > 0) m_kept.push_back("and " + std::to_string(m_more) + " more problems");
+        m_more = 0;
+    }
+    void add(std::string problem) {
+        if (m_kept.size() < ProblemsKept) {
+            m_kept.push_back(std::move(problem));
+        } else {
+            ++m_more;
+        }
+    }
+    bool any() const { return !m_kept.empty(); }
+
+private:
+    std::vector<std::string>& m_kept;
+    std::size_t m_more = 0;
+};
 
 // Where a problem is: a file's line; nothing for a change given on the command line (line 0).
 std::string at(int line) { return line > 0 ? "line " + std::to_string(line) + ": " : std::string(); }
@@ -35,8 +57,8 @@ std::string headerName(const std::string& field) {
 
 std::string allowedColumns() {
     std::string names = "the columns are mac";
-    for (Setting s : ChangeableSettings) names += std::string(", ") + config::settingName(s);
-    return names + " (model, web_port, seen_from and warnings are ignored)";
+    for (const auto& row : config::SettingRows) names += std::string(", ") + row.key;
+    return names + " (expected, model, web_port, seen_from and warnings are ignored)";
 }
 
 // A column of the file: the MAC, a setting, or one to read past.
@@ -47,16 +69,14 @@ struct Column {
 
 std::optional<Column> columnNamed(const std::string& name) {
     if (name == "mac") return Column{Column::Mac};
-    for (Setting s : ChangeableSettings) {
-        if (name == config::settingName(s)) return Column{Column::Changeable, s};
-    }
+    if (const auto setting = config::settingKeyed(name)) return Column{Column::Changeable, *setting};
     for (auto ignored : IgnoredColumns) {
         if (name == ignored) return Column{Column::Ignored};
     }
     return std::nullopt;
 }
 
-std::vector<Column> readHeader(const CsvRecord& header, std::vector<std::string>& problems) {
+std::vector<Column> readHeader(const CsvRecord& header, Problems& problems) {
     const std::string where = at(header.line);
     std::vector<Column> columns;
     std::map<std::string, std::size_t> seen;
@@ -66,47 +86,47 @@ std::vector<Column> readHeader(const CsvRecord& header, std::vector<std::string>
         const std::string number = std::to_string(c + 1);
         const auto column = columnNamed(name);
         if (name.empty()) {
-            problems.push_back(where + "column " + number + " has no name; " + allowedColumns());
+            problems.add(where + "column " + number + " has no name; " + allowedColumns());
         } else if (const auto [earlier, isNew] = seen.emplace(name, c); !isNew) {
-            problems.push_back(where + "column \"" + shownBytes(name) + "\" is named twice (columns " +
-                               std::to_string(earlier->second + 1) + " and " + number + ")");
+            problems.add(where + "column \"" + visible(name) + "\" is named twice (columns " +
+                         std::to_string(earlier->second + 1) + " and " + number + ")");
         } else if (!column) {
-            problems.push_back(where + "unknown column \"" + shownBytes(name) + "\"; " + allowedColumns());
+            problems.add(where + "unknown column \"" + visible(name) + "\"; " + allowedColumns());
         } else {
             hasMac = hasMac || column->kind == Column::Mac;
             columns.push_back(*column);
         }
     }
-    if (!hasMac && problems.empty())
-        problems.push_back(where + "the header has no \"mac\" column; " + allowedColumns());
+    if (!hasMac && !problems.any()) problems.add(where + "the header has no \"mac\" column; " + allowedColumns());
     return columns;
 }
 
 // One row's MAC and values, or its problems.
-std::optional<BatchEntry> readRow(const std::vector<Column>& columns, const CsvRecord& row,
-                                  std::vector<std::string>& problems) {
+std::optional<BatchEntry> readRow(const std::vector<Column>& columns, const CsvRecord& row, Problems& problems) {
     const std::string where = at(row.line);
     if (row.fields.size() != columns.size()) {
-        problems.push_back(where + "expected " + std::to_string(columns.size()) + " fields, found " +
-                           std::to_string(row.fields.size()));
+        problems.add(where + "expected " + std::to_string(columns.size()) + " fields, found " +
+                     std::to_string(row.fields.size()));
         return std::nullopt;
     }
-    const std::size_t problemsBefore = problems.size();
+    bool readable = true;
     BatchEntry entry;
     entry.line = row.line;
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const std::string cell = withoutFormulaGuard(row.fields[c]);
         if (columns[c].kind == Column::Mac) {
-            const auto mac = parseMac(cell);
-            if (!mac) problems.push_back(where + "\"" + shownBytes(cell) + "\" is not a MAC address");
+            const auto mac = discovery::parseMac(cell);
+            if (!mac) problems.add(where + "\"" + visible(cell) + "\" is not a MAC address");
+            readable = readable && mac;
             entry.mac = mac.value_or(protocol::MacAddress{});
         } else if (columns[c].kind == Column::Changeable && !cell.empty()) {
             if (const auto why = readSetting(columns[c].setting, cell, entry.given)) {
-                problems.push_back(where + config::settingName(columns[c].setting) + " " + *why);
+                problems.add(where + config::settingName(columns[c].setting) + " " + *why);
+                readable = false;
             }
         }
     }
-    if (problems.size() > problemsBefore) return std::nullopt;
+    if (!readable) return std::nullopt;
     return entry;
 }
 
@@ -142,6 +162,16 @@ std::variant<PlannedChange, std::string> planChange(const BatchEntry& entry, con
                "): which host would take the change is unknown";
     }
     const protocol::DeviceRecord* current = pick.terminal ? &pick.terminal->record() : nullptr;
+    if (current) {
+        const auto reported = protocol::settingsReported(*current);
+        for (const auto& row : config::SettingRows) {
+            const auto& given = entry.given[row.setting];
+            if (!given) continue;
+            if (const auto why = config::spreadsheetDamage(*given, config::valueIn(row.setting, reported))) {
+                return std::string(row.key) + " \"" + visible(config::valueText(*given)) + "\"" + *why;
+            }
+        }
+    }
     const auto settings = settingsForChange(entry.mac, current, entry.given);
     if (!settings) return macWords(entry.mac) + " did not answer; give all six settings to change it anyway";
     if (const auto refused = config::checkSettings(*settings)) {
@@ -163,17 +193,21 @@ std::variant<PlannedChange, std::string> planChange(const BatchEntry& entry, con
 
 bool PlannedChange::changesNothing() const { return current && protocol::settingsReported(*current) == settings; }
 
-BatchFile readBatchFile(std::string_view text) {
+BatchFile readBatchFile(std::string_view bytes) {
     BatchFile file;
-    CsvText csv = readCsv(text);
+    CsvText csv = readCsv(config::asUtf8(bytes));
     file.problems = std::move(csv.problems);
     if (!file.problems.empty()) return file;
     if (csv.records.empty()) {
         file.problems.push_back("line 1: the file is empty; it needs a header naming its columns; " + allowedColumns());
         return file;
     }
-    const std::vector<Column> columns = readHeader(csv.records.front(), file.problems);
-    if (!file.problems.empty()) return file;
+    Problems problems(file.problems);
+    const std::vector<Column> columns = readHeader(csv.records.front(), problems);
+    if (problems.any()) {
+        problems.close();
+        return file;
+    }
     if (csv.records.size() == 1) {
         file.problems.push_back("nothing to apply: the file has a header and no terminal");
         file.nothingToApply = true;
@@ -181,14 +215,15 @@ BatchFile readBatchFile(std::string_view text) {
     }
     std::set<protocol::MacAddress> listed;
     for (auto row = csv.records.begin() + 1; row != csv.records.end(); ++row) {
-        auto entry = readRow(columns, *row, file.problems);
+        auto entry = readRow(columns, *row, problems);
         if (!entry) continue;
         if (!listed.insert(entry->mac).second) {
-            file.problems.push_back(at(row->line) + macWords(entry->mac) + " is listed twice");
+            problems.add(at(row->line) + macWords(entry->mac) + " is listed twice");
             continue;
         }
         file.entries.push_back(std::move(*entry));
     }
+    problems.close();
     return file;
 }
 

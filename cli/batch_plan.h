@@ -33,7 +33,10 @@ struct BatchFile {
 // blank or unknown column name, no mac column, no row at all, a row of the wrong width, a MAC or
 // value that cannot be read, a MAC listed twice. Header names are matched without regard to case
 // or surrounding blanks; a cell in the guarded form of the CSV output is read without the guard.
-BatchFile readBatchFile(std::string_view text);
+// The file is UTF-8, or else read as Latin-1 (saved in a Windows code page). Problems past
+// ProblemsKept are counted in a last one ("and 12 more problems").
+inline constexpr std::size_t ProblemsKept = 20;
+BatchFile readBatchFile(std::string_view bytes);
 
 struct PlanRules {
     bool force = false;  // send even when nothing would change

@@ -3,7 +3,6 @@
 #include "cli/batch_plan.h"
 #include "cli/command_run.h"
 #include "cli/journal_log.h"
-#include "cli/mac_text.h"
 #include "cli/shown_text.h"
 #include "cli/watch_words.h"
 #include "cli/words.h"
@@ -69,24 +68,15 @@ std::optional<std::string> unverified(const std::optional<Inventory>& after, con
     return "not verified: " + unverifiedWords(pick.terminal->record(), sent, differing.front());
 }
 
-// The six option texts read as values; false after saying which one cannot be read.
+// The option texts read as values; false after saying which one cannot be read.
 bool readGiven(Environment& env, const SettingTexts& texts, SettingsGiven& given, bool& any) {
-    using config::Setting;
-    const std::pair<Setting, const std::optional<std::string>*> options[] = {
-        {Setting::Ip, &texts.ip},
-        {Setting::Mask, &texts.mask},
-        {Setting::Gateway, &texts.gateway},
-        {Setting::SoftwareIp, &texts.softwareIp},
-        {Setting::SoftwarePort, &texts.softwarePort},
-        {Setting::TerminalId, &texts.terminalId}};
     any = false;
-    for (const auto& [setting, text] : options) {
-        if (!*text) continue;
+    for (const auto& row : config::SettingRows) {
+        const auto& text = texts[config::indexOf(row.setting)];
+        if (!text) continue;
         any = true;
-        if (const auto why = readSetting(setting, **text, given)) {
-            std::string option = config::settingName(setting);
-            std::replace(option.begin(), option.end(), '_', '-');
-            env.err << "ombrix: --" << option << " " << *why << "; nothing was sent\n";
+        if (const auto why = readSetting(row.setting, config::asUtf8(*text), given)) {
+            env.err << "ombrix: " << row.option << " " << *why << "; nothing was sent\n";
             return false;
         }
     }
@@ -161,7 +151,7 @@ int runScan(Environment& env, const SearchOptions& search, Format format) {
 }
 
 int runSet(Environment& env, const std::string& macText, const SettingTexts& texts, const ChangeOptions& options) {
-    const auto mac = parseMac(macText);
+    const auto mac = discovery::parseMac(macText);
     if (!mac) {
         env.err << "ombrix: \"" << shownBytes(macText) << "\" is not a MAC address; nothing was sent\n";
         return ExitUsage;
@@ -347,7 +337,7 @@ int runLog(Environment& env, const std::optional<std::string>& since, const std:
            Format format) {
     LogFilter filter{since, std::nullopt};
     if (macText) {
-        const auto mac = parseMac(*macText);
+        const auto mac = discovery::parseMac(*macText);
         if (!mac) {
             env.err << "ombrix: \"" << shownBytes(*macText) << "\" is not a MAC address\n";
             return ExitUsage;
@@ -359,7 +349,7 @@ int runLog(Environment& env, const std::optional<std::string>& since, const std:
 }
 
 int runOpen(Environment& env, const std::string& macText, bool printOnly) {
-    const auto mac = parseMac(macText);
+    const auto mac = discovery::parseMac(macText);
     if (!mac) {
         env.err << "ombrix: \"" << shownBytes(macText) << "\" is not a MAC address\n";
         return ExitUsage;

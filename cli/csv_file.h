@@ -2,8 +2,10 @@
 // Reading a CSV file as spreadsheets and editors write it: a UTF-8 byte-order mark is skipped,
 // fields are separated by commas or, as spreadsheets write in many locales, by semicolons (the
 // header line tells which), a line ends with LF, CRLF or a lone CR, a field may be quoted (""
-// is a quote inside it, and a quoted field may hold separators and line ends), blank lines are
-// skipped. Pure: text in, records out, each with the line it starts on.
+// is a quote inside it, and a quoted field may hold separators and line ends, kept as written
+// except that a file whose lines end with CRLF has its quoted CRLFs read as the LFs they were),
+// blank lines and lines of separators only are skipped. Pure: text in, records out, each with the
+// line it starts on.
 #include <cstddef>
 #include <string>
 #include <string_view>

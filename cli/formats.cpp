@@ -7,9 +7,16 @@
 namespace ombrix::cli {
 namespace {
 
+// Quoted when it holds the separator of any common locale (comma, semicolon, tab), a quote or a
+// line end, or begins or ends with a blank a reader could trim.
+bool needsQuotes(const std::string& cell) {
+    if (cell.find_first_of(",;\t\"\n\r") != std::string::npos) return true;
+    return !cell.empty() && (cell.front() == ' ' || cell.back() == ' ');
+}
+
 std::string csvField(const std::string& text) {
     const std::string guarded = formulaSafe(text);
-    if (guarded.find_first_of(",\"\n\r") == std::string::npos) return guarded;
+    if (!needsQuotes(text)) return guarded;
     std::string quoted = "\"";
     for (char c : guarded) {
         if (c == '"') quoted += '"';

@@ -1,6 +1,7 @@
 #pragma once
 // What the commands take: the platform and the streams they run on, the options the parser fills,
 // and the exit statuses.
+#include "config/setting_table.h"
 #include "platform/adapter_listing.h"
 #include "platform/endpoint_maker.h"
 #include "platform/pause.h"
@@ -8,6 +9,7 @@
 #include "platform/url_opener.h"
 #include "session/change_journal.h"
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -46,9 +48,7 @@ struct SearchOptions {
 };
 
 // The six settings as given on the command line, each unset when not given.
-struct SettingTexts {
-    std::optional<std::string> ip, mask, gateway, softwareIp, softwarePort, terminalId;
-};
+using SettingTexts = std::array<std::optional<std::string>, config::SettingCount>;
 
 struct ReportOptions {
     std::string site;                 // may be empty

@@ -115,6 +115,15 @@ std::optional<std::string> sweepSubnet(std::string text) {
     return text;
 }
 
+const char* typeName(config::SettingKind kind) {
+    switch (kind) {
+    case config::SettingKind::Address: return "A.B.C.D";
+    case config::SettingKind::Text: return "TEXT";
+    case config::SettingKind::Number: return "N";
+    }
+    return "VALUE";
+}
+
 CLI::Validator numberIn(int low, int high) {
     return CLI::Validator(
         [low, high](std::string& text) -> std::string {
@@ -274,14 +283,9 @@ int runProgram(int argc, char** argv, Environment& env) {
     set->add_option("mac", a.mac, "The terminal's MAC, in any common form (00:0E:C6:A1:02:FF, 000EC6A102FF, ...).")
         ->type_name("MAC")
         ->required();
-    set->add_option("--ip", a.settings.ip, "The new IP address.")->type_name("A.B.C.D");
-    set->add_option("--mask", a.settings.mask, "The new subnet mask.")->type_name("A.B.C.D");
-    set->add_option("--gateway", a.settings.gateway, "The new gateway; 0.0.0.0 sends the address and mask only.")
-        ->type_name("A.B.C.D");
-    set->add_option("--software-ip", a.settings.softwareIp, "The new Software IP text, at most 64 bytes.")
-        ->type_name("TEXT");
-    set->add_option("--software-port", a.settings.softwarePort, "The new Software Port (0 to 65535).")->type_name("N");
-    set->add_option("--terminal-id", a.settings.terminalId, "The new Terminal ID (0 to 65535).")->type_name("N");
+    for (const auto& row : config::SettingRows) {
+        set->add_option(row.option, a.settings[config::indexOf(row.setting)], row.help)->type_name(typeName(row.kind));
+    }
     addChangeOptions(*set, a);
 
     auto* apply = addCommand(app, Commands[3], a);

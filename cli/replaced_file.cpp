@@ -9,7 +9,9 @@ namespace fs = std::filesystem;
 ReplacedFile::ReplacedFile(fs::path path) : m_path(std::move(path)) {
     m_part = m_path;
     m_part += ".part";
-    m_stream.open(m_part, std::ios::binary | std::ios::trunc);
+    // Text mode: lines end as the system ends them in text files (CRLF on Windows), as they do on
+    // standard output.
+    m_stream.open(m_part, std::ios::trunc);
 }
 
 ReplacedFile::~ReplacedFile() {

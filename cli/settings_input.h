@@ -1,10 +1,12 @@
 #pragma once
-// The settings a user gives on the command line or in a file, read as values: addresses and
-// numbers are decimal only, as the window's target field takes them ("010" is ten; "0x0A", "+1"
-// and blanks are refused), and checked against what their field can hold.
+// The settings a user gives on the command line or in a file, read as values through the
+// settings' table: addresses and numbers are decimal only, as the window's target field takes
+// them ("010" is ten; "0x0A", "+1" and blanks are refused), texts are UTF-8 read back to their
+// Latin-1 bytes.
 #include "config/settings_check.h"
 #include "protocol/records.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,18 +14,20 @@
 namespace ombrix::cli {
 
 struct SettingsGiven {
-    std::optional<protocol::Ipv4> ip, mask, gateway;
-    std::optional<std::string> softwareIp; // bytes as given
-    std::optional<std::uint16_t> softwarePort, terminalId;
-    bool complete() const { return ip && mask && gateway && softwareIp && softwarePort && terminalId; }
+    std::array<std::optional<config::SettingValue>, config::SettingCount> values;
+    std::optional<config::SettingValue>& operator[](config::Setting s) { return values[config::indexOf(s)]; }
+    const std::optional<config::SettingValue>& operator[](config::Setting s) const {
+        return values[config::indexOf(s)];
+    }
+    bool complete() const;
 };
 
-// Four decimal numbers of 0 to 255 joined by dots, or why not.
-std::optional<protocol::Ipv4> readAddress(std::string_view text, std::string& why);
+// Reads one setting's UTF-8 text into `given`. Returns why it cannot be read ("\"10.51.1.300\": 300
+// is above 255"), or nullopt. The text is the user's; the answer quotes it visibly.
+std::optional<std::string> readSetting(config::Setting setting, std::string_view utf8, SettingsGiven& given);
 
-// Reads one setting's text into `given`. Returns why it cannot be read ("\"10.51.1.300\": 300 is
-// above 255"), or nullopt. The text is the user's; the answer quotes it visibly.
-std::optional<std::string> readSetting(config::Setting setting, std::string_view text, SettingsGiven& given);
+// An address given as a search target or a sweep's subnet; why not in `why`.
+std::optional<protocol::Ipv4> readAddress(std::string_view text, std::string& why);
 
 // The settings to send to the MAC: the terminal's current values where none is given. nullopt
 // when the terminal did not answer and a setting is missing.

@@ -18,8 +18,11 @@ std::string visible(std::string_view utf8);
 // A terminal's or a file's bytes for a screen.
 inline std::string shownBytes(std::string_view bytes) { return visible(utf8FromBytes(bytes)); }
 
-// A cell a spreadsheet would evaluate (starting with =, +, -, @, tab or carriage return) gets a
-// leading apostrophe, the standard safe form; readCsvCell takes it off again.
+// A cell a spreadsheet would evaluate (starting with =, +, -, @, tab or carriage return, after any
+// blanks) gets a leading apostrophe, the standard safe form. So that the reader can tell the guard
+// from a text's own apostrophe, a text that starts with one is guarded too: reading takes exactly
+// one leading apostrophe off, which gives back every text the writer was given.
+bool needsFormulaGuard(std::string_view text);
 std::string formulaSafe(std::string_view text);
 std::string withoutFormulaGuard(std::string_view cell);
 

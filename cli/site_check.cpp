@@ -8,16 +8,12 @@ namespace {
 using config::Setting;
 
 std::vector<Setting> differingSettings(const SettingsGiven& want, const protocol::DeviceRecord& is) {
+    const protocol::ConfigSettings reported = protocol::settingsReported(is);
     std::vector<Setting> differing;
-    auto compare = [&](const auto& expected, const auto& reported, Setting setting) {
-        if (expected && *expected != reported) differing.push_back(setting);
-    };
-    compare(want.ip, is.ipAddress, Setting::Ip);
-    compare(want.mask, is.subnetMask, Setting::Mask);
-    compare(want.gateway, is.gateway, Setting::Gateway);
-    compare(want.softwareIp, is.softwareIp, Setting::SoftwareIp);
-    compare(want.softwarePort, is.softwarePort, Setting::SoftwarePort);
-    compare(want.terminalId, is.terminalId, Setting::TerminalId);
+    for (const auto& row : config::SettingRows) {
+        const auto& expected = want[row.setting];
+        if (expected && *expected != config::valueIn(row.setting, reported)) differing.push_back(row.setting);
+    }
     return differing;
 }
 

@@ -28,12 +28,9 @@ const char* kindName(WatchEventKind kind) {
 // A setting of a record by the name the watch reports, in UTF-8.
 std::string valueOf(const protocol::DeviceRecord& r, const std::string& name) {
     if (name == "model") return utf8FromBytes(r.modelName);
-    if (name == "ip") return addressText(r.ipAddress);
-    if (name == "mask") return addressText(r.subnetMask);
-    if (name == "gateway") return addressText(r.gateway);
-    if (name == "software_ip") return utf8FromBytes(r.softwareIp);
-    if (name == "software_port") return std::to_string(r.softwarePort);
-    if (name == "terminal_id") return std::to_string(r.terminalId);
+    if (const auto setting = config::settingKeyed(name)) {
+        return config::valueText(config::valueIn(*setting, protocol::settingsReported(r)));
+    }
     if (name == "web_port") return std::to_string(r.webPort);
     return {};
 }

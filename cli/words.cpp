@@ -10,11 +10,8 @@ using config::Setting;
 using discovery::addressText;
 using session::FindingKind;
 
-constexpr Setting AllSettings[] = {Setting::Ip,         Setting::Mask,         Setting::Gateway,
-                                   Setting::SoftwareIp, Setting::SoftwarePort, Setting::TerminalId};
-
-bool carried(Setting setting, const protocol::ConfigSettings& next) {
-    return !config::isShortRequest(next) || setting == Setting::Ip || setting == Setting::Mask;
+bool carried(const config::SettingRow& row, const protocol::ConfigSettings& next) {
+    return !config::isShortRequest(next) || row.inShortRequest;
 }
 
 std::string lostWords(const session::Finding& finding) {
@@ -65,25 +62,18 @@ std::vector<std::string> findingsWords(const session::Terminal& terminal) {
 }
 
 std::string valueWords(Setting setting, const protocol::ConfigSettings& s) {
-    switch (setting) {
-    case Setting::Ip: return addressText(s.ipAddress);
-    case Setting::Mask: return addressText(s.subnetMask);
-    case Setting::Gateway: return addressText(s.gateway);
-    case Setting::SoftwareIp: return utf8FromBytes(s.softwareIp);
-    case Setting::SoftwarePort: return std::to_string(s.softwarePort);
-    case Setting::TerminalId: return std::to_string(s.terminalId);
-    }
-    return {};
+    return config::valueText(config::valueIn(setting, s));
 }
 
 std::vector<std::string> changeLines(const protocol::DeviceRecord* current, const protocol::ConfigSettings& next) {
     const auto before = current ? std::optional(protocol::settingsReported(*current)) : std::nullopt;
     Report table;
-    for (Setting setting : AllSettings) {
+    for (const auto& row : config::SettingRows) {
+        const Setting setting = row.setting;
         const std::string was = before ? valueWords(setting, *before) : "(not reported)";
         const std::string will = valueWords(setting, next);
         std::string note;
-        if (!carried(setting, next)) {
+        if (!carried(row, next)) {
             note = "(stays: with gateway 0.0.0.0 only the address and mask are sent)";
         } else if (was == will) {
             note = "(same)";
@@ -114,17 +104,32 @@ std::string outcomeWords(const session::ChangeOutcome& outcome) {
     return "unknown";
 }
 
+namespace {
+
+// Numbers stay numbers (JSON writes them so); the rest as every output writes them.
+Cell settingCell(Setting setting, const protocol::ConfigSettings& settings) {
+    const config::SettingValue value = config::valueIn(setting, settings);
+    if (const auto* number = std::get_if<std::uint16_t>(&value)) return numberCell(*number);
+    return textCell(config::valueText(value));
+}
+
+} // namespace
+
 Report inventoryReport(const session::Inventory& inventory) {
+    // The grid's order, with the MAC first.
+    constexpr Setting Shown[] = {Setting::Ip,         Setting::Mask,       Setting::Gateway,
+                                 Setting::TerminalId, Setting::SoftwareIp, Setting::SoftwarePort};
     Report report;
-    report.columns = {"mac",         "model",         "ip",       "mask",     "gateway", "terminal_id",
-                      "software_ip", "software_port", "web_port", "seen_from"};
+    report.columns = {"mac", "model"};
+    for (Setting setting : Shown) report.columns.push_back(config::settingName(setting));
+    report.columns.insert(report.columns.end(), {"web_port", "seen_from"});
     for (const auto& t : inventory.terminals) {
         const auto& r = t.record();
-        report.rows.push_back({textCell(macWords(r.mac)), textCell(utf8FromBytes(r.modelName)),
-                               textCell(addressText(r.ipAddress)), textCell(addressText(r.subnetMask)),
-                               textCell(addressText(r.gateway)), numberCell(r.terminalId),
-                               textCell(utf8FromBytes(r.softwareIp)), numberCell(r.softwarePort), numberCell(r.webPort),
-                               textCell(t.device.source.localAddress)});
+        const auto settings = protocol::settingsReported(r);
+        std::vector<Cell> row = {textCell(macWords(r.mac)), textCell(utf8FromBytes(r.modelName))};
+        for (Setting setting : Shown) row.push_back(settingCell(setting, settings));
+        row.insert(row.end(), {numberCell(r.webPort), textCell(t.device.source.localAddress)});
+        report.rows.push_back(std::move(row));
         report.warnings.push_back(findingsWords(t));
     }
     return report;

@@ -15,18 +15,6 @@ std::optional<SettingProblem> problem(Setting setting, const protocol::Ipv4& val
 
 } // namespace
 
-const char* settingName(Setting setting) {
-    switch (setting) {
-    case Setting::Ip: return "ip";
-    case Setting::Mask: return "mask";
-    case Setting::Gateway: return "gateway";
-    case Setting::SoftwareIp: return "software_ip";
-    case Setting::SoftwarePort: return "software_port";
-    case Setting::TerminalId: return "terminal_id";
-    }
-    return "";
-}
-
 std::vector<SettingProblem> adviseSettings(const protocol::ConfigSettings& s) {
     std::vector<SettingProblem> advice;
     std::uint32_t mask = 0;

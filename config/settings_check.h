@@ -2,18 +2,13 @@
 // The checks a change makes on values, for a front that reads numbers rather than the window's
 // texts: the window's rules (no zero as an address's first or last octet, none as a mask's first,
 // a gateway either 0.0.0.0 or with a first octet other than zero) and what the request can carry.
-#include "protocol/requests.h"
+#include "config/setting_table.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace ombrix::config {
-
-enum class Setting { Ip, Mask, Gateway, SoftwareIp, SoftwarePort, TerminalId };
-
-// The setting's name as the command line and its files spell it: "ip", "software_port", ...
-const char* settingName(Setting setting);
 
 struct SettingProblem {
     Setting setting;

@@ -16,7 +16,7 @@ std::string cellsOf(const discovery::DeviceTable& table, int row) {
     std::string line;
     for (int column = FirstDataColumn; column < discovery::DeviceTable::ColCount; ++column) {
         if (column > FirstDataColumn) line.push_back('\t');
-        line.append(cli::shownBytes(table.cell(column, row)));
+        line.append(cli::formulaSafe(cli::shownBytes(table.cell(column, row))));
     }
     return line;
 }

@@ -13,7 +13,8 @@ namespace ombrix::presenter {
 
 // The row's cells as the grid shows them (the fixed column left out), tab-separated; the
 // terminal's bytes read as the grid reads them, with control characters written visibly, so a
-// cell never splits into two. nullopt for a row that lists no device.
+// cell never splits into two, and guarded as the CSV's cells are, so a spreadsheet it is pasted
+// into runs no formula. nullopt for a row that lists no device.
 std::optional<std::string> rowText(const discovery::DeviceTable& table, int row);
 // The header row and every device row, each ended by '\n'.
 std::string listText(const discovery::DeviceTable& table);

@@ -1,23 +1,28 @@
 #pragma once
 // The terminals' texts are 8-bit: each byte read as the character of the same number (Latin-1),
-// in UTF-8, wherever such a text leaves the program (outputs, files).
+// in UTF-8, wherever such a text leaves the program (outputs, files), and read back from UTF-8 to
+// the same bytes.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace ombrix::protocol {
 
-inline std::string utf8FromLatin1(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    for (unsigned char byte : bytes) {
-        if (byte < 0x80) {
-            text += static_cast<char>(byte);
-        } else {
-            text += static_cast<char>(0xC0 | (byte >> 6));
-            text += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return text;
-}
+std::string utf8FromLatin1(std::string_view bytes);
+
+// The length of the valid UTF-8 sequence at the front of the text and its code point; 0 when the
+// front is not one (a stray byte, an overlong form, a surrogate).
+std::size_t utf8SequenceAt(std::string_view text, char32_t& codePoint);
+
+bool isValidUtf8(std::string_view text);
+
+// The Latin-1 bytes of a valid UTF-8 text. Where it cannot be read so, `refused` holds the first
+// character (its UTF-8 bytes) above U+00FF, or the first byte of a sequence that is not UTF-8.
+struct Latin1Reading {
+    std::string bytes;
+    std::optional<std::string> refused;
+};
+Latin1Reading latin1FromUtf8(std::string_view utf8);
 
 } // namespace ombrix::protocol

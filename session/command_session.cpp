@@ -74,15 +74,13 @@ ChangeResult ChangeOutcome::result() const {
 
 std::vector<config::Setting> unverifiedSettings(const protocol::DeviceRecord& reported,
                                                 const protocol::ConfigSettings& sent) {
-    using config::Setting;
-    std::vector<Setting> differing;
-    if (reported.ipAddress != sent.ipAddress) differing.push_back(Setting::Ip);
-    if (reported.subnetMask != sent.subnetMask) differing.push_back(Setting::Mask);
-    if (config::isShortRequest(sent)) return differing;
-    if (reported.gateway != sent.gateway) differing.push_back(Setting::Gateway);
-    if (reported.softwareIp != sent.softwareIp) differing.push_back(Setting::SoftwareIp);
-    if (reported.softwarePort != sent.softwarePort) differing.push_back(Setting::SoftwarePort);
-    if (reported.terminalId != sent.terminalId) differing.push_back(Setting::TerminalId);
+    const protocol::ConfigSettings now = protocol::settingsReported(reported);
+    const bool shortRequest = config::isShortRequest(sent);
+    std::vector<config::Setting> differing;
+    for (const auto& row : config::SettingRows) {
+        if (shortRequest && !row.inShortRequest) continue; // not carried: nothing to verify
+        if (config::valueIn(row.setting, now) != config::valueIn(row.setting, sent)) differing.push_back(row.setting);
+    }
     return differing;
 }
 

@@ -1,5 +1,6 @@
 #include "session/site_watch.h"
 
+#include "config/setting_table.h"
 #include "discovery/device_table.h"
 
 namespace ombrix::session {
@@ -11,12 +12,11 @@ std::vector<std::string> changedSettings(const protocol::DeviceRecord& was, cons
         if (differs) names.emplace_back(name);
     };
     note(was.modelName != is.modelName, "model");
-    note(was.ipAddress != is.ipAddress, "ip");
-    note(was.subnetMask != is.subnetMask, "mask");
-    note(was.gateway != is.gateway, "gateway");
-    note(was.softwareIp != is.softwareIp, "software_ip");
-    note(was.softwarePort != is.softwarePort, "software_port");
-    note(was.terminalId != is.terminalId, "terminal_id");
+    const auto before = protocol::settingsReported(was);
+    const auto now = protocol::settingsReported(is);
+    for (const auto& row : config::SettingRows) {
+        note(config::valueIn(row.setting, before) != config::valueIn(row.setting, now), row.key);
+    }
     note(was.webPort != is.webPort, "web_port");
     return names;
 }

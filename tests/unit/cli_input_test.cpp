@@ -29,7 +29,8 @@ TEST(CsvFile, LineEndsByteOrderMarkAndQuotes) {
         {"byte-order mark", "\xEF\xBB\xBFmac,ip\na,b", {{1, {"mac", "ip"}}, {2, {"a", "b"}}}},
         {"blank lines skipped, numbers kept", "mac\n\n\r\nx\n", {{1, {"mac"}}, {4, {"x"}}}},
         {"quoted separators and line ends", "a,\"b,\"\"c\"\"\nd\"\ne,f", {{1, {"a", "b,\"c\"\nd"}}, {3, {"e", "f"}}}},
-        {"empty fields", ",,\n", {{1, {"", "", ""}}}},
+        {"empty fields", ",x,\n", {{1, {"", "x", ""}}}},
+        {"separators only are a blank line", "mac,ip\n,\n;\na,b\n", {{1, {"mac", "ip"}}, {3, {";"}}, {4, {"a", "b"}}}},
     };
     for (const auto& c : cases) {
         const CsvText csv = readCsv(c.text);
@@ -43,8 +44,9 @@ TEST(CsvFile, LineEndsByteOrderMarkAndQuotes) {
     EXPECT_EQ(readCsv("mac\n\"open").problems, Texts{"line 2: a quoted field is not closed"});
 }
 
-const std::string Allowed = "the columns are mac, ip, mask, gateway, software_ip, software_port, terminal_id (model, "
-                            "web_port, seen_from and warnings are ignored)";
+const std::string Allowed =
+    "the columns are mac, ip, mask, gateway, software_ip, software_port, terminal_id (expected, "
+    "model, web_port, seen_from and warnings are ignored)";
 
 TEST(BatchFile, TheHeaderIsCheckedBeforeAnySearch) {
     struct Case {

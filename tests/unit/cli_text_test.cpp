@@ -1,8 +1,8 @@
 // The command line's writing of text: MACs in every common form, terminals' bytes as valid UTF-8
 // with control characters visible on screens, and each report format against hostile cells.
 #include "cli/formats.h"
-#include "cli/mac_text.h"
 #include "cli/shown_text.h"
+#include "discovery/cell_text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,11 +14,11 @@ namespace {
 TEST(MacText, EveryCommonFormGivesTheBytes) {
     const protocol::MacAddress expected = {0x00, 0x0E, 0xC6, 0xA1, 0x02, 0xFF};
     for (const char* text : {"00 0E C6 A1 02 FF", "00:0e:c6:a1:02:ff", "00-0E-C6-A1-02-FF", "000ec6a102ff"}) {
-        EXPECT_EQ(parseMac(text), expected) << text;
+        EXPECT_EQ(discovery::parseMac(text), expected) << text;
     }
     for (const char* text : {"", "00:0E:C6:A1:02", "00:0E:C6:A1:02:FF:00", "00:0E-C6:A1:02:FF", "0:0E:C6:A1:02:FF0",
                              "00:0E:C6:A1:02:FG", "000E.C6A1.02FF", "00::0E:C6:A1:02:FF", ":000EC6A102FF"}) {
-        EXPECT_EQ(parseMac(text), std::nullopt) << text;
+        EXPECT_EQ(discovery::parseMac(text), std::nullopt) << text;
     }
 }
 
@@ -47,11 +47,12 @@ TEST(ShownText, BytesBecomeUtf8AndControlsBecomeVisible) {
 }
 
 TEST(ShownText, SpreadsheetFormulasAreGuardedAndTheGuardComesOffAgain) {
-    for (const char* cell : {"=cmd|' /C calc'!A0", "+1", "-2+3", "@SUM(A1)", "\tx", "\rx"}) {
+    // A text's own leading apostrophe is guarded too, so that the reader can take off exactly one.
+    for (const char* cell : {"=cmd|' /C calc'!A0", "+1", "-2+3", "@SUM(A1)", "\tx", "\rx", "'quoted", " =1"}) {
         EXPECT_EQ(formulaSafe(cell), std::string("'").append(cell));
         EXPECT_EQ(withoutFormulaGuard(formulaSafe(cell)), cell);
     }
-    for (const char* cell : {"sw-a", "10.0.0.1", "'quoted", ""}) {
+    for (const char* cell : {"sw-a", "10.0.0.1", "quoted'", ""}) {
         EXPECT_EQ(formulaSafe(cell), cell);
         EXPECT_EQ(withoutFormulaGuard(cell), cell);
     }
