@@ -150,6 +150,23 @@ void checkAddressClashes(BatchPlan& plan, const session::Inventory& inventory) {
     }
 }
 
+// The given values a spreadsheet likely damaged, taken out of `given` so that the terminal keeps
+// its own.
+std::vector<config::SettingProblem> takeDamaged(SettingsGiven& given, const protocol::DeviceRecord* current) {
+    std::vector<config::SettingProblem> damaged;
+    if (!current) return damaged;
+    const auto reported = protocol::settingsReported(*current);
+    for (const auto& row : config::SettingRows) {
+        auto& value = given[row.setting];
+        if (!value) continue;
+        if (const auto why = config::spreadsheetDamage(*value, config::valueIn(row.setting, reported))) {
+            damaged.push_back({row.setting, "\"" + visible(config::valueText(*value)) + "\"" + *why});
+            value.reset();
+        }
+    }
+    return damaged;
+}
+
 // One terminal's change, or why not.
 std::variant<PlannedChange, std::string> planChange(const BatchEntry& entry, const session::Inventory& inventory,
                                                     const PlanRules& rules) {
@@ -162,17 +179,9 @@ std::variant<PlannedChange, std::string> planChange(const BatchEntry& entry, con
                "): which host would take the change is unknown";
     }
     const protocol::DeviceRecord* current = pick.terminal ? &pick.terminal->record() : nullptr;
-    if (current) {
-        const auto reported = protocol::settingsReported(*current);
-        for (const auto& row : config::SettingRows) {
-            const auto& given = entry.given[row.setting];
-            if (!given) continue;
-            if (const auto why = config::spreadsheetDamage(*given, config::valueIn(row.setting, reported))) {
-                return std::string(row.key) + " \"" + visible(config::valueText(*given)) + "\"" + *why;
-            }
-        }
-    }
-    const auto settings = settingsForChange(entry.mac, current, entry.given);
+    SettingsGiven given = entry.given;
+    const auto damaged = takeDamaged(given, current);
+    const auto settings = settingsForChange(entry.mac, current, given);
     if (!settings) return macWords(entry.mac) + " did not answer; give all six settings to change it anyway";
     if (const auto refused = config::checkSettings(*settings)) {
         return std::string(config::settingName(refused->setting)) + " " + refused->why;
@@ -181,7 +190,7 @@ std::variant<PlannedChange, std::string> planChange(const BatchEntry& entry, con
         return "gateway 0.0.0.0 sends only the address and mask, so " + *dropped + " cannot change with it";
     }
     PlannedChange change{entry.line, *settings, current ? std::optional(*current) : std::nullopt,
-                         config::adviseSettings(*settings)};
+                         config::adviseSettings(*settings), damaged};
     if (rules.strict && !change.advice.empty()) {
         const auto& first = change.advice.front();
         return std::string(config::settingName(first.setting)) + " " + first.why + " (refused: --strict)";

@@ -48,6 +48,9 @@ struct PlannedChange {
     protocol::ConfigSettings settings;
     std::optional<protocol::DeviceRecord> current; // nullopt: the terminal did not answer
     std::vector<config::SettingProblem> advice;    // warnings, when not strict
+    // Values a spreadsheet likely damaged (config::spreadsheetDamage): not sent, the terminal keeps
+    // its own; `why` quotes the value.
+    std::vector<config::SettingProblem> damaged;
     bool changesNothing() const;
 };
 

@@ -34,8 +34,14 @@ void printProblems(Environment& env, const std::string& where, const std::vector
     }
 }
 
+std::string damagedWords(const config::SettingProblem& damaged) {
+    return std::string(config::settingName(damaged.setting)) + " " + damaged.why +
+           "; not sent, the terminal keeps its own";
+}
+
 void printAdvice(Environment& env, const std::string& where, const PlannedChange& change) {
     const std::string line = change.line > 0 ? "line " + std::to_string(change.line) + ": " : "";
+    for (const auto& damaged : change.damaged) env.err << "ombrix: " << where << line << damagedWords(damaged) << '\n';
     for (const auto& advice : change.advice) {
         env.err << "ombrix: " << where << line << "warning: " << config::settingName(advice.setting) << " "
                 << advice.why << " (--strict refuses it)\n";
@@ -100,8 +106,10 @@ int reportApply(Environment& env, std::vector<ApplyRow> rows, Format format) {
         report.rows.push_back({numberCell(row.change->line), textCell(macWords(row.change->settings.mac)),
                                textCell(discovery::addressText(row.change->settings.ipAddress)), textCell(row.result),
                                textCell(joinedAddresses(row.outcome.sent.sentFrom))});
-        report.warnings.emplace_back();
-        allWell = allWell && row.done;
+        std::vector<std::string> refused;
+        for (const auto& damaged : row.change->damaged) refused.push_back(damagedWords(damaged));
+        allWell = allWell && row.done && refused.empty();
+        report.warnings.push_back(std::move(refused));
     }
     writeReport(env.out, report, format);
     return allWell ? ExitSuccess : ExitFailure;
@@ -239,6 +247,7 @@ int runApply(Environment& env, const std::string& csvPath, const ChangeOptions& 
         env.err << "ombrix: the file was refused whole; nothing was sent\n";
         return ExitFailure;
     }
+    for (const auto& change : plan.unchanged) printAdvice(env, where, change);
     for (const auto& change : plan.changes) printAdvice(env, where, change);
     if (!plan.changes.empty() && run.searchedFrom().empty()) {
         env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";

@@ -1,13 +1,13 @@
 #include "cli/journal_log.h"
 
+#include "config/setting_table.h"
+
 #include <nlohmann/json.hpp>
 
 namespace ombrix::cli {
 namespace {
 
 using json = nlohmann::ordered_json;
-
-constexpr const char* SettingKeys[] = {"ip", "mask", "gateway", "software_ip", "software_port", "terminal_id"};
 
 std::string text(const json& value) {
     if (value.is_string()) return value.get<std::string>();
@@ -26,7 +26,8 @@ std::string changeWords(const json& entry) {
     const json before = entry.value("before", json());
     const json after = entry.value("after", json());
     std::string words;
-    for (const char* key : SettingKeys) {
+    for (const auto& row : config::SettingRows) {
+        const char* key = row.key;
         const std::string was = before.is_object() ? text(before.value(key, json())) : "?";
         const std::string will = after.is_object() ? text(after.value(key, json())) : "?";
         if (was == will) continue;

@@ -36,6 +36,16 @@ std::variant<SettingValue, std::string> textFromText(std::string_view utf8) {
     return ": " + *reading.refused + " is not a Latin-1 character, and a terminal holds nothing else";
 }
 
+// The text without its control characters: spreadsheets drop a cell's tabs and write its CRs as
+// LFs, so two texts alike but for these were one before a spreadsheet had it.
+std::string withoutControls(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 const SettingRow& rowOf(Setting setting) {
@@ -91,8 +101,13 @@ std::variant<SettingValue, std::string> valueFromText(Setting setting, std::stri
 }
 
 std::optional<std::string> spreadsheetDamage(const SettingValue& given, const SettingValue& reported) {
+    if (given == reported) return std::nullopt;
     const std::string givenText = valueText(given);
     const std::string reportedText = valueText(reported);
+    if (withoutControls(givenText) == withoutControls(reportedText)) {
+        return std::string(" differs from what the terminal reports only in control characters (tabs, line ends): "
+                           "a spreadsheet changed them; leave the cell empty to keep the terminal's text");
+    }
     if (!digitsOnly(givenText) || !discovery::readAddress(reportedText).address) return std::nullopt;
     std::string digits = reportedText;
     std::erase(digits, '.');

@@ -66,7 +66,9 @@ std::variant<SettingValue, std::string> valueFromText(Setting setting, std::stri
 
 // Why a value given for a setting is likely a spreadsheet's damage to the value reported: the
 // reported text is a dotted address and the given one its digits alone (192.168.178.100 read as
-// the number 192168178100 in locales whose thousands separator is a dot). nullopt otherwise.
+// the number 192168178100 in locales whose thousands separator is a dot), or the two differ only
+// in control characters (spreadsheets drop a cell's tabs and write its CRs as LFs). nullopt
+// otherwise.
 std::optional<std::string> spreadsheetDamage(const SettingValue& given, const SettingValue& reported);
 
 // The whole of a file or argument as UTF-8, without a byte-order mark: as it is when it is valid

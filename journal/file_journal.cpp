@@ -1,5 +1,6 @@
 #include "journal/file_journal.h"
 
+#include "config/setting_table.h"
 #include "discovery/cell_text.h"
 #include "protocol/latin1.h"
 #include "protocol/requests.h"
@@ -13,13 +14,32 @@
 namespace ombrix::journal {
 namespace {
 
-using discovery::addressText;
 using nlohmann::ordered_json;
 
+// Each setting under its key: numbers as JSON numbers, the rest as every output writes them.
 ordered_json settingsJson(const protocol::ConfigSettings& s) {
-    return {{"ip", addressText(s.ipAddress)},    {"mask", addressText(s.subnetMask)},
-            {"gateway", addressText(s.gateway)}, {"software_ip", protocol::utf8FromLatin1(s.softwareIp)},
-            {"software_port", s.softwarePort},   {"terminal_id", s.terminalId}};
+    ordered_json json = ordered_json::object();
+    for (const auto& row : config::SettingRows) {
+        const config::SettingValue value = config::valueIn(row.setting, s);
+        if (const auto* number = std::get_if<std::uint16_t>(&value)) {
+            json[row.key] = *number;
+        } else {
+            json[row.key] = config::valueText(value);
+        }
+    }
+    return json;
+}
+
+std::optional<config::SettingValue> valueInJson(config::Setting setting, const nlohmann::json& json) {
+    if (json.is_number_unsigned() && config::rowOf(setting).kind == config::SettingKind::Number) {
+        const auto number = json.get<std::uint64_t>();
+        if (number > 0xFFFF) return std::nullopt;
+        return config::SettingValue{static_cast<std::uint16_t>(number)};
+    }
+    if (!json.is_string()) return std::nullopt;
+    auto read = config::valueFromText(setting, json.get<std::string>());
+    if (auto* value = std::get_if<config::SettingValue>(&read)) return std::move(*value);
+    return std::nullopt;
 }
 
 ordered_json recordJson(const protocol::DeviceRecord& r) {
@@ -106,6 +126,25 @@ void FileJournal::append(const std::string& text) {
     const bool flushed = !m_place.flush || m_place.flush(out);
     const bool closed = std::fclose(out) == 0;
     if (!written || !flushed || !closed) problem("the journal of changes cannot be written: " + file.string());
+}
+
+std::optional<protocol::ConfigSettings> settingsInEntry(std::string_view line, std::string_view part) {
+    const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
+    if (!entry.is_object()) return std::nullopt;
+    const auto found = entry.find(part);
+    if (found == entry.end() || !found->is_object()) return std::nullopt;
+    protocol::ConfigSettings settings;
+    if (const auto mac = entry.find("mac"); mac != entry.end() && mac->is_string()) {
+        settings.mac = discovery::parseMac(mac->get<std::string>()).value_or(protocol::MacAddress{});
+    }
+    for (const auto& row : config::SettingRows) {
+        const auto value = found->find(row.key);
+        if (value == found->end()) return std::nullopt;
+        const auto read = valueInJson(row.setting, *value);
+        if (!read) return std::nullopt;
+        config::putValue(row.setting, *read, settings);
+    }
+    return settings;
 }
 
 std::vector<std::string> readJournalLines(const std::filesystem::path& folder) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ private:
 // The entries of the journal in that folder, oldest first, each a line of JSON; a line that does
 // not parse (the last one torn by a crash, say) is skipped.
 std::vector<std::string> readJournalLines(const std::filesystem::path& folder);
+
+// The settings an entry's "before" or "after" holds, with the entry's MAC, read back through the
+// settings' table to the values that were recorded; nullopt when a setting is missing or unreadable.
+std::optional<protocol::ConfigSettings> settingsInEntry(std::string_view line, std::string_view part);
 
 // Now, in UTC: "2026-12-15T15:24:44Z".
 std::string utcNow();

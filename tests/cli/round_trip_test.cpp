@@ -87,9 +87,15 @@ TEST_F(RoundTripTest, AddressesASpreadsheetReadAsNumbersAreNamedAndNothingIsSent
          "text"},
         {"gateway", "mac;gateway\n00:0E:C6:00:00:1A;10511254\n",
          "line 2: gateway \"10511254\" is digits only: a spreadsheet read the address as a number"},
+        // Values the search can tell were damaged: named, not sent, the terminal keeps its own.
         {"software_ip that was dotted", "mac,software_ip\n00:0E:C6:00:00:1F,192168178100\n",
          "line 2: software_ip \"192168178100\" is 192.168.178.100 without its dots: a spreadsheet read the address as "
          "a number; import the column as text"},
+        {"line ends a spreadsheet changed", "mac,software_ip\n00:0E:C6:00:00:1C,\"'\n=2+2\"\n",
+         "line 2: software_ip \"\\x0A=2+2\" differs from what the terminal reports only in control characters"},
+        {"a tab a spreadsheet dropped", "mac,software_ip\n00:0E:C6:00:00:1E,\"a;bc\"\"d\"\n",
+         "line 2: software_ip \"a;bc\"d\" differs from what the terminal reports only in control characters (tabs, "
+         "line ends): a spreadsheet changed them; leave the cell empty to keep the terminal's text"},
         {"a character Latin-1 cannot hold", "mac,software_ip\n00:0E:C6:00:00:1A,srv-\xE2\x82\xAC\n",
          "line 2: software_ip \"srv-\xE2\x82\xAC\": \xE2\x82\xAC is not a Latin-1 character, and a terminal holds "
          "nothing else"},

@@ -6,10 +6,13 @@
 #include "cli/replaced_file.h"
 #include "cli/shown_text.h"
 #include "cli/words.h"
+#include "config/setting_table.h"
+#include "journal/file_journal.h"
 #include "presenter/list_export.h"
 #include "testkit/answers.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -125,6 +128,102 @@ TEST(SavedList, LineEndsAreTheSystemsAsTheManualSays) {
     EXPECT_NE(bytes.find("warnings\n"), std::string::npos);
     EXPECT_EQ(bytes.find('\r'), std::string::npos);
 #endif
+}
+
+// Every text a terminal can report (any byte but the zero that ends it), in the places where a
+// writer or a reader could slip: alone, leading, inside, trailing, after the guard's apostrophe,
+// and a whole field of 64.
+std::vector<std::string> reportableTexts() {
+    std::vector<std::string> texts = {"", "'", "''", " '=", "  ", "\r\n", "\n\r", "a\r\nb", "\"\"", "192.168.178.100"};
+    for (int b = 1; b < 256; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        for (const std::string& text : {byte, byte + "x", "x" + byte + "y", "x" + byte, "'" + byte, " " + byte}) {
+            texts.push_back(text);
+        }
+    }
+    std::string full;
+    for (int b = 0; b < 64; ++b) full += static_cast<char>(0xC0 + b);
+    texts.push_back(full);
+    return texts;
+}
+
+// A terminal per text, with it as model and software IP, and the numbers' and addresses' edges.
+session::Inventory reportingAll(const std::vector<std::string>& texts) {
+    session::Inventory inventory;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        auto record =
+            testing::deviceRecord(0, {10, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i), 1});
+        record.mac = {0x02, 0, 0, 0, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)};
+        record.modelName = texts[i];
+        record.softwareIp = texts[i];
+        record.softwarePort = i % 2 ? 65535 : 0;
+        record.terminalId = static_cast<std::uint16_t>(i * 257);
+        record.gateway = i % 3 ? protocol::Ipv4{0, 0, 0, 0} : protocol::Ipv4{255, 255, 255, 255};
+        inventory.terminals.push_back({{record, {"10.0.0.1", {}}, {}}, {}});
+    }
+    return inventory;
+}
+
+TEST(RoundTripProperty, WhatTheSavedCsvHoldsReadsBackToEveryValueAndPlansNothing) {
+    const auto inventory = reportingAll(reportableTexts());
+    const auto path = std::filesystem::temp_directory_path() / "ombrix-round-trip.csv";
+    presenter::saveListCsv(path, inventory); // a real file, with the system's line ends
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    std::filesystem::remove(path);
+    const BatchFile file = readBatchFile(bytes);
+    ASSERT_TRUE(file.problems.empty()) << file.problems.front();
+    ASSERT_EQ(file.entries.size(), inventory.terminals.size());
+    for (std::size_t i = 0; i < file.entries.size(); ++i) {
+        const auto& record = inventory.terminals[i].record();
+        // An empty cell gives nothing (the terminal's own value stays); every other cell gives the value.
+        const auto& given = file.entries[i].given;
+        EXPECT_EQ(given[config::Setting::SoftwareIp].has_value(), !record.softwareIp.empty()) << i;
+        const auto read = settingsForChange(record.mac, &record, given);
+        ASSERT_TRUE(read) << i;
+        EXPECT_EQ(*read, protocol::settingsReported(record))
+            << "terminal " << i << ": " << shownBytes(record.softwareIp);
+    }
+    const BatchPlan plan = planBatch(file.entries, inventory, {});
+    EXPECT_TRUE(plan.problems.empty()) << plan.problems.front();
+    EXPECT_TRUE(plan.changes.empty());
+    EXPECT_EQ(plan.unchanged.size(), inventory.terminals.size());
+}
+
+TEST(RoundTripProperty, TheJsonAndTheJournalReadBackToEveryValue) {
+    const auto inventory = reportingAll(reportableTexts());
+    std::ostringstream json;
+    writeReport(json, inventoryReport(inventory), Format::Json);
+    const auto rows = nlohmann::json::parse(json.str());
+    ASSERT_EQ(rows.size(), inventory.terminals.size());
+
+    const auto folder = std::filesystem::temp_directory_path() / "ombrix-round-trip-journal";
+    std::filesystem::remove_all(folder);
+    journal::FileJournal journal({folder, "PC", nullptr, nullptr, std::uintmax_t{64} << 20});
+    for (const auto& terminal : inventory.terminals) {
+        session::ChangeRecord change;
+        change.front = "ombrix apply";
+        change.before = terminal.record();
+        change.after = protocol::settingsReported(terminal.record());
+        journal.recordChange(change);
+    }
+    const auto lines = journal::readJournalLines(folder);
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(lines.size(), inventory.terminals.size());
+
+    for (std::size_t i = 0; i < inventory.terminals.size(); ++i) {
+        const auto reported = protocol::settingsReported(inventory.terminals[i].record());
+        for (const auto& row : config::SettingRows) {
+            const auto& cell = rows[i][row.key];
+            const auto read =
+                cell.is_number()
+                    ? config::SettingValue{cell.get<std::uint16_t>()}
+                    : std::get<config::SettingValue>(config::valueFromText(row.setting, cell.get<std::string>()));
+            EXPECT_EQ(read, config::valueIn(row.setting, reported)) << row.key << " of terminal " << i;
+        }
+        EXPECT_EQ(journal::settingsInEntry(lines[i], "after"), reported) << "terminal " << i;
+        EXPECT_EQ(journal::settingsInEntry(lines[i], "before"), reported) << "terminal " << i;
+    }
 }
 
 } // namespace
