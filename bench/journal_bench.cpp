@@ -54,8 +54,8 @@ int main() {
                 Entries, appendMs, appendMs / Entries, bytes);
     std::printf("RESULT journal_append_ms_per_entry %.3f\n", appendMs / Entries);
     std::printf("RESULT journal_bytes_kept %ju\n", bytes);
-    for (const auto& [name, format] : {std::pair{"table", cli::Format::Table}, std::pair{"csv", cli::Format::Csv},
-                                       std::pair{"json", cli::Format::Json}}) {
+    for (const auto& [name, format] : {std::pair{"table", lists::Format::Table}, std::pair{"csv", lists::Format::Csv},
+                                       std::pair{"json", lists::Format::Json}}) {
         std::ostringstream out, err;
         cli::Environment env{endpoint, adapters, pause, opener, out, err, false, nullptr, folder, true, nullptr};
         const auto logStart = Clock::now();
@@ -67,7 +67,7 @@ int main() {
     }
     std::ostringstream csv, err;
     cli::Environment env{endpoint, adapters, pause, opener, csv, err, false, nullptr, folder, true, nullptr};
-    cli::runLog(env, std::nullopt, std::nullopt, cli::Format::Csv);
+    cli::runLog(env, std::nullopt, std::nullopt, lists::Format::Csv);
     const std::string text = csv.str();
     const long rows = static_cast<long>(std::count(text.begin(), text.end(), '\n')) - 1;
     std::printf("RESULT journal_log_entries %ld\n", rows);

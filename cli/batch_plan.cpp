@@ -1,8 +1,8 @@
 #include "cli/batch_plan.h"
 
-#include "cli/shown_text.h"
 #include "cli/words.h"
 #include "discovery/cell_text.h"
+#include "lists/shown_text.h"
 #include "session/command_session.h"
 
 #include <algorithm>
@@ -11,6 +11,8 @@
 #include <set>
 
 namespace ombrix::cli {
+
+using namespace ombrix::lists;
 namespace {
 
 using config::Setting;
@@ -23,24 +25,18 @@ constexpr std::string_view IgnoredColumns[] = {"expected", "model", "web_port", 
 // cost its size many times over in messages.
 class Problems {
 public:
-    explicit Problems(std::vector<std::string>& kept) : m_kept(kept) {}
-    // The count of the rest, as the last problem.
-    void close() {
-        if (m_more > 0) m_kept.push_back("and " + std::to_string(m_more) + " more problems");
-        m_more = 0;
-    }
+    explicit Problems(BatchFile& file) : m_file(file) {}
     void add(std::string problem) {
-        if (m_kept.size() < ProblemsKept) {
-            m_kept.push_back(std::move(problem));
+        if (m_file.problems.size() < ProblemsKept) {
+            m_file.problems.push_back(std::move(problem));
         } else {
-            ++m_more;
+            ++m_file.moreProblems;
         }
     }
-    bool any() const { return !m_kept.empty(); }
+    bool any() const { return !m_file.problems.empty(); }
 
 private:
-    std::vector<std::string>& m_kept;
-    std::size_t m_more = 0;
+    BatchFile& m_file;
 };
 
 // Where a problem is: a file's line; nothing for a change given on the command line (line 0).
@@ -211,12 +207,9 @@ BatchFile readBatchFile(std::string_view bytes) {
         file.problems.push_back("line 1: the file is empty; it needs a header naming its columns; " + allowedColumns());
         return file;
     }
-    Problems problems(file.problems);
+    Problems problems(file);
     const std::vector<Column> columns = readHeader(csv.records.front(), problems);
-    if (problems.any()) {
-        problems.close();
-        return file;
-    }
+    if (problems.any()) return file;
     if (csv.records.size() == 1) {
         file.problems.push_back("nothing to apply: the file has a header and no terminal");
         file.nothingToApply = true;
@@ -232,7 +225,6 @@ BatchFile readBatchFile(std::string_view bytes) {
         }
         file.entries.push_back(std::move(*entry));
     }
-    problems.close();
     return file;
 }
 

@@ -5,8 +5,8 @@
 // terminal per line. A file is read and checked whole before any search, its plan against the
 // search before anything is sent. Problems are words for a screen: the file's texts in them are
 // shown visibly.
-#include "cli/csv_file.h"
 #include "cli/settings_input.h"
+#include "lists/csv_file.h"
 #include "session/inventory.h"
 
 #include <optional>
@@ -26,6 +26,7 @@ struct BatchEntry {
 struct BatchFile {
     std::vector<BatchEntry> entries;
     std::vector<std::string> problems; // the file is malformed: nothing can be planned
+    std::size_t moreProblems = 0;      // past the first ProblemsKept, counted only
     bool nothingToApply = false;       // a header and no row: not malformed, and nothing to do
 };
 
@@ -34,7 +35,7 @@ struct BatchFile {
 // value that cannot be read, a MAC listed twice. Header names are matched without regard to case
 // or surrounding blanks; a cell in the guarded form of the CSV output is read without the guard.
 // The file is UTF-8, or else read as Latin-1 (saved in a Windows code page). Problems past
-// ProblemsKept are counted in a last one ("and 12 more problems").
+// ProblemsKept are only counted.
 inline constexpr std::size_t ProblemsKept = 20;
 BatchFile readBatchFile(std::string_view bytes);
 

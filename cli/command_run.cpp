@@ -1,12 +1,14 @@
 #include "cli/command_run.h"
 
-#include "cli/csv_file.h"
-#include "cli/shown_text.h"
+#include "lists/csv_file.h"
+#include "lists/shown_text.h"
 
 #include <algorithm>
 #include <fstream>
 
 namespace ombrix::cli {
+
+using namespace ombrix::lists;
 namespace {
 
 std::string progressWords(const session::SearchProgress& p) {

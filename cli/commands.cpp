@@ -3,18 +3,20 @@
 #include "cli/batch_plan.h"
 #include "cli/command_run.h"
 #include "cli/journal_log.h"
-#include "cli/shown_text.h"
 #include "cli/watch_words.h"
 #include "cli/words.h"
 #include "config/selection.h"
 #include "discovery/cell_text.h"
 #include "journal/file_journal.h"
+#include "lists/shown_text.h"
 
 #include <algorithm>
 #include <csignal>
 #include <fstream>
 
 namespace ombrix::cli {
+
+using namespace ombrix::lists;
 namespace {
 
 using session::ChangeResult;
@@ -22,16 +24,15 @@ using session::CommandSession;
 using session::Inventory;
 using session::PickKind;
 
-// Problems past this many are counted, not printed: a broken file must not flood the screen.
-constexpr std::size_t ProblemsPrinted = 20;
-
-void printProblems(Environment& env, const std::string& where, const std::vector<std::string>& problems) {
-    for (std::size_t i = 0; i < problems.size() && i < ProblemsPrinted; ++i) {
+// Problems past the first ProblemsKept are counted, not printed: a broken file must not flood
+// the screen. `more` were counted without being kept.
+void printProblems(Environment& env, const std::string& where, const std::vector<std::string>& problems,
+                   std::size_t more = 0) {
+    for (std::size_t i = 0; i < problems.size() && i < ProblemsKept; ++i) {
         env.err << "ombrix: " << where << problems[i] << '\n';
     }
-    if (problems.size() > ProblemsPrinted) {
-        env.err << "ombrix: " << where << "and " << problems.size() - ProblemsPrinted << " more problems\n";
-    }
+    more += problems.size() > ProblemsKept ? problems.size() - ProblemsKept : 0;
+    if (more > 0) env.err << "ombrix: " << where << "and " << more << " more problems\n";
 }
 
 std::string damagedWords(const config::SettingProblem& damaged) {
@@ -133,7 +134,7 @@ bool readExpectation(Environment& env, const std::string& path, BatchFile& expec
     }
     expected = readBatchFile(*text);
     if (!expected.problems.empty() && !expected.nothingToApply) {
-        printProblems(env, shownBytes(path) + ": ", expected.problems);
+        printProblems(env, shownBytes(path) + ": ", expected.problems, expected.moreProblems);
         return false;
     }
     return true;
@@ -233,7 +234,7 @@ int runApply(Environment& env, const std::string& csvPath, const ChangeOptions& 
     }
     const BatchFile file = readBatchFile(*text);
     if (!file.problems.empty()) {
-        printProblems(env, where, file.problems);
+        printProblems(env, where, file.problems, file.moreProblems);
         if (file.nothingToApply) return ExitFailure;
         env.err << "ombrix: the file was refused whole; nothing was sent\n";
         return ExitUsage;

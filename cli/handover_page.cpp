@@ -1,11 +1,13 @@
 #include "cli/handover_page.h"
 
 #include "cli/command_run.h"
-#include "cli/shown_text.h"
+#include "lists/shown_text.h"
 
 #include <map>
 
 namespace ombrix::cli {
+
+using namespace ombrix::lists;
 namespace {
 
 // Printed on A4 in landscape: ten columns and the warnings fit across; a row never splits over

@@ -3,7 +3,7 @@
 // is inline), printable on A4 in landscape with the table headers repeated on every page. Every
 // text is escaped for HTML here; the cells arrive as the reports hold them (UTF-8, control
 // characters already shown visibly).
-#include "cli/formats.h"
+#include "lists/formats.h"
 
 #include <ostream>
 #include <string>
@@ -17,9 +17,9 @@ struct Handover {
     std::string computer;
     std::vector<std::string> searchedFrom;
     std::vector<std::string> searchNotes; // lost answers, a repeated search, nothing found
-    Report terminals;                     // as `scan` reports them, warnings per row
+    lists::Report terminals;              // as `scan` reports them, warnings per row
     std::string changesSince;             // the start of the changes listed
-    Report changes;                       // as `log` reports them
+    lists::Report changes;                // as `log` reports them
     std::string version;
 };
 

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 namespace ombrix::cli {
+
+using namespace ombrix::lists;
 namespace {
 
 using json = nlohmann::ordered_json;

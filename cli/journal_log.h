@@ -1,6 +1,6 @@
 #pragma once
 // `ombrix log`: the journal's entries as a report, filtered by time and MAC.
-#include "cli/formats.h"
+#include "lists/formats.h"
 
 #include <optional>
 #include <string>
@@ -16,7 +16,8 @@ struct LogFilter {
 // Lines of the journal (JSON, oldest first) as a report: time, front, event, mac, model, change
 // (the settings that changed, "before -> after"), result (the acknowledgements of a request, or a
 // verification's words) and sent_from. JSON output keeps each entry whole.
-Report journalReport(const std::vector<std::string>& lines, const LogFilter& filter);
-void writeJournal(std::ostream& out, const std::vector<std::string>& lines, const LogFilter& filter, Format format);
+lists::Report journalReport(const std::vector<std::string>& lines, const LogFilter& filter);
+void writeJournal(std::ostream& out, const std::vector<std::string>& lines, const LogFilter& filter,
+                  lists::Format format);
 
 } // namespace ombrix::cli

@@ -2,7 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/settings_input.h"
-#include "cli/shown_text.h"
+#include "lists/shown_text.h"
 
 #include <CLI/CLI.hpp>
 
@@ -14,6 +14,8 @@
 #endif
 
 namespace ombrix::cli {
+
+using namespace ombrix::lists;
 namespace {
 
 struct Command {

@@ -3,10 +3,10 @@
 #include "cli/commands.h"
 #include "cli/handover_page.h"
 #include "cli/journal_log.h"
-#include "cli/replaced_file.h"
-#include "cli/shown_text.h"
 #include "cli/words.h"
 #include "journal/file_journal.h"
+#include "lists/replaced_file.h"
+#include "lists/shown_text.h"
 #include "platform/user_files.h"
 
 #include <filesystem>
@@ -16,6 +16,8 @@
 #endif
 
 namespace ombrix::cli {
+
+using namespace ombrix::lists;
 namespace {
 
 namespace fs = std::filesystem;

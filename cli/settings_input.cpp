@@ -1,10 +1,12 @@
 #include "cli/settings_input.h"
 
-#include "cli/shown_text.h"
+#include "lists/shown_text.h"
 
 #include <algorithm>
 
 namespace ombrix::cli {
+
+using namespace ombrix::lists;
 
 using config::Setting;
 using config::SettingRows;

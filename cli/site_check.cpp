@@ -3,6 +3,8 @@
 #include <map>
 
 namespace ombrix::cli {
+
+using namespace ombrix::lists;
 namespace {
 
 using config::Setting;

@@ -1,11 +1,13 @@
 #include "cli/watch_words.h"
 
-#include "cli/shown_text.h"
 #include "discovery/cell_text.h"
+#include "lists/shown_text.h"
 
 #include <nlohmann/json.hpp>
 
 namespace ombrix::cli {
+
+using namespace ombrix::lists;
 namespace {
 
 using discovery::addressText;

@@ -1,9 +1,11 @@
 #include "cli/words.h"
 
-#include "cli/shown_text.h"
 #include "discovery/cell_text.h"
+#include "lists/shown_text.h"
 
 namespace ombrix::cli {
+
+using namespace ombrix::lists;
 namespace {
 
 using config::Setting;
@@ -14,52 +16,7 @@ bool carried(const config::SettingRow& row, const protocol::ConfigSettings& next
     return !config::isShortRequest(next) || row.inShortRequest;
 }
 
-std::string lostWords(const session::Finding& finding) {
-    std::string words = std::to_string(finding.lost) + " answers to this search were lost to a full receive buffer";
-    if (!finding.lostOnRepeat) return words + "; terminals may be missing";
-    words += "; it was repeated once and the results merged";
-    if (*finding.lostOnRepeat > 0) {
-        words += "; the repeat lost " + std::to_string(*finding.lostOnRepeat) + " answers too";
-    }
-    return words;
-}
-
 } // namespace
-
-std::string macWords(const protocol::MacAddress& mac) { return discovery::macText(mac); }
-
-std::string answersWords(const std::vector<discovery::AnswerSource>& answers) {
-    std::string words;
-    for (const auto& answer : answers) {
-        words += (words.empty() ? "as " : ", as ") + addressText(answer.reportedIp) + " via " +
-                 (answer.localAddress.empty() ? "?" : answer.localAddress);
-    }
-    return words;
-}
-
-std::string findingWords(const session::Terminal& terminal, const session::Finding& finding) {
-    const std::string ip = addressText(terminal.record().ipAddress);
-    switch (finding.kind) {
-    case FindingKind::SharedIp: {
-        std::string others;
-        for (const auto& mac : finding.sharedWith) others += (others.empty() ? "" : ", ") + macWords(mac);
-        return "IP address " + ip + " is also used by " + others;
-    }
-    case FindingKind::ForeignSubnet:
-        return ip + " is in none of this PC's subnets: its web page cannot be reached until it or the PC moves";
-    case FindingKind::AnsweredDifferently:
-        return "answered with conflicting settings (" + answersWords(finding.answers) +
-               "); the first answer is shown, and nothing is sent to it";
-    case FindingKind::AnswersLost: return lostWords(finding);
-    }
-    return {};
-}
-
-std::vector<std::string> findingsWords(const session::Terminal& terminal) {
-    std::vector<std::string> words;
-    for (const auto& finding : terminal.findings) words.push_back(findingWords(terminal, finding));
-    return words;
-}
 
 std::string valueWords(Setting setting, const protocol::ConfigSettings& s) {
     return config::valueText(config::valueIn(setting, s));
@@ -102,37 +59,6 @@ std::string outcomeWords(const session::ChangeOutcome& outcome) {
     case ChangeResult::Acknowledged: return "acknowledged";
     }
     return "unknown";
-}
-
-namespace {
-
-// Numbers stay numbers (JSON writes them so); the rest as every output writes them.
-Cell settingCell(Setting setting, const protocol::ConfigSettings& settings) {
-    const config::SettingValue value = config::valueIn(setting, settings);
-    if (const auto* number = std::get_if<std::uint16_t>(&value)) return numberCell(*number);
-    return textCell(config::valueText(value));
-}
-
-} // namespace
-
-Report inventoryReport(const session::Inventory& inventory) {
-    // The grid's order, with the MAC first.
-    constexpr Setting Shown[] = {Setting::Ip,         Setting::Mask,       Setting::Gateway,
-                                 Setting::TerminalId, Setting::SoftwareIp, Setting::SoftwarePort};
-    Report report;
-    report.columns = {"mac", "model"};
-    for (Setting setting : Shown) report.columns.push_back(config::settingName(setting));
-    report.columns.insert(report.columns.end(), {"web_port", "seen_from"});
-    for (const auto& t : inventory.terminals) {
-        const auto& r = t.record();
-        const auto settings = protocol::settingsReported(r);
-        std::vector<Cell> row = {textCell(macWords(r.mac)), textCell(utf8FromBytes(r.modelName))};
-        for (Setting setting : Shown) row.push_back(settingCell(setting, settings));
-        row.insert(row.end(), {numberCell(r.webPort), textCell(t.device.source.localAddress)});
-        report.rows.push_back(std::move(row));
-        report.warnings.push_back(findingsWords(t));
-    }
-    return report;
 }
 
 Report inventoryReport(const session::Inventory& inventory, const std::vector<SiteCheck>& checks) {

@@ -2,8 +2,8 @@
 // The command line's words for the session's typed results: findings, settings and their
 // changes, and what became of a request. Terminals' texts come out as UTF-8 (Latin-1 reading);
 // the table writer and the error lines make them visible.
-#include "cli/formats.h"
 #include "cli/site_check.h"
+#include "lists/inventory_report.h"
 #include "session/command_session.h"
 
 #include <string>
@@ -11,9 +11,10 @@
 
 namespace ombrix::cli {
 
-std::string macWords(const protocol::MacAddress& mac);
-std::string findingWords(const session::Terminal& terminal, const session::Finding& finding);
-std::vector<std::string> findingsWords(const session::Terminal& terminal);
+// The command line writes with the shared list writers; here their names stand unqualified, and
+// the scan's report beside its form with a site's expectation.
+using namespace ombrix::lists;
+using lists::inventoryReport;
 
 // A setting's value in a record or a request, as the table writes it (text settings in UTF-8).
 std::string valueWords(config::Setting setting, const protocol::ConfigSettings& settings);
@@ -27,18 +28,11 @@ std::vector<std::string> changeLines(const protocol::DeviceRecord* current, cons
 std::string unverifiedWords(const protocol::DeviceRecord& reported, const protocol::ConfigSettings& sent,
                             config::Setting setting);
 
-// "as 10.51.1.10 via 10.51.1.1, as 10.51.1.99 via 10.51.1.1"
-std::string answersWords(const std::vector<discovery::AnswerSource>& answers);
-
 // "acknowledged", "refused (Failure !)", "no acknowledgement", ...; never the empty text.
 std::string outcomeWords(const session::ChangeOutcome& outcome);
 
-// The scan's report: one row per terminal, the MAC first (warnings name the row by it), in the
-// same column order in every format.
-Report inventoryReport(const session::Inventory& inventory);
-
-// The same with a site's expectation: an "expected" column after the MAC (ok, new, different:
-// ..., missing), and a row for each expected terminal that did not answer.
+// The scan's report with a site's expectation: an "expected" column after the MAC (ok, new,
+// different: ..., missing), and a row for each expected terminal that did not answer.
 Report inventoryReport(const session::Inventory& inventory, const std::vector<SiteCheck>& checks);
 
 } // namespace ombrix::cli

@@ -3,11 +3,11 @@
 // character but its line ends; every CSV cell a spreadsheet would evaluate is guarded; the JSON
 // parses; the handover page is valid UTF-8 and has exactly the markup of the same page with
 // harmless texts, so no text became a tag.
-#include "cli/csv_file.h"
-#include "cli/formats.h"
 #include "cli/handover_page.h"
-#include "cli/shown_text.h"
 #include "fuzz/utf8_check.h"
+#include "lists/csv_file.h"
+#include "lists/formats.h"
+#include "lists/shown_text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +17,7 @@
 namespace {
 
 using namespace ombrix::cli;
+using namespace ombrix::lists;
 
 std::string written(const Report& report, Format format) {
     std::ostringstream out;

@@ -2,10 +2,11 @@
 // written as the CSV scan writes (and the windows save), and read back as a site file. Every value
 // must come back as it was, and the file applied back must plan nothing.
 #include "cli/batch_plan.h"
-#include "cli/formats.h"
-#include "cli/words.h"
+#include "lists/formats.h"
+#include "lists/inventory_report.h"
 #include "testkit/answers.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         inventory.terminals.push_back({{record, {"10.51.1.1", {}}, {}}, {}});
     }
     std::ostringstream csv;
-    cli::writeCsv(csv, cli::inventoryReport(inventory));
+    lists::writeCsv(csv, lists::inventoryReport(inventory));
     const cli::BatchFile file = cli::readBatchFile(csv.str());
     if (!file.problems.empty() || file.entries.size() != inventory.terminals.size()) std::abort();
     for (std::size_t i = 0; i < file.entries.size(); ++i) {

@@ -1,9 +1,9 @@
 #include "presenter/list_export.h"
 
-#include "cli/formats.h"
-#include "cli/replaced_file.h"
-#include "cli/shown_text.h"
-#include "cli/words.h"
+#include "lists/formats.h"
+#include "lists/inventory_report.h"
+#include "lists/replaced_file.h"
+#include "lists/shown_text.h"
 
 #include <stdexcept>
 
@@ -16,14 +16,14 @@ std::string cellsOf(const discovery::DeviceTable& table, int row) {
     std::string line;
     for (int column = FirstDataColumn; column < discovery::DeviceTable::ColCount; ++column) {
         if (column > FirstDataColumn) line.push_back('\t');
-        line.append(cli::formulaSafe(cli::shownBytes(table.cell(column, row))));
+        line.append(lists::formulaSafe(lists::shownBytes(table.cell(column, row))));
     }
     return line;
 }
 
 std::string pathWords(const std::filesystem::path& path) {
     const std::u8string utf8 = path.u8string();
-    return cli::visible(std::string(utf8.begin(), utf8.end()));
+    return lists::visible(std::string(utf8.begin(), utf8.end()));
 }
 
 } // namespace
@@ -40,8 +40,8 @@ std::string listText(const discovery::DeviceTable& table) {
 }
 
 void saveListCsv(const std::filesystem::path& path, const session::Inventory& terminals) {
-    cli::ReplacedFile file(path);
-    cli::writeCsv(file.stream(), cli::inventoryReport(terminals));
+    lists::ReplacedFile file(path);
+    lists::writeCsv(file.stream(), lists::inventoryReport(terminals));
     std::string why;
     if (!file.commit(why)) throw std::runtime_error("The list could not be saved as " + pathWords(path));
 }

@@ -2,9 +2,9 @@
 // spreadsheets write them, the batch file's header and rows planned against a search's result,
 // and setting values read as numbers.
 #include "cli/batch_plan.h"
-#include "cli/csv_file.h"
 #include "cli/settings_input.h"
 #include "cli/site_check.h"
+#include "lists/csv_file.h"
 #include "protocol/records.h"
 #include "testkit/answers.h"
 
@@ -12,6 +12,8 @@
 
 namespace ombrix::cli {
 namespace {
+
+using namespace ombrix::lists;
 
 using config::Setting;
 using Texts = std::vector<std::string>;

@@ -1,8 +1,8 @@
 // The command line's writing of text: MACs in every common form, terminals' bytes as valid UTF-8
 // with control characters visible on screens, and each report format against hostile cells.
-#include "cli/formats.h"
-#include "cli/shown_text.h"
 #include "discovery/cell_text.h"
+#include "lists/formats.h"
+#include "lists/shown_text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -10,6 +10,8 @@
 
 namespace ombrix::cli {
 namespace {
+
+using namespace ombrix::lists;
 
 TEST(MacText, EveryCommonFormGivesTheBytes) {
     const protocol::MacAddress expected = {0x00, 0x0E, 0xC6, 0xA1, 0x02, 0xFF};

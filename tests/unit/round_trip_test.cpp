@@ -1,13 +1,13 @@
 // Whatever the writers write, the readers read back to the same value: the CSV of a search (as
 // scan writes it and the windows save it), its guard and quoting, and the clipboard's copy.
 #include "cli/batch_plan.h"
-#include "cli/csv_file.h"
-#include "cli/formats.h"
-#include "cli/replaced_file.h"
-#include "cli/shown_text.h"
 #include "cli/words.h"
 #include "config/setting_table.h"
 #include "journal/file_journal.h"
+#include "lists/csv_file.h"
+#include "lists/formats.h"
+#include "lists/replaced_file.h"
+#include "lists/shown_text.h"
 #include "presenter/list_export.h"
 #include "testkit/answers.h"
 
@@ -20,6 +20,8 @@
 
 namespace ombrix::cli {
 namespace {
+
+using namespace ombrix::lists;
 
 using Texts = std::vector<std::string>;
 
@@ -76,11 +78,11 @@ TEST(CsvRoundTrip, RowsOfSeparatorsOnlyAreBlankAndProblemsAreBounded) {
     std::string bad = "mac,ip\n";
     for (int i = 0; i < 5000; ++i) bad += "x" + std::to_string(i) + ",10.51.1.1\n";
     const BatchFile many = readBatchFile(bad);
-    EXPECT_LE(many.problems.size(), 21u);
-    EXPECT_EQ(many.problems.back(), "and 4980 more problems");
+    EXPECT_EQ(many.problems.size(), 20u);
+    EXPECT_EQ(many.moreProblems, 4980u);
 
     const BatchFile commas = readBatchFile("mac,ip," + std::string(1 << 20, ',') + "x\n");
-    EXPECT_LE(commas.problems.size(), 21u);
+    EXPECT_LE(commas.problems.size(), 20u);
 }
 
 TEST(CsvRoundTrip, WhatTheExpectationAndTheReportWriteIsReadAsASiteFile) {

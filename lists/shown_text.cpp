@@ -1,8 +1,8 @@
-#include "cli/shown_text.h"
+#include "lists/shown_text.h"
 
 #include "protocol/latin1.h"
 
-namespace ombrix::cli {
+namespace ombrix::lists {
 namespace {
 
 constexpr std::string_view FormulaStarts = "=+-@\t\r";
@@ -63,4 +63,4 @@ std::string withoutFormulaGuard(std::string_view cell) {
     return std::string(cell);
 }
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace ombrix::cli {
+namespace ombrix::lists {
 
 enum class Format { Table, Csv, Json };
 
@@ -38,4 +38,4 @@ void writeCsv(std::ostream& out, const Report& report);
 // other output.
 std::vector<std::string> alignedLines(const Report& report);
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists

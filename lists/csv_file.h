@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ombrix::cli {
+namespace ombrix::lists {
 
 // A file larger than this is refused before it is read whole.
 inline constexpr std::size_t MaxCsvBytes = 1 << 20;
@@ -28,4 +28,4 @@ struct CsvText {
 
 CsvText readCsv(std::string_view text);
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists

@@ -1,10 +1,10 @@
 // The JSON writer and the choice among the three. Apart from the table and CSV writers, so that a
 // program that writes only CSV (the windows' saved list) does not carry the JSON library.
-#include "cli/formats.h"
+#include "lists/formats.h"
 
 #include <nlohmann/json.hpp>
 
-namespace ombrix::cli {
+namespace ombrix::lists {
 namespace {
 
 void writeJson(std::ostream& out, const Report& report) {
@@ -37,4 +37,4 @@ void writeReport(std::ostream& out, const Report& report, Format format) {
     }
 }
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists

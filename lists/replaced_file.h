@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-namespace ombrix::cli {
+namespace ombrix::lists {
 
 class ReplacedFile {
 public:
@@ -27,4 +27,4 @@ private:
     bool m_done = false;
 };
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace ombrix::cli {
+namespace ombrix::lists {
 
 // Each byte as the character of the same number (Latin-1), in UTF-8.
 std::string utf8FromBytes(std::string_view bytes);
@@ -26,4 +26,4 @@ bool needsFormulaGuard(std::string_view text);
 std::string formulaSafe(std::string_view text);
 std::string withoutFormulaGuard(std::string_view cell);
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists

@@ -1,8 +1,8 @@
-#include "cli/replaced_file.h"
+#include "lists/replaced_file.h"
 
-#include "cli/shown_text.h"
+#include "lists/shown_text.h"
 
-namespace ombrix::cli {
+namespace ombrix::lists {
 
 namespace fs = std::filesystem;
 
@@ -40,4 +40,4 @@ bool ReplacedFile::commit(std::string& why) {
     return true;
 }
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists

@@ -1,10 +1,10 @@
-#include "cli/formats.h"
+#include "lists/formats.h"
 
-#include "cli/shown_text.h"
+#include "lists/shown_text.h"
 
 #include <algorithm>
 
-namespace ombrix::cli {
+namespace ombrix::lists {
 namespace {
 
 // Quoted when it holds the separator of any common locale (comma, semicolon, tab), a quote or a
@@ -95,4 +95,4 @@ void writeCsv(std::ostream& out, const Report& report) {
     }
 }
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists

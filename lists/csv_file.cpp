@@ -1,8 +1,8 @@
-#include "cli/csv_file.h"
+#include "lists/csv_file.h"
 
 #include <algorithm>
 
-namespace ombrix::cli {
+namespace ombrix::lists {
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
@@ -94,4 +94,4 @@ CsvText readCsv(std::string_view text) {
     return csv;
 }
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists
