@@ -46,7 +46,7 @@ CommandRun::CommandRun(Environment& env, int waitMs) : m_env(env), m_progress(en
                                  env.adapters,
                                  env.pause,
                                  env.urlOpener,
-                                 {std::max(waitMs, 500), 100},
+                                 {std::max(waitMs, discovery::AnswerWaitMs), 100},
                                  env.journal,
                                  env.endpoints},
         [this](const session::SearchProgress& p) { m_progress.show(progressWords(p)); });

@@ -119,7 +119,7 @@ int reportApply(Environment& env, std::vector<ApplyRow> rows, Format format) {
 } // namespace
 
 int runInterfaces(Environment& env) {
-    CommandRun run(env, 500);
+    CommandRun run(env, discovery::AnswerWaitMs);
     for (const auto& address : run.searchedFrom()) env.out << address << '\n';
     return ExitSuccess;
 }
@@ -308,7 +308,7 @@ int runWatch(Environment& env, const WatchOptions& options) {
     stopAsked = 0;
     const auto previousInt = std::signal(SIGINT, askStop);
     const auto previousTerm = std::signal(SIGTERM, askStop);
-    CommandRun run(env, 500);
+    CommandRun run(env, discovery::AnswerWaitMs);
     session::SiteWatch watch(options.goneAfter);
     WatchTally tally;
     tally.expected = options.expect.has_value();
@@ -364,7 +364,7 @@ int runOpen(Environment& env, const std::string& macText, bool printOnly) {
         env.err << "ombrix: \"" << shownBytes(macText) << "\" is not a MAC address\n";
         return ExitUsage;
     }
-    CommandRun run(env, 500);
+    CommandRun run(env, discovery::AnswerWaitMs);
     const auto inventory = run.search({});
     if (!inventory) return ExitFailure;
     const session::Pick pick = session::pickTerminal(*inventory, *mac);

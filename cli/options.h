@@ -2,6 +2,7 @@
 // What the commands take: the platform and the streams they run on, the options the parser fills,
 // and the exit statuses.
 #include "config/setting_table.h"
+#include "discovery/discovery_cycle.h"
 #include "platform/adapter_listing.h"
 #include "platform/endpoint_maker.h"
 #include "platform/pause.h"
@@ -41,10 +42,10 @@ inline constexpr int ExitIncomplete = 3;      // answers were lost even in the r
 inline constexpr int ExitNothingAnswered = 4; // no terminal, or not the one named, answered
 
 struct SearchOptions {
-    std::optional<std::string> target; // one address
-    std::optional<std::string> sweep;  // A.B.C (or A.B.C.0/24): A.B.C.1 to A.B.C.255
-    int waitMs = 500;                  // for the answers after sending; never less than 500
-    std::optional<std::string> expect; // a CSV file of the terminals the site should have
+    std::optional<std::string> target;    // one address
+    std::optional<std::string> sweep;     // A.B.C (or A.B.C.0/24): A.B.C.1 to A.B.C.255
+    int waitMs = discovery::AnswerWaitMs; // for the answers after sending; never less than 500
+    std::optional<std::string> expect;    // a CSV file of the terminals the site should have
 };
 
 // The six settings as given on the command line, each unset when not given.
@@ -55,7 +56,7 @@ struct ReportOptions {
     std::optional<std::string> out;   // the HTML file, or the terminals' CSV file; standard output without
     std::optional<std::string> since; // changes at or after it (UTC); today's UTC date without
     bool csv = false;                 // two CSV files in place of the page
-    int waitMs = 500;
+    int waitMs = discovery::AnswerWaitMs;
 };
 
 struct WatchOptions {
@@ -72,7 +73,7 @@ struct ChangeOptions {
     bool force = false;  // send even when nothing would change
     bool strict = false; // refuse a non-contiguous mask or a gateway outside the new subnet
     int settleSeconds = 5;
-    int waitMs = 500;
+    int waitMs = discovery::AnswerWaitMs;
 };
 
 } // namespace ombrix::cli

@@ -167,10 +167,13 @@ CLI::App* addCommand(CLI::App& app, const Command& command, Arguments& a) {
 void addWait(CLI::App& command, int& waitMs) {
     command
         .add_option("--wait", waitMs,
-                    "How long to wait for answers, in milliseconds (500 to 60000; default 500). A search "
-                    "sends from every local address at once and waits once; a change waits after each.")
+                    "How long to wait for answers, in milliseconds (" + std::to_string(discovery::AnswerWaitMs) +
+                        " to " + std::to_string(discovery::LongestAnswerWaitMs) + "; default " +
+                        std::to_string(discovery::AnswerWaitMs) +
+                        "). A search sends from every local address at once and waits once; a change waits after "
+                        "each.")
         ->type_name("MS")
-        ->check(numberIn(500, 60000));
+        ->check(numberIn(discovery::AnswerWaitMs, discovery::LongestAnswerWaitMs));
 }
 
 void addFormat(CLI::App& command, std::string& format) {

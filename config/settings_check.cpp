@@ -23,11 +23,7 @@ std::vector<SettingProblem> adviseSettings(const protocol::ConfigSettings& s) {
     if ((hostPart & (hostPart + 1)) != 0) {
         advice.push_back({Setting::Mask, addressText(s.subnetMask) + ": its ones are not contiguous"});
     }
-    bool sameSubnet = true;
-    for (std::size_t i = 0; i < 4; ++i) {
-        sameSubnet = sameSubnet && (s.gateway[i] & s.subnetMask[i]) == (s.ipAddress[i] & s.subnetMask[i]);
-    }
-    if (!isShortRequest(s) && !sameSubnet) {
+    if (!isShortRequest(s) && !protocol::inOneSubnet(s.gateway, s.ipAddress, s.subnetMask)) {
         advice.push_back({Setting::Gateway, addressText(s.gateway) + ": outside the subnet of " +
                                                 addressText(s.ipAddress) + "/" + addressText(s.subnetMask)});
     }

@@ -30,9 +30,14 @@ public:
     virtual void roundStarted(const std::string& /*address*/) {}
 };
 
+// How long a search waits for answers after sending, in milliseconds: the window's fixed wait,
+// which is also the least the command line takes, and the most it takes.
+inline constexpr int AnswerWaitMs = 500;
+inline constexpr int LongestAnswerWaitMs = 60000;
+
 struct CyclePacing {
-    int answerWaitMs = 500; // after each local address
-    int perHostMs = 100;    // between the hosts of a subnet sweep
+    int answerWaitMs = AnswerWaitMs; // after each local address
+    int perHostMs = 100;             // between the hosts of a subnet sweep
 };
 
 // The local address a round was sent from, and the number of records stored once it had closed:

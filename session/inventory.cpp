@@ -9,13 +9,6 @@ namespace {
 
 using discovery::ListedDevice;
 
-bool inSubnet(const protocol::Ipv4& address, const protocol::Ipv4& local, const protocol::Ipv4& mask) {
-    for (std::size_t i = 0; i < 4; ++i) {
-        if ((address[i] & mask[i]) != (local[i] & mask[i])) return false;
-    }
-    return true;
-}
-
 std::vector<ListedDevice> merged(const std::vector<ListedDevice>& first, const std::vector<ListedDevice>* repeat) {
     std::vector<ListedDevice> all = first;
     if (!repeat) return all;
@@ -77,7 +70,7 @@ bool inAnySubnet(const protocol::Ipv4& address, const std::vector<platform::Adap
             if (local.address == platform::NoAddress) continue;
             const auto at = discovery::checkTarget(local.address);
             const auto mask = discovery::checkTarget(local.mask);
-            if (at && mask && inSubnet(address, *at, *mask)) return true;
+            if (at && mask && protocol::inOneSubnet(address, *at, *mask)) return true;
         }
     }
     return false;
