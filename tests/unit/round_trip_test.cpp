@@ -25,6 +25,12 @@ using namespace ombrix::lists;
 
 using Texts = std::vector<std::string>;
 
+// The file's bytes, the file closed again (Windows removes no open file).
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 std::string csvOf(const Texts& cells) {
     Report report;
     for (std::size_t i = 0; i < cells.size(); ++i) report.columns.push_back("c" + std::to_string(i));
@@ -120,8 +126,7 @@ TEST(SavedList, LineEndsAreTheSystemsAsTheManualSays) {
     session::Inventory inventory;
     inventory.terminals.push_back({{testing::deviceRecord(0x0A, {10, 51, 1, 7}), {"10.51.1.1", {}}, {}}, {}});
     presenter::saveListCsv(path, inventory);
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string bytes = fileBytes(path);
     std::filesystem::remove(path);
 #ifdef _WIN32
     EXPECT_NE(bytes.find("warnings\r\n"), std::string::npos);
@@ -170,8 +175,7 @@ TEST(RoundTripProperty, WhatTheSavedCsvHoldsReadsBackToEveryValueAndPlansNothing
     const auto inventory = reportingAll(reportableTexts());
     const auto path = std::filesystem::temp_directory_path() / "ombrix-round-trip.csv";
     presenter::saveListCsv(path, inventory); // a real file, with the system's line ends
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string bytes = fileBytes(path);
     std::filesystem::remove(path);
     const BatchFile file = readBatchFile(bytes);
     ASSERT_TRUE(file.problems.empty()) << file.problems.front();

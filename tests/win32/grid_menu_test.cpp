@@ -232,9 +232,10 @@ TEST_F(GridMenuTest, SaveListAsAsksTheSystemsSaveDialogAndWritesWhatScanWrites) 
     EXPECT_TRUE(savedTitle);
     std::ifstream saved(path, std::ios::binary);
     const std::string csv{std::istreambuf_iterator<char>(saved), {}};
+    // CSV lines end as Windows ends them in text files, as on standard output.
     EXPECT_EQ(csv.substr(0, csv.find('\n')),
-              "mac,model,ip,mask,gateway,terminal_id,software_ip,software_port,web_port,seen_from,warnings");
-    EXPECT_NE(csv.find("00 0E C6 00 00 A1,OT-100,10.0.0.10,255.255.255.0,10.0.0.1,161,sw,5051,80,10.0.0.1,\n"),
+              "mac,model,ip,mask,gateway,terminal_id,software_ip,software_port,web_port,seen_from,warnings\r");
+    EXPECT_NE(csv.find("00 0E C6 00 00 A1,OT-100,10.0.0.10,255.255.255.0,10.0.0.1,161,sw,5051,80,10.0.0.1,\r\n"),
               std::string::npos)
         << csv;
     expectPickOfTheFirst();
