@@ -50,13 +50,13 @@ CommandRun::CommandRun(Environment& env, int waitMs) : m_env(env), m_progress(en
                                  env.journal,
                                  env.endpoints},
         [this](const session::SearchProgress& p) { m_progress.show(progressWords(p)); });
-    for (const auto& error : m_session->takeStartErrors()) env.err << "ombrix: " << visible(error) << '\n';
+    for (const auto& error : m_session->takeStartErrors()) env.err << "ombrix: " << oneLine(error) << '\n';
 }
 
 std::optional<session::Inventory> CommandRun::search(const SearchOptions& options) {
     session::Inventory inventory = m_session->search(specOf(options));
     m_progress.clear();
-    for (const auto& error : inventory.errors) m_env.err << "ombrix: " << visible(error) << '\n';
+    for (const auto& error : inventory.errors) m_env.err << "ombrix: " << oneLine(error) << '\n';
     if (inventory.failed()) return std::nullopt;
     if (inventory.lost > 0) {
         m_env.err << "ombrix: " << inventory.lost

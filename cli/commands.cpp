@@ -57,7 +57,7 @@ void tellSending(Environment& env, const session::ChangeOutcome& outcome) {
         env.out << "acknowledgement: " << outcome.unshownAcknowledgements << " more, not listed\n";
     }
     if (outcome.sent.error && !outcome.sent.sentFrom.empty()) {
-        env.err << "ombrix: sending stopped early: " << visible(*outcome.sent.error) << '\n';
+        env.err << "ombrix: sending stopped early: " << oneLine(*outcome.sent.error) << '\n';
     }
 }
 
@@ -272,7 +272,7 @@ int runApply(Environment& env, const std::string& csvPath, const ChangeOptions& 
             row.result = outcomeWords(row.outcome);
             row.done = !options.verify && row.outcome.result() == ChangeResult::Acknowledged;
             if (row.outcome.sent.error && !row.outcome.sent.sentFrom.empty()) {
-                row.result += " (sending stopped early: " + *row.outcome.sent.error + ")";
+                row.result += " (sending stopped early: " + oneLine(*row.outcome.sent.error) + ")";
             }
         }
         rows.push_back(std::move(row));

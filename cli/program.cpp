@@ -409,7 +409,7 @@ int runProgram(int argc, char** argv, Environment& env) {
         }
         return runOpen(env, a.mac, a.print);
     } catch (const std::exception& error) {
-        env.err << "ombrix: " << visible(error.what()) << '\n';
+        env.err << "ombrix: " << oneLine(error.what()) << '\n';
         return ExitFailure;
     }
 }

@@ -37,9 +37,15 @@ std::string valueOf(const protocol::DeviceRecord& r, const std::string& name) {
     return {};
 }
 
+// The first few MACs and how many more.
 std::string macsWords(const std::vector<protocol::MacAddress>& macs) {
     std::string words;
-    for (const auto& mac : macs) words += (words.empty() ? "" : ", ") + macText(mac);
+    for (std::size_t i = 0; i < macs.size() && i < session::SharedMacsNamed + 1; ++i) {
+        words += (words.empty() ? "" : ", ") + macText(macs[i]);
+    }
+    if (macs.size() > session::SharedMacsNamed + 1) {
+        words += " and " + std::to_string(macs.size() - session::SharedMacsNamed - 1) + " more";
+    }
     return words;
 }
 
@@ -87,7 +93,10 @@ std::string watchJsonLine(const std::string& time, const session::WatchEvent& e)
     case WatchEventKind::SharedIpBegun:
         line["ip"] = addressText(e.ip);
         line["macs"] = json::array();
-        for (const auto& mac : e.sharing) line["macs"].push_back(macText(mac));
+        for (std::size_t i = 0; i < e.sharing.size() && i < session::SharedMacsNamed + 1; ++i) {
+            line["macs"].push_back(macText(e.sharing[i]));
+        }
+        line["count"] = e.sharing.size();
         break;
     case WatchEventKind::SharedIpEnded: line["ip"] = addressText(e.ip); break;
     case WatchEventKind::AnswersLost: line["lost"] = e.lost; break;

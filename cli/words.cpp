@@ -53,7 +53,7 @@ std::string outcomeWords(const session::ChangeOutcome& outcome) {
     case ChangeResult::Refused:
         return std::string("refused before sending: ") + config::settingName(outcome.sent.refused->setting) + " " +
                outcome.sent.refused->why;
-    case ChangeResult::NotSent: return "not sent: " + outcome.sent.error.value_or("no usable local address");
+    case ChangeResult::NotSent: return "not sent: " + oneLine(outcome.sent.error.value_or("no usable local address"));
     case ChangeResult::NoAcknowledgement: return "no acknowledgement";
     case ChangeResult::Failed: return "refused (" + std::string(discovery::AckFailureText) + ")";
     case ChangeResult::Acknowledged: return "acknowledged";

@@ -47,6 +47,9 @@ std::string findingWords(const session::Terminal& terminal, const session::Findi
     case FindingKind::SharedIp: {
         std::string others;
         for (const auto& mac : finding.sharedWith) others += (others.empty() ? "" : ", ") + macWords(mac);
+        if (finding.sharedCount > finding.sharedWith.size()) {
+            others += " and " + std::to_string(finding.sharedCount - finding.sharedWith.size()) + " more";
+        }
         return "IP address " + ip + " is also used by " + others;
     }
     case FindingKind::ForeignSubnet:

@@ -44,6 +44,21 @@ std::string visible(std::string_view utf8) {
     return out;
 }
 
+std::string oneLine(std::string_view text) {
+    std::string joined;
+    joined.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool breakHere = text[i] == '\n' || text[i] == '\r';
+        if (!breakHere) {
+            joined += text[i];
+            continue;
+        }
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        if (i + 1 < text.size()) joined += ": ";
+    }
+    return visible(joined);
+}
+
 bool needsFormulaGuard(std::string_view text) {
     if (text.starts_with(Guard)) return true; // so that reading can take every guard off
     const auto first = text.find_first_not_of(' ');

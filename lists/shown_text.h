@@ -18,6 +18,10 @@ std::string visible(std::string_view utf8);
 // A terminal's or a file's bytes for a screen.
 inline std::string shownBytes(std::string_view bytes) { return visible(utf8FromBytes(bytes)); }
 
+// A message on one line: each line break (the system's error texts put one between their number
+// and their description) as ": ", then made visible.
+std::string oneLine(std::string_view text);
+
 // A cell a spreadsheet would evaluate (starting with =, +, -, @, tab or carriage return, after any
 // blanks) gets a leading apostrophe, the standard safe form. So that the reader can tell the guard
 // from a text's own apostrophe, a text that starts with one is guarded too: reading takes exactly

@@ -33,10 +33,12 @@ void addFindings(std::vector<Terminal>& terminals, const std::vector<platform::A
     for (const Terminal& t : terminals) macsOfIp[t.record().ipAddress].push_back(t.record().mac);
     for (Terminal& t : terminals) {
         Finding shared{FindingKind::SharedIp, {}, {}, 0, std::nullopt};
-        for (const auto& mac : macsOfIp[t.record().ipAddress]) {
-            if (mac != t.record().mac) shared.sharedWith.push_back(mac);
+        const auto& sharing = macsOfIp[t.record().ipAddress];
+        shared.sharedCount = sharing.size() - 1;
+        for (const auto& mac : sharing) {
+            if (mac != t.record().mac && shared.sharedWith.size() < SharedMacsNamed) shared.sharedWith.push_back(mac);
         }
-        if (!shared.sharedWith.empty()) t.findings.push_back(std::move(shared));
+        if (shared.sharedCount > 0) t.findings.push_back(std::move(shared));
         if (!inAnySubnet(t.record().ipAddress, adapters)) {
             t.findings.push_back({FindingKind::ForeignSubnet, {}, {}, 0, std::nullopt});
         }

@@ -19,12 +19,17 @@ enum class FindingKind {
     AnswersLost,         // the system dropped answers to this search: the list may be short
 };
 
+// A shared address names this many of the others and counts the rest: a host that sprays answers
+// with made-up MACs on one address must not make each row as long as the list.
+inline constexpr std::size_t SharedMacsNamed = 3;
+
 struct Finding {
     FindingKind kind;
-    std::vector<protocol::MacAddress> sharedWith; // SharedIp: the others, in list order
+    std::vector<protocol::MacAddress> sharedWith; // SharedIp: the first SharedMacsNamed others, in list order
     std::vector<discovery::AnswerSource> answers; // AnsweredDifferently: the first, then the others
     std::uint64_t lost = 0;                       // AnswersLost: by the first search
     std::optional<std::uint64_t> lostOnRepeat;    // AnswersLost: by the repeat, when there was one
+    std::size_t sharedCount = 0;                  // SharedIp: how many others share the address
 };
 
 struct Terminal {

@@ -48,6 +48,14 @@ TEST(ShownText, BytesBecomeUtf8AndControlsBecomeVisible) {
     EXPECT_EQ(visible("\xC2\x9B"), "\\x9B");
 }
 
+TEST(ShownText, AnErrorIsOneReadableLine) {
+    EXPECT_EQ(oneLine("Socket Error # 99\nCannot assign requested address"),
+              "Socket Error # 99: Cannot assign requested address");
+    EXPECT_EQ(oneLine("Socket Error # 10049\r\nThe requested address is not valid.\r\n"),
+              "Socket Error # 10049: The requested address is not valid.");
+    EXPECT_EQ(oneLine("bad\x1B[2J"), "bad\\x1B[2J");
+}
+
 TEST(ShownText, SpreadsheetFormulasAreGuardedAndTheGuardComesOffAgain) {
     // A text's own leading apostrophe is guarded too, so that the reader can take off exactly one.
     for (const char* cell : {"=cmd|' /C calc'!A0", "+1", "-2+3", "@SUM(A1)", "\tx", "\rx", "'quoted", " =1"}) {

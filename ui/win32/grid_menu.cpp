@@ -58,7 +58,12 @@ void TSearchFrm::copyToClipboard(const std::string& text) {
     const std::size_t bytes = (unicode.size() + 1) * sizeof(wchar_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (!memory) return;
-    std::memcpy(GlobalLock(memory), unicode.c_str(), bytes);
+    void* locked = GlobalLock(memory);
+    if (!locked) {
+        GlobalFree(memory);
+        return;
+    }
+    std::memcpy(locked, unicode.c_str(), bytes);
     GlobalUnlock(memory);
     if (!OpenClipboard(m_window)) {
         GlobalFree(memory);
