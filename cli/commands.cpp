@@ -354,7 +354,9 @@ int runLog(Environment& env, const std::optional<std::string>& since, const std:
         }
         filter.mac = macWords(*mac);
     }
-    writeJournal(env.out, journal::readJournalLines(env.journalFolder), filter, format);
+    const journal::JournalReading reading = journal::readJournal(env.journalFolder);
+    tellUnreadable(env, reading);
+    writeJournal(env.out, reading.lines, filter, format);
     return ExitSuccess;
 }
 

@@ -58,6 +58,13 @@ std::vector<json> entries(const std::vector<std::string>& lines, const LogFilter
 
 } // namespace
 
+void tellUnreadable(Environment& env, const journal::JournalReading& reading) {
+    if (reading.unreadable == 0) return;
+    env.err << "ombrix: " << reading.unreadable << (reading.unreadable == 1 ? " entry" : " entries")
+            << " of the journal could not be read (torn, malformed or too large) and "
+            << (reading.unreadable == 1 ? "is" : "are") << " left out\n";
+}
+
 Report journalReport(const std::vector<std::string>& lines, const LogFilter& filter) {
     Report report;
     report.columns = {"time", "front", "event", "mac", "model", "change", "result", "sent_from"};

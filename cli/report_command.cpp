@@ -72,7 +72,9 @@ int runReport(Environment& env, const ReportOptions& options) {
 
     const std::string now = journal::utcNow();
     const std::string since = options.since.value_or(now.substr(0, 10));
-    const Report changeReport = journalReport(journal::readJournalLines(env.journalFolder), {since, std::nullopt});
+    const journal::JournalReading reading = journal::readJournal(env.journalFolder);
+    tellUnreadable(env, reading);
+    const Report changeReport = journalReport(reading.lines, {since, std::nullopt});
 
     if (options.csv) {
         writeReport(main->stream(), inventoryReport(*inventory), Format::Csv);

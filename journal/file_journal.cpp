@@ -2,9 +2,11 @@
 
 #include "config/setting_table.h"
 #include "discovery/cell_text.h"
+#include "platform/locked_file.h"
 #include "protocol/latin1.h"
 #include "protocol/requests.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -69,6 +71,67 @@ std::string line(const ordered_json& entry) {
     return entry.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 }
 
+// A path in UTF-8, whatever the system's code page.
+std::string pathWords(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
+// How deep the line's arrays and objects nest, outside strings; stops counting past `limit`.
+int nestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size() && deepest <= limit; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
+        if (c == ']' || c == '}') --depth;
+    }
+    return deepest;
+}
+
+bool isTextOrNull(const nlohmann::json& entry, const char* key) {
+    const auto found = entry.find(key);
+    return found == entry.end() || found->is_string() || found->is_null();
+}
+
+bool isObjectOrNull(const nlohmann::json& entry, const char* key) {
+    const auto found = entry.find(key);
+    return found == entry.end() || found->is_object() || found->is_null();
+}
+
+// An entry as the writer writes it: the fields every reader takes are of their kind.
+bool wellShaped(const nlohmann::json& entry) {
+    if (!entry.is_object()) return false;
+    for (const char* key : {"time", "front", "event", "mac", "model", "pc", "error", "result"}) {
+        if (!isTextOrNull(entry, key)) return false;
+    }
+    if (!isObjectOrNull(entry, "before") || !isObjectOrNull(entry, "after")) return false;
+    if (const auto acks = entry.find("acknowledgements"); acks != entry.end()) {
+        if (!acks->is_object()) return false;
+        for (const auto& [key, count] : acks->items()) {
+            if (!count.is_number_unsigned()) return false;
+        }
+    }
+    if (const auto from = entry.find("sent_from"); from != entry.end()) {
+        if (!from->is_array()) return false;
+        for (const auto& address : *from) {
+            if (!address.is_string()) return false;
+        }
+    }
+    return true;
+}
+
+bool readableEntry(std::string_view text) {
+    if (text.size() > MaxEntryBytes || nestingDepth(text, MaxEntryDepth) > MaxEntryDepth) return false;
+    return wellShaped(nlohmann::json::parse(text, nullptr, false));
+}
+
 } // namespace
 
 std::string utcNow() {
@@ -109,23 +172,30 @@ void FileJournal::problem(const std::string& what) {
     if (m_place.reportProblem) m_place.reportProblem(what);
 }
 
+// The size check, the rotation and the append are one step under the journal's lock, so that two
+// programs writing at once neither rotate twice (the second rename would put a fresh journal over
+// the one just kept) nor interleave their lines.
 void FileJournal::append(const std::string& text) {
     if (m_place.folder.empty()) return problem("the system names no folder for the journal of changes");
     std::error_code error;
     std::filesystem::create_directories(m_place.folder, error);
     const auto file = path();
+    const platform::FileLock lock(m_place.folder / "journal.lock");
+    if (!lock.held())
+        return problem("the journal of changes cannot be written (nor its lock taken): " + pathWords(file));
     if (std::filesystem::file_size(file, error) >= m_place.rotateAtBytes && !error) {
+        if (m_place.beforeRotation) m_place.beforeRotation();
         std::filesystem::rename(file, m_place.folder / "journal.1.jsonl", error);
     }
     // A line torn by a crash ends without its line end; the next entry starts on a line of its own.
     const bool torn = endsTorn(file);
-    std::FILE* out = std::fopen(file.string().c_str(), "ab");
-    if (!out) return problem("the journal of changes cannot be written: " + file.string());
+    std::FILE* out = platform::openForAppend(file);
+    if (!out) return problem("the journal of changes cannot be written: " + pathWords(file));
     const std::string whole = torn ? "\n" + text : text;
     const bool written = std::fwrite(whole.data(), 1, whole.size(), out) == whole.size();
     const bool flushed = !m_place.flush || m_place.flush(out);
     const bool closed = std::fclose(out) == 0;
-    if (!written || !flushed || !closed) problem("the journal of changes cannot be written: " + file.string());
+    if (!written || !flushed || !closed) problem("the journal of changes cannot be written: " + pathWords(file));
 }
 
 std::optional<protocol::ConfigSettings> settingsInEntry(std::string_view line, std::string_view part) {
@@ -147,15 +217,25 @@ std::optional<protocol::ConfigSettings> settingsInEntry(std::string_view line, s
     return settings;
 }
 
-std::vector<std::string> readJournalLines(const std::filesystem::path& folder) {
-    std::vector<std::string> lines;
+JournalReading readJournal(const std::filesystem::path& folder) {
+    JournalReading reading;
     for (const char* name : {"journal.1.jsonl", "journal.jsonl"}) {
-        std::ifstream in(folder / name, std::ios::binary);
-        for (std::string text; std::getline(in, text);) {
-            if (nlohmann::json::accept(text)) lines.push_back(text);
+        const auto file = folder / name;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error)) continue;
+        std::ifstream in(file, std::ios::binary);
+        std::uintmax_t read = 0;
+        for (std::string text; read < MaxJournalFileBytes && std::getline(in, text);) {
+            read += text.size() + 1;
+            if (text.empty()) continue;
+            if (readableEntry(text)) {
+                reading.lines.push_back(std::move(text));
+            } else {
+                ++reading.unreadable;
+            }
         }
     }
-    return lines;
+    return reading;
 }
 
 } // namespace ombrix::journal

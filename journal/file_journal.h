@@ -20,6 +20,9 @@ struct JournalPlace {
     std::function<bool(std::FILE*)> flush;                 // to the disk; false when it failed
     std::function<void(const std::string&)> reportProblem; // called at most once
     std::uintmax_t rotateAtBytes = 1 << 20;
+    // For tests: called under the lock, after the size check has asked for a rotation and before
+    // the rename, so a second writer can be started in between.
+    std::function<void()> beforeRotation = nullptr;
 };
 
 class FileJournal final : public session::ChangeJournal {
@@ -39,9 +42,21 @@ private:
     bool m_reported = false;
 };
 
-// The entries of the journal in that folder, oldest first, each a line of JSON; a line that does
-// not parse (the last one torn by a crash, say) is skipped.
-std::vector<std::string> readJournalLines(const std::filesystem::path& folder);
+// The entries of the journal in that folder, oldest first, each a line of JSON of an entry's
+// shape, and how many lines could not be read so: torn by a crash, not JSON, of another shape,
+// longer than MaxEntryBytes or nested deeper than MaxEntryDepth. Only regular files are read
+// (never a FIFO or a device in the journal's place), each up to MaxJournalFileBytes.
+struct JournalReading {
+    std::vector<std::string> lines;
+    std::size_t unreadable = 0;
+};
+inline constexpr std::size_t MaxEntryBytes = 64 * 1024;
+inline constexpr int MaxEntryDepth = 16;
+inline constexpr std::uintmax_t MaxJournalFileBytes = 16 * 1024 * 1024;
+JournalReading readJournal(const std::filesystem::path& folder);
+inline std::vector<std::string> readJournalLines(const std::filesystem::path& folder) {
+    return readJournal(folder).lines;
+}
 
 // The settings an entry's "before" or "after" holds, with the entry's MAC, read back through the
 // settings' table to the values that were recorded; nullopt when a setting is missing or unreadable.

@@ -2,15 +2,22 @@
 // wrong shape, depth or kind, writers racing around the rotation, a user folder with non-ASCII
 // letters.
 #include "cli/handover_page.h"
+#include "cli/journal_log.h"
 #include "journal/file_journal.h"
 #include "lists/inventory_report.h"
 #include "testkit/answers.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <random>
 #include <sstream>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace ombrix {
 namespace {
@@ -24,8 +31,7 @@ session::Inventory sprayedInventory() {
         for (auto& byte : record.mac) byte = static_cast<std::uint8_t>(random());
         devices.push_back({record, {"10.51.1.1", record.ipAddress}, {}});
     }
-    return session::makeInventory(devices, nullptr, {{"eth0", {{"10.51.1.1", "255.255.255.0"}}, {}}}, 0,
-                                  std::nullopt);
+    return session::makeInventory(devices, nullptr, {{"eth0", {{"10.51.1.1", "255.255.255.0"}}, {}}}, 0, std::nullopt);
 }
 
 TEST(SharedAddressSpray, FindingsGrowWithTheTerminalsNotTheirSquare) {
@@ -44,6 +50,100 @@ TEST(SharedAddressSpray, FindingsGrowWithTheTerminalsNotTheirSquare) {
     EXPECT_NE(first.find("IP address 10.51.1.66 is also used by "), std::string::npos) << first;
     EXPECT_NE(first.find(" and 1996 more"), std::string::npos) << first;
 }
+
+namespace fs = std::filesystem;
+
+class FieldJournal : public ::testing::Test {
+protected:
+    FieldJournal() : folder(fs::temp_directory_path() / ("ombrix-field-" + std::to_string(std::random_device{}()))) {
+        fs::create_directories(folder);
+    }
+    ~FieldJournal() override { fs::remove_all(folder); }
+    journal::FileJournal journal(std::uintmax_t rotateAt = 1 << 20) {
+        return journal::FileJournal({folder, "PC", nullptr, nullptr, rotateAt});
+    }
+    static session::ChangeRecord change(std::uint8_t macByte) {
+        session::ChangeRecord record;
+        record.front = "ombrix set";
+        record.before = testing::deviceRecord(macByte, {10, 0, 0, 10});
+        record.after = protocol::settingsReported(*record.before);
+        return record;
+    }
+    void appendRaw(const std::string& line) { std::ofstream(folder / "journal.jsonl", std::ios::app) << line << '\n'; }
+    fs::path folder;
+};
+
+TEST_F(FieldJournal, EntriesOfTheWrongShapeDepthOrLengthAreSkippedAndCounted) {
+    journal().recordChange(change(0x0A));
+    appendRaw(R"({"time":"2026-12-15T10:00:00Z","event":"change","mac":"00 0E C6 00 00 0B",)"
+              R"("acknowledgements":{"success":"yes"}})");
+    appendRaw(R"({"time":"2026-12-15T10:00:00Z","event":"change","mac":"00 0E C6 00 00 0C","before":[],"after":1})");
+    appendRaw(std::string(80'000, '[') + std::string(80'000, ']'));
+    appendRaw(R"({"time":"2026-12-15T10:00:00Z","event":"verification","mac":"x","result":")" +
+              std::string(70'000, 'x') + R"("})");
+    journal().recordVerification({"ombrix set", {0, 0x0E, 0xC6, 0, 0, 0x0A}, "verified"});
+    const auto lines = journal::readJournalLines(folder);
+    EXPECT_EQ(lines.size(), 2u);
+    lists::Report report;
+    EXPECT_NO_THROW(report = cli::journalReport(lines, {}));
+    EXPECT_EQ(report.rows.size(), 2u);
+    EXPECT_EQ(journal::readJournal(folder).unreadable, 4u);
+}
+
+TEST_F(FieldJournal, TwoWritersAroundTheRotationLoseNothing) {
+    constexpr std::uintmax_t RotateAt = 4096;
+    std::size_t written = 0;
+    while (!fs::exists(folder / "journal.jsonl") || fs::file_size(folder / "journal.jsonl") < RotateAt) {
+        journal(RotateAt).recordChange(change(1));
+        ++written;
+    }
+    // The first writer is held between its size check and its rename while a second one writes.
+    std::future<void> second;
+    journal::JournalPlace place{folder, "PC", nullptr, nullptr, RotateAt};
+    place.beforeRotation = [&] {
+        if (second.valid()) return;
+        second = std::async(std::launch::async, [&] { journal(RotateAt).recordChange(change(2)); });
+        second.wait_for(std::chrono::seconds(1)); // under the lock it waits for the first
+    };
+    journal::FileJournal(place).recordChange(change(3));
+    ASSERT_TRUE(second.valid());
+    second.wait();
+    const auto reading = journal::readJournal(folder);
+    EXPECT_EQ(reading.lines.size(), written + 2);
+    EXPECT_EQ(reading.unreadable, 0u);
+}
+
+TEST_F(FieldJournal, TwoWritersAtOnceKeepEveryLineWhole) {
+    constexpr int Each = 300;
+    auto write = [this](std::uint8_t mac) {
+        for (int i = 0; i < Each; ++i) journal().recordChange(change(mac));
+    };
+    auto a = std::async(std::launch::async, write, 1);
+    auto b = std::async(std::launch::async, write, 2);
+    a.wait();
+    b.wait();
+    const auto reading = journal::readJournal(folder);
+    EXPECT_EQ(reading.lines.size(), 2u * Each);
+    EXPECT_EQ(reading.unreadable, 0u);
+}
+
+TEST_F(FieldJournal, AUserFolderWithAnyLettersIsWritten) {
+    const fs::path foreign = folder / fs::path(u8"J\u00fcrgen \u03a9\u03bc\u03ad\u03b3\u03b1");
+    std::vector<std::string> problems;
+    journal::FileJournal written({foreign, "PC", nullptr, [&](const std::string& p) { problems.push_back(p); }});
+    written.recordChange(change(1));
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(journal::readJournal(foreign).lines.size(), 1u);
+}
+
+#ifndef _WIN32
+TEST_F(FieldJournal, AFifoInTheJournalsPlaceIsNotRead) {
+    ASSERT_EQ(mkfifo((folder / "journal.jsonl").c_str(), 0600), 0);
+    auto reading = std::async(std::launch::async, [this] { return journal::readJournal(folder); });
+    ASSERT_EQ(reading.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the reader hangs on a FIFO";
+    EXPECT_TRUE(reading.get().lines.empty());
+}
+#endif
 
 } // namespace
 } // namespace ombrix
