@@ -58,6 +58,10 @@ std::optional<session::Inventory> CommandRun::search(const SearchOptions& option
     m_progress.clear();
     for (const auto& error : inventory.errors) m_env.err << "ombrix: " << oneLine(error) << '\n';
     if (inventory.failed()) return std::nullopt;
+    for (const auto& failure : inventory.failedAddresses) {
+        m_env.err << "ombrix: the search from " << failure.address << " failed (" << oneLine(failure.error)
+                  << "); the answers to the other addresses are listed\n";
+    }
     if (inventory.lost > 0) {
         m_env.err << "ombrix: " << inventory.lost
                   << " answers were lost to a full receive buffer; searched once more and merged\n";

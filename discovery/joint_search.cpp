@@ -5,6 +5,8 @@
 #include "discovery/target_check.h"
 #include "protocol/requests.h"
 
+#include "platform/socket_error.h"
+
 #include <stdexcept>
 
 namespace ombrix::discovery {
@@ -26,6 +28,7 @@ struct JointSearch::Listener {
     std::unique_ptr<platform::UdpEndpoint> endpoint;
     ReplyBuffer replies;
     IgnoredAcknowledgements acknowledgements;
+    std::optional<std::string> failed; // its endpoint's error: its answers are not this search's
 
     Listener(std::string from, std::unique_ptr<platform::UdpEndpoint> made)
         : address(std::move(from)), endpoint(std::move(made)) {
@@ -51,6 +54,7 @@ void JointSearch::run(const LocalAddressTable& addresses, const std::string& tar
                       const JointSearchControls& controls) {
     m_table.clearDevices();
     m_lost = 0;
+    m_failures.clear();
     if (!target.empty() && !checkTarget(target)) throw std::invalid_argument(TargetRejectedText);
     try {
         openAll(addresses);
@@ -61,7 +65,19 @@ void JointSearch::run(const LocalAddressTable& addresses, const std::string& tar
         m_listeners.clear(); // closes every endpoint before the error passes on
         throw;
     }
+    dropFailed();
     list();
+}
+
+template <typename Step>
+void JointSearch::guarded(Listener& listener, Step step) {
+    if (listener.failed) return;
+    try {
+        step(*listener.endpoint);
+    } catch (const std::exception& error) {
+        listener.failed = error.what();
+        listener.endpoint->close();
+    }
 }
 
 void JointSearch::openAll(const LocalAddressTable& addresses) {
@@ -69,33 +85,55 @@ void JointSearch::openAll(const LocalAddressTable& addresses) {
     for (int i = 0; i < addresses.count; ++i) {
         if (!addresses.usable(i)) continue;
         auto& listener = m_listeners.emplace_back(std::make_unique<Listener>(addresses.entry(i), m_maker.make()));
-        listener->endpoint->setBinding(listener->address);
-        listener->endpoint->open();
+        guarded(*listener, [&](platform::UdpEndpoint& endpoint) {
+            endpoint.setBinding(listener->address);
+            endpoint.open();
+        });
     }
 }
 
 void JointSearch::send(const std::string& target, const JointSearchControls& controls) {
-    if (target.empty()) {
-        for (auto& listener : m_listeners) listener->endpoint->broadcast(m_request, protocol::DevicePort);
-        return;
-    }
+    const auto toEvery = [&](const std::string& host) {
+        for (auto& listener : m_listeners) {
+            guarded(*listener, [&](platform::UdpEndpoint& endpoint) {
+                if (host.empty()) {
+                    endpoint.broadcast(m_request, protocol::DevicePort);
+                } else {
+                    endpoint.send(host, m_request, protocol::DevicePort);
+                }
+            });
+        }
+    };
+    if (target.empty()) return toEvery({});
     // Built from the checked decimal values, so "010" means ten, never octal eight.
     protocol::Ipv4 host = *checkTarget(target);
-    if (!target.ends_with(".0")) {
-        for (auto& listener : m_listeners) listener->endpoint->send(addressText(host), m_request, protocol::DevicePort);
-        return;
-    }
+    if (!target.ends_with(".0")) return toEvery(addressText(host));
     for (int h = 1; h <= SweepHosts; ++h) {
         if (controls.abandoned && controls.abandoned()) return;
         host[3] = static_cast<std::uint8_t>(h);
-        for (auto& listener : m_listeners) listener->endpoint->send(addressText(host), m_request, protocol::DevicePort);
+        toEvery(addressText(host));
         if (controls.hostSent) controls.hostSent(h);
         m_pause.sleepMs(m_pacing.perHostMs);
     }
 }
 
+// Every address failed: the search failed, with the first error. Otherwise the failed ones leave,
+// named, with their answers.
+void JointSearch::dropFailed() {
+    for (const auto& listener : m_listeners) {
+        if (listener->failed) m_failures.push_back({listener->address, *listener->failed});
+    }
+    if (!m_failures.empty() && m_failures.size() == m_listeners.size()) {
+        const std::string first = m_failures.front().error;
+        m_listeners.clear();
+        throw platform::SocketError(first);
+    }
+    std::erase_if(m_listeners, [](const auto& listener) { return listener->failed.has_value(); });
+}
+
 void JointSearch::closeAll() {
     for (auto& listener : m_listeners) {
+        if (listener->failed) continue;
         listener->endpoint->close();
         const auto lost = listener->endpoint->lostDatagrams();
         if (!lost || !m_lost) {

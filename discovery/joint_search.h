@@ -30,9 +30,18 @@ public:
     JointSearch& operator=(const JointSearch&) = delete;
 
     // Broadcasts when `target` is empty, sweeps A.B.C.1 to A.B.C.255 for a checked A.B.C.0, else
-    // asks that one host. An endpoint error closes every endpoint and passes on with the table
-    // empty; an unchecked target is refused before anything is sent.
+    // asks that one host. An endpoint error of one address (gone with its cable, say) closes that
+    // endpoint, drops that address's answers and is kept in failures(); the other addresses go on.
+    // When every address fails, the first error passes on with the table empty. An unchecked
+    // target is refused before anything is sent.
     void run(const LocalAddressTable& addresses, const std::string& target, const JointSearchControls& controls = {});
+
+    struct Failure {
+        std::string address;
+        std::string error; // the endpoint's words
+    };
+    // The addresses whose endpoint failed in the last run, in the order of the local addresses.
+    const std::vector<Failure>& failures() const { return m_failures; }
 
     // The answers in the order of the local addresses, each in order of arrival, each row with the
     // local address it came to.
@@ -47,6 +56,10 @@ private:
     void send(const std::string& target, const JointSearchControls& controls);
     void closeAll();
     void list();
+    // Runs one endpoint step of a listener; on an error the listener is failed and closed.
+    template <typename Step>
+    void guarded(Listener& listener, Step step);
+    void dropFailed();
 
     platform::EndpointMaker& m_maker;
     platform::Pause& m_pause;
@@ -55,6 +68,7 @@ private:
     std::vector<std::unique_ptr<Listener>> m_listeners;
     DeviceTable m_table;
     std::optional<std::uint64_t> m_lost = 0;
+    std::vector<Failure> m_failures;
 };
 
 } // namespace ombrix::discovery

@@ -132,6 +132,7 @@ CommandSession::SearchRun CommandSession::searchTogether(const SearchSpec& spec)
     showingErrors([&] { m_joint->run(localAddresses(), target, controls); },
                   [&](const std::string& error) { run.errors.push_back(error); });
     if (!run.errors.empty()) return run;
+    for (const auto& failure : m_joint->failures()) run.failedAddresses.push_back({failure.address, failure.error});
     run.devices = m_joint->table().devices();
     run.lost = m_joint->lostAnswers().value_or(0);
     return run;
@@ -163,14 +164,21 @@ Inventory CommandSession::search(const SearchSpec& spec) {
         failed.errors = std::move(first.errors);
         return failed;
     }
-    if (first.lost == 0) return makeInventory(first.devices, nullptr, m_session->adapters(), 0, std::nullopt);
+    if (first.lost == 0) {
+        Inventory inventory = makeInventory(first.devices, nullptr, m_session->adapters(), 0, std::nullopt);
+        inventory.failedAddresses = std::move(first.failedAddresses);
+        return inventory;
+    }
     SearchRun again = searchOnce(spec);
     if (!again.errors.empty()) {
         Inventory inventory = makeInventory(first.devices, nullptr, m_session->adapters(), first.lost, std::nullopt);
         inventory.errors = std::move(again.errors);
         return inventory;
     }
-    return makeInventory(first.devices, &again.devices, m_session->adapters(), first.lost, again.lost);
+    Inventory inventory = makeInventory(first.devices, &again.devices, m_session->adapters(), first.lost, again.lost);
+    inventory.failedAddresses = std::move(first.failedAddresses);
+    for (auto& failure : again.failedAddresses) inventory.failedAddresses.push_back(std::move(failure));
+    return inventory;
 }
 
 ChangeOutcome CommandSession::change(const protocol::ConfigSettings& settings, const std::string& front,

@@ -97,6 +97,7 @@ private:
         std::vector<discovery::ListedDevice> devices;
         std::uint64_t lost = 0;
         std::vector<std::string> errors;
+        std::vector<Inventory::FailedAddress> failedAddresses;
     };
     SearchRun searchOnce(const SearchSpec& spec);
     SearchRun searchTogether(const SearchSpec& spec);

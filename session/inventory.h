@@ -44,10 +44,16 @@ struct Inventory {
     std::uint64_t lost = 0;                    // answers the first search lost
     std::optional<std::uint64_t> lostOnRepeat; // set when the search was repeated for them
     std::vector<std::string> errors;           // endpoint errors: the search did not complete
+    // Local addresses whose endpoint failed while the others searched on: their answers are left out.
+    struct FailedAddress {
+        std::string address;
+        std::string error;
+    };
+    std::vector<FailedAddress> failedAddresses;
 
     bool failed() const { return !errors.empty(); }
-    // Answers were lost and the repeat lost some too: terminals may be missing.
-    bool incomplete() const { return lostOnRepeat && *lostOnRepeat > 0; }
+    // Answers were lost and the repeat lost some too, or an address failed: terminals may be missing.
+    bool incomplete() const { return (lostOnRepeat && *lostOnRepeat > 0) || !failedAddresses.empty(); }
     const Terminal* find(const protocol::MacAddress& mac) const;
 };
 

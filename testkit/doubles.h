@@ -84,7 +84,7 @@ public:
     std::vector<std::string> calls;
     std::map<std::string, std::vector<protocol::Bytes>> answersTo;
     std::map<std::string, std::optional<std::uint64_t>> lostAt;
-    std::string failOn; // "10.0.0.2: open" fails that endpoint's open
+    std::string failOn; // "10.0.0.2: open" fails that endpoint's open; any call's start will do
     std::function<void(const std::string&)> onCall;
 
     std::unique_ptr<platform::UdpEndpoint> make() override {
@@ -94,10 +94,11 @@ public:
                 bound = call.substr(5);
                 endpoint->answers = answersTo[bound];
                 if (lostAt.contains(bound)) endpoint->lost = lostAt[bound];
-                if (failOn == bound + ": open") throw platform::SocketError("Socket Error # 10049\nCannot bind");
             }
             std::string line = bound;
             line.append(": ").append(call);
+            if (!failOn.empty() && line.starts_with(failOn))
+                throw platform::SocketError("Socket Error # 10049\nCannot bind");
             calls.push_back(line);
             if (onCall) onCall(line);
         };

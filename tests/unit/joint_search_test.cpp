@@ -111,16 +111,40 @@ TEST(JointSearch, OneHostIsAskedFromEveryAddressByItsDecimalValue) {
     EXPECT_EQ(rig.count(": send "), 3u);
 }
 
-TEST(JointSearch, AnEndpointErrorClosesEveryEndpointSendsNothingAndLeavesTheTableEmpty) {
+TEST(JointSearch, AnAddressWhoseEndpointFailsDropsOnlyItsOwnAnswers) {
+    struct Case {
+        const char* failOn;
+        const char* target;
+    };
+    // Opening fails (the address went before the search), the broadcast fails, or a sweep's
+    // send fails halfway (the cable came out during it).
+    for (const Case c :
+         {Case{"10.0.1.1: open", ""}, Case{"10.0.1.1: broadcast", ""}, Case{"10.0.1.1: send 10.0.0.100", "10.0.0.0"}}) {
+        JointRig rig;
+        rig.endpoints.answersTo["10.0.0.1"] = {searchAnswer(1, {10, 0, 0, 9})};
+        rig.endpoints.answersTo["10.0.1.1"] = {searchAnswer(2, {10, 0, 1, 9})};
+        rig.endpoints.failOn = c.failOn;
+        rig.search.run(rig.addresses, c.target);
+        const auto& devices = rig.search.table().devices();
+        ASSERT_EQ(devices.size(), 1u) << c.failOn;
+        EXPECT_EQ(devices[0].source.localAddress, "10.0.0.1");
+        ASSERT_EQ(rig.search.failures().size(), 1u);
+        EXPECT_EQ(rig.search.failures()[0].address, "10.0.1.1");
+        EXPECT_EQ(rig.search.failures()[0].error, "Socket Error # 10049\nCannot bind");
+        EXPECT_EQ(rig.count("10.0.1.1: send 10.0.0.101"), 0u) << "nothing more from the failed address";
+        if (std::string(c.failOn).find("open") == std::string::npos) {
+            EXPECT_GE(rig.count("10.0.1.1: close"), 1u);
+        }
+    }
+}
+
+TEST(JointSearch, WhenEveryAddressFailsTheSearchFailsWithTheTableEmpty) {
     JointRig rig;
     rig.endpoints.answersTo["10.0.0.1"] = {searchAnswer(1, {10, 0, 0, 9})};
     rig.search.run(rig.addresses, "");
     ASSERT_EQ(rig.search.table().devices().size(), 1u);
-    rig.endpoints.calls.clear();
-    rig.endpoints.failOn = "10.0.1.1: open";
+    rig.endpoints.failOn = "10.0.";
     EXPECT_THROW(rig.search.run(rig.addresses, ""), platform::SocketError);
-    EXPECT_EQ(rig.count(": broadcast"), 0u);
-    EXPECT_EQ(rig.count("10.0.0.1: close"), 1u);
     EXPECT_TRUE(rig.search.table().devices().empty());
 }
 
