@@ -299,6 +299,20 @@ namespace {
 volatile std::sig_atomic_t stopAsked = 0;
 extern "C" void askStop(int) { stopAsked = 1; }
 
+// "10.0.0.5 is gone; searching from 10.0.0.9", once per change of the PC's addresses.
+void tellAddressChange(Environment& env, const session::CommandSession::AddressChange& change,
+                       const std::vector<std::string>& now) {
+    if (!change.any()) return;
+    std::string words;
+    if (!change.went.empty())
+        words += joinedAddresses(change.went) + (change.went.size() == 1 ? " is" : " are") + " gone";
+    if (!change.came.empty()) {
+        words += (words.empty() ? "" : "; ") + joinedAddresses(change.came) + " came";
+    }
+    words += now.empty() ? "; no usable address is left to search from" : "; searching from " + joinedAddresses(now);
+    env.err << "ombrix: " << words << '\n' << std::flush;
+}
+
 } // namespace
 
 int runWatch(Environment& env, const WatchOptions& options) {
@@ -319,7 +333,11 @@ int runWatch(Environment& env, const WatchOptions& options) {
             if (stopAsked) break;
         }
         ++tally.searches;
+        const auto addressChange = run.session().relistAddresses();
+        tellAddressChange(env, addressChange, run.searchedFrom());
         const auto inventory = run.search({});
+        tally.lastFailed = !inventory.has_value() || run.searchedFrom().empty();
+        tally.failed += tally.lastFailed;
         if (!inventory) continue;
         const std::string time = journal::utcNow();
         for (const auto& event : watch.update(*inventory)) {
@@ -340,7 +358,7 @@ int runWatch(Environment& env, const WatchOptions& options) {
     tally.missing = marks.missing();
     tally.different = marks.different();
     env.out << (options.jsonLines ? watchSummaryJsonLine(journal::utcNow(), tally) : watchSummaryText(tally)) << '\n';
-    return tally.missing > 0 || tally.different > 0 ? ExitFailure : ExitSuccess;
+    return tally.missing > 0 || tally.different > 0 || tally.lastFailed ? ExitFailure : ExitSuccess;
 }
 
 int runLog(Environment& env, const std::optional<std::string>& since, const std::optional<std::string>& macText,

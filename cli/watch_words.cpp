@@ -124,6 +124,9 @@ std::string watchSummaryText(const WatchTally& t) {
     std::string summary = "watched: " + std::to_string(t.searches) + " searches; " + std::to_string(t.listed) +
                           " terminals listed now; " + std::to_string(t.appeared) + " appeared, " +
                           std::to_string(t.changed) + " changed, " + std::to_string(t.gone) + " gone";
+    if (t.failed > 0) {
+        summary += "; " + std::to_string(t.failed) + " searches failed" + (t.lastFailed ? ", the last one too" : "");
+    }
     if (t.expected) {
         summary +=
             "; expected and now missing " + std::to_string(t.missing) + ", different " + std::to_string(t.different);
@@ -132,8 +135,9 @@ std::string watchSummaryText(const WatchTally& t) {
 }
 
 std::string watchSummaryJsonLine(const std::string& time, const WatchTally& t) {
-    json line = {{"time", time},           {"event", "summary"},   {"searches", t.searches}, {"listed", t.listed},
-                 {"appeared", t.appeared}, {"changed", t.changed}, {"gone", t.gone}};
+    json line = {{"time", time},       {"event", "summary"},     {"searches", t.searches},
+                 {"listed", t.listed}, {"appeared", t.appeared}, {"changed", t.changed},
+                 {"gone", t.gone},     {"failed", t.failed},     {"last_failed", t.lastFailed}};
     if (t.expected) {
         line["missing"] = t.missing;
         line["different"] = t.different;

@@ -21,7 +21,9 @@ struct WatchTally {
     std::size_t appeared = 0;
     std::size_t changed = 0;
     std::size_t gone = 0;
-    bool expected = false; // with --expect: the two counts below
+    std::size_t failed = 0;  // searches that could not be made (no usable address, an endpoint error)
+    bool lastFailed = false; // the last one among them
+    bool expected = false;   // with --expect: the two counts below
     std::size_t missing = 0;
     std::size_t different = 0;
 };

@@ -3,6 +3,7 @@
 #include "config/selection.h"
 #include "session/error_guard.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ombrix::session {
@@ -108,6 +109,23 @@ std::vector<std::string> CommandSession::usableAddresses() const {
         if (addresses.usable(i)) usable.push_back(addresses.entry(i));
     }
     return usable;
+}
+
+CommandSession::AddressChange CommandSession::relistAddresses() {
+    const auto before = usableAddresses();
+    AddressChange change;
+    if (!m_session->relistAddresses()) return change;
+    const auto now = usableAddresses();
+    const auto missingFrom = [](const std::vector<std::string>& from, const std::vector<std::string>& in) {
+        std::vector<std::string> missing;
+        for (const auto& address : from) {
+            if (std::find(in.begin(), in.end(), address) == in.end()) missing.push_back(address);
+        }
+        return missing;
+    };
+    change.came = missingFrom(now, before);
+    change.went = missingFrom(before, now);
+    return change;
 }
 
 CommandSession::SearchRun CommandSession::searchTogether(const SearchSpec& spec) {

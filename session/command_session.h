@@ -78,6 +78,15 @@ public:
     // The local addresses a search or a change sends from, in the order it uses them.
     std::vector<std::string> usableAddresses() const;
 
+    // The usable addresses listed again (Session::relistAddresses): those that came and those that
+    // went since the last listing.
+    struct AddressChange {
+        std::vector<std::string> came;
+        std::vector<std::string> went;
+        bool any() const { return !came.empty() || !went.empty(); }
+    };
+    AddressChange relistAddresses();
+
     // One search: from every usable address at once when the services make endpoints, else as
     // Refresh runs it. When the system dropped answers for want of buffer room, once more, merged
     // (see makeInventory).

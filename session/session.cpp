@@ -92,6 +92,16 @@ void Session::takeInventory() {
     m_view.showTable(m_search.table());
 }
 
+bool Session::relistAddresses() {
+    try {
+        m_adapters = m_services.adapters.list();
+    } catch (const platform::AdapterListingError&) {
+        return false;
+    }
+    m_localAddresses = discovery::takeInventory(m_adapters).addresses;
+    return true;
+}
+
 // One whole discovery cycle; an endpoint error ends it with the table empty and passes on.
 void Session::SearchTOLVA() {
     m_search.clearDevices();

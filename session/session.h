@@ -106,6 +106,11 @@ public:
     Inventory listedTerminals() const;
     // The adapters as listed at start-up (none when the listing failed): the subnets of the findings.
     const std::vector<platform::Adapter>& adapters() const { return m_adapters; }
+    // Lists the adapters again and takes their addresses in place of those listed before, without a
+    // word to the view: the window lists them once, at start-up; a watch that runs for hours lists
+    // them before every search, as cables, leases and adapters come and go. False when the listing
+    // failed (the addresses stay as they were).
+    bool relistAddresses();
     const discovery::AcknowledgementQueue& acknowledgements() const { return m_search.acknowledgements(); }
     const discovery::DeviceSearch& search() const { return m_search; }
 
