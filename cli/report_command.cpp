@@ -79,7 +79,11 @@ int runReport(Environment& env, const ReportOptions& options) {
     if (options.csv) {
         writeReport(main->stream(), inventoryReport(*inventory), Format::Csv);
         writeReport(changes->stream(), changeReport, Format::Csv);
-        if (written(env, *main) != ExitSuccess || written(env, *changes) != ExitSuccess) return ExitFailure;
+        std::string why;
+        if (!commitBoth(*main, *changes, why)) {
+            env.err << "ombrix: " << why << '\n';
+            return ExitFailure;
+        }
     } else {
         Handover handover;
         handover.site = options.site;

@@ -24,4 +24,7 @@ private:
 // The file opened for appending in binary mode; nullptr when it cannot be.
 std::FILE* openForAppend(const std::filesystem::path& file);
 
+// Makes a new empty file of that name, only if nothing (a link included) is there yet.
+bool createExclusively(const std::filesystem::path& file);
+
 } // namespace ombrix::platform

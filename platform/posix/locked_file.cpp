@@ -25,6 +25,13 @@ FileLock::~FileLock() {
     ::close(descriptor);
 }
 
+bool createExclusively(const std::filesystem::path& file) {
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0) return false;
+    ::close(descriptor);
+    return true;
+}
+
 std::FILE* openForAppend(const std::filesystem::path& file) { return std::fopen(file.c_str(), "ab"); }
 
 } // namespace ombrix::platform

@@ -23,6 +23,13 @@ FileLock::~FileLock() {
     CloseHandle(m_handle);
 }
 
+bool createExclusively(const std::filesystem::path& file) {
+    HANDLE made = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (made == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(made);
+    return true;
+}
+
 std::FILE* openForAppend(const std::filesystem::path& file) { return _wfopen(file.c_str(), L"ab"); }
 
 } // namespace ombrix::platform

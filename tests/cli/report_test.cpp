@@ -86,7 +86,9 @@ TEST_F(ReportTest, APageWithTheSiteItsWarningsAndTheDaysChangesThatABrowserShows
     const Outcome report = ombrixWith(inData, {"report", "--site", "Dock <3> & \"Gate\"", "--out", page});
     ASSERT_EQ(report.status, 0) << report.err;
     EXPECT_EQ(report.out, "");
-    EXPECT_FALSE(fs::exists(page + ".part"));
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        EXPECT_NE(entry.path().extension(), ".part") << entry.path(); // nothing left beside it
+    }
     const std::string html = readAll(page);
     // Self-contained: nothing that could load or run anything.
     for (const char* outside : {"<script", "<link", "<img", "<iframe", "src=", "href=", "url(", "@import"}) {

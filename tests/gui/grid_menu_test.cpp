@@ -171,7 +171,9 @@ TEST_F(GridMenuTest, SaveListAsWritesWhatScanWritesAndAPlaceThatCannotBeWrittenI
     EXPECT_NE(csv.find("00 00 00 00 00 0A,OT-A,10.51.1.10,255.255.255.0,10.51.1.254,7,sw-a,5051,80,10.51.1.1,\n"),
               std::string::npos)
         << csv;
-    EXPECT_FALSE(std::filesystem::exists(folder / "site.csv.part"));
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        EXPECT_NE(entry.path().extension(), ".part") << entry.path(); // nothing left beside it
+    }
     expectPickOfA();
 
     saveAs("/proc/terminals.csv");

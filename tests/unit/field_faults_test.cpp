@@ -5,6 +5,7 @@
 #include "cli/journal_log.h"
 #include "journal/file_journal.h"
 #include "lists/inventory_report.h"
+#include "lists/replaced_file.h"
 #include "testkit/answers.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,47 @@ TEST_F(FieldJournal, AUserFolderWithAnyLettersIsWritten) {
     EXPECT_EQ(journal::readJournal(foreign).lines.size(), 1u);
 }
 
+std::string contentOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeWhole(const fs::path& path, const std::string& text) {
+    lists::ReplacedFile file(path);
+    file.stream() << text;
+    std::string why;
+    EXPECT_TRUE(file.commit(why)) << why;
+}
+
+TEST_F(FieldJournal, TwoFilesThatBelongTogetherArePutInPlaceBothOrNeither) {
+    std::ofstream(folder / "terminals.csv") << "old";
+    fs::create_directories(folder / "changes.csv"); // cannot take a file
+    lists::ReplacedFile first(folder / "terminals.csv");
+    lists::ReplacedFile second(folder / "changes.csv");
+    first.stream() << "new";
+    second.stream() << "new";
+    std::string why;
+    EXPECT_FALSE(lists::commitBoth(first, second, why));
+    EXPECT_NE(why.find("a folder has that name"), std::string::npos) << why;
+    EXPECT_EQ(contentOf(folder / "terminals.csv"), "old");
+}
+
 #ifndef _WIN32
+TEST_F(FieldJournal, TheFileBesideTheTargetFollowsNoLinkAndALinkedTargetKeepsItsLink) {
+    // A link planted where a fixed NAME.part would have been: never truncated through.
+    std::ofstream(folder / "victim") << "keep";
+    fs::create_symlink(folder / "victim", folder / "list.csv.part");
+    writeWhole(folder / "list.csv", "list");
+    EXPECT_EQ(contentOf(folder / "victim"), "keep");
+    EXPECT_EQ(contentOf(folder / "list.csv"), "list");
+    // A chosen name that is a link: the file it points to is replaced, the link stays.
+    std::ofstream(folder / "real.csv") << "old";
+    fs::create_symlink(folder / "real.csv", folder / "linked.csv");
+    writeWhole(folder / "linked.csv", "new");
+    EXPECT_TRUE(fs::is_symlink(folder / "linked.csv"));
+    EXPECT_EQ(contentOf(folder / "real.csv"), "new");
+}
+
 TEST_F(FieldJournal, AFifoInTheJournalsPlaceIsNotRead) {
     ASSERT_EQ(mkfifo((folder / "journal.jsonl").c_str(), 0600), 0);
     auto reading = std::async(std::launch::async, [this] { return journal::readJournal(folder); });
