@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         record.terminalId = takeNumber(input);
         inventory.terminals.push_back({{record, {"10.51.1.1", {}}, {}}, {}});
     }
+    if (inventory.terminals.empty()) return 0; // a header alone has nothing to apply
     std::ostringstream csv;
     lists::writeCsv(csv, lists::inventoryReport(inventory));
     const cli::BatchFile file = cli::readBatchFile(csv.str());
