@@ -8,9 +8,10 @@
 
 namespace ombrix::platform {
 
+// By its wide name: a user's folder may have letters the system's code page does not hold.
 std::filesystem::path userDataFolder() {
-    if (const char* local = std::getenv("LOCALAPPDATA"); local && *local) {
-        return std::filesystem::path(local) / "Ombrix Search";
+    if (const wchar_t* local = _wgetenv(L"LOCALAPPDATA"); local && *local) {
+        return std::filesystem::path(local) / L"Ombrix Search";
     }
     return {};
 }

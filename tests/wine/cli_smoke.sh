@@ -19,8 +19,18 @@ grep -q '"mac": "00 0E C6 00 00 0A"' <<<"$out" || fail "scan did not list termin
 grep -q '"seen_from": "10.51.1.1"' <<<"$out" || fail "scan did not say where A answered: $out"
 grep -q "in none of this PC's subnets" <<<"$out" || fail "no warning for the foreign terminal: $out"
 
-out=$(ombrix set 00-0e-c6-00-00-0a --ip 10.51.1.77 --settle 0) || fail "set exited $?: $out"
+# A user whose folder has letters beyond any one code page (Wine names the profile after $USER):
+# the journal is written there.
+user=J$'\xc3\xbc'rgen\ $'\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1'
+user_folder="$windows/wineprefix/drive_c/users/$user"
+rm -rf "$user_folder"
+out=$(LC_ALL=C.UTF-8 USER=$user LOGNAME=$user \
+  ombrix set 00-0e-c6-00-00-0a --ip 10.51.1.77 --settle 0 2>&1) || fail "set exited $?: $out"
 grep -q "verified: 00 0E C6 00 00 0A" <<<"$out" || fail "set was not verified: $out"
+grep -q "warning" <<<"$out" && fail "the journal was not written in a user folder with non-ASCII letters: $out"
+[ "$(grep -c '"event":"change"' "$user_folder/AppData/Local/Ombrix Search/journal.jsonl")" = 1 ] ||
+  fail "no change in the journal under $user_folder: $(ls -R "$user_folder" 2>&1)"
+rm -rf "$user_folder"
 
 out=$(ombrix open 000EC600000A --print) || fail "open exited $?"
 [ "$(tr -d '\r' <<<"$out")" = "http://10.51.1.77:80" ] || fail "open printed $out"
