@@ -156,7 +156,12 @@ std::vector<config::SettingProblem> takeDamaged(SettingsGiven& given, const prot
         auto& value = given[row.setting];
         if (!value) continue;
         if (const auto why = config::spreadsheetDamage(*value, config::valueIn(row.setting, reported))) {
-            damaged.push_back({row.setting, "\"" + visible(config::valueText(*value)) + "\"" + *why});
+            // Appended piece by piece: GCC 12 for Windows misreads a chain of + as overlapping copies.
+            std::string words = "\"";
+            words += visible(config::valueText(*value));
+            words += '"';
+            words += *why;
+            damaged.push_back({row.setting, std::move(words)});
             value.reset();
         }
     }

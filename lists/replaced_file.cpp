@@ -30,8 +30,13 @@ fs::path placeOf(const fs::path& chosen) {
 fs::path newFileBeside(const fs::path& path) {
     std::random_device random;
     for (int i = 0; i < NameTries; ++i) {
+        // Appended piece by piece: GCC 12 for Windows misreads "." + number + ".part" as
+        // overlapping copies.
+        std::string suffix = ".";
+        suffix += std::to_string(random() % 1'000'000'000u);
+        suffix += ".part";
         fs::path part = path;
-        part += "." + std::to_string(random() % 1'000'000'000u) + ".part";
+        part += suffix;
         if (platform::createExclusively(part)) return part;
     }
     return {};

@@ -142,13 +142,6 @@ std::string contentOf(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void writeWhole(const fs::path& path, const std::string& text) {
-    lists::ReplacedFile file(path);
-    file.stream() << text;
-    std::string why;
-    EXPECT_TRUE(file.commit(why)) << why;
-}
-
 TEST_F(FieldJournal, TwoFilesThatBelongTogetherArePutInPlaceBothOrNeither) {
     std::ofstream(folder / "terminals.csv") << "old";
     fs::create_directories(folder / "changes.csv"); // cannot take a file
@@ -163,6 +156,13 @@ TEST_F(FieldJournal, TwoFilesThatBelongTogetherArePutInPlaceBothOrNeither) {
 }
 
 #ifndef _WIN32
+void writeWhole(const fs::path& path, const std::string& text) {
+    lists::ReplacedFile file(path);
+    file.stream() << text;
+    std::string why;
+    EXPECT_TRUE(file.commit(why)) << why;
+}
+
 TEST_F(FieldJournal, TheFileBesideTheTargetFollowsNoLinkAndALinkedTargetKeepsItsLink) {
     // A link planted where a fixed NAME.part would have been: never truncated through.
     std::ofstream(folder / "victim") << "keep";

@@ -82,7 +82,11 @@ TEST(CsvRoundTrip, RowsOfSeparatorsOnlyAreBlankAndProblemsAreBounded) {
     EXPECT_EQ(blankRows.entries.size(), 1u);
 
     std::string bad = "mac,ip\n";
-    for (int i = 0; i < 5000; ++i) bad += "x" + std::to_string(i) + ",10.51.1.1\n";
+    for (int i = 0; i < 5000; ++i) {
+        bad += 'x';
+        bad += std::to_string(i);
+        bad += ",10.51.1.1\n";
+    }
     const BatchFile many = readBatchFile(bad);
     EXPECT_EQ(many.problems.size(), 20u);
     EXPECT_EQ(many.moreProblems, 4980u);
