@@ -1,9 +1,12 @@
 #include "cli/watch_words.h"
 
 #include "discovery/cell_text.h"
+#include "lists/inventory_report.h"
 #include "lists/shown_text.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace ombrix::cli {
 
@@ -37,16 +40,11 @@ std::string valueOf(const protocol::DeviceRecord& r, const std::string& name) {
     return {};
 }
 
-// The first few MACs and how many more.
-std::string macsWords(const std::vector<protocol::MacAddress>& macs) {
-    std::string words;
-    for (std::size_t i = 0; i < macs.size() && i < session::SharedMacsNamed + 1; ++i) {
-        words += (words.empty() ? "" : ", ") + macText(macs[i]);
-    }
-    if (macs.size() > session::SharedMacsNamed + 1) {
-        words += " and " + std::to_string(macs.size() - session::SharedMacsNamed - 1) + " more";
-    }
-    return words;
+// The terminals sharing an address that the watch names: one more than a finding's others, as the
+// event lists all of them.
+std::vector<protocol::MacAddress> namedSharing(const std::vector<protocol::MacAddress>& sharing) {
+    const std::size_t named = std::min(sharing.size(), session::SharedMacsNamed + 1);
+    return {sharing.begin(), sharing.begin() + static_cast<std::ptrdiff_t>(named)};
 }
 
 } // namespace
@@ -65,7 +63,9 @@ std::string watchText(const std::string& time, const session::WatchEvent& e) {
             line += "  " + name + " " + valueOf(e.previous, name) + " -> " + valueOf(e.record, name);
         }
         break;
-    case WatchEventKind::SharedIpBegun: line += "  " + addressText(e.ip) + " by " + macsWords(e.sharing); break;
+    case WatchEventKind::SharedIpBegun:
+        line += "  " + addressText(e.ip) + " by " + macsWords(namedSharing(e.sharing), e.sharing.size());
+        break;
     case WatchEventKind::SharedIpEnded: line += "  " + addressText(e.ip); break;
     case WatchEventKind::AnswersLost:
         line += "  " + std::to_string(e.lost) + " answers lost to a full receive buffer; the list may be short";
@@ -93,9 +93,7 @@ std::string watchJsonLine(const std::string& time, const session::WatchEvent& e)
     case WatchEventKind::SharedIpBegun:
         line["ip"] = addressText(e.ip);
         line["macs"] = json::array();
-        for (std::size_t i = 0; i < e.sharing.size() && i < session::SharedMacsNamed + 1; ++i) {
-            line["macs"].push_back(macText(e.sharing[i]));
-        }
+        for (const auto& mac : namedSharing(e.sharing)) line["macs"].push_back(macText(mac));
         line["count"] = e.sharing.size();
         break;
     case WatchEventKind::SharedIpEnded: line["ip"] = addressText(e.ip); break;

@@ -6,7 +6,6 @@
 #include "protocol/requests.h"
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <variant>

@@ -32,6 +32,13 @@ Cell settingCell(Setting setting, const protocol::ConfigSettings& settings) {
 
 std::string macWords(const protocol::MacAddress& mac) { return discovery::macText(mac); }
 
+std::string macsWords(const std::vector<protocol::MacAddress>& named, std::size_t count) {
+    std::string words;
+    for (const auto& mac : named) words += (words.empty() ? "" : ", ") + macWords(mac);
+    if (count > named.size()) words += " and " + std::to_string(count - named.size()) + " more";
+    return words;
+}
+
 std::string answersWords(const std::vector<discovery::AnswerSource>& answers) {
     std::string words;
     for (const auto& answer : answers) {
@@ -45,12 +52,7 @@ std::string findingWords(const session::Terminal& terminal, const session::Findi
     const std::string ip = addressText(terminal.record().ipAddress);
     switch (finding.kind) {
     case FindingKind::SharedIp: {
-        std::string others;
-        for (const auto& mac : finding.sharedWith) others += (others.empty() ? "" : ", ") + macWords(mac);
-        if (finding.sharedCount > finding.sharedWith.size()) {
-            others += " and " + std::to_string(finding.sharedCount - finding.sharedWith.size()) + " more";
-        }
-        return "IP address " + ip + " is also used by " + others;
+        return "IP address " + ip + " is also used by " + macsWords(finding.sharedWith, finding.sharedCount);
     }
     case FindingKind::ForeignSubnet:
         return ip + " is in none of this PC's subnets: its web page cannot be reached until it or the PC moves";

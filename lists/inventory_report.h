@@ -11,6 +11,8 @@
 namespace ombrix::lists {
 
 std::string macWords(const protocol::MacAddress& mac);
+// The MACs named, then how many of `count` in all were not: "00 0E C6 00 00 0B, ... and 1996 more".
+std::string macsWords(const std::vector<protocol::MacAddress>& named, std::size_t count);
 std::string findingWords(const session::Terminal& terminal, const session::Finding& finding);
 std::vector<std::string> findingsWords(const session::Terminal& terminal);
 

@@ -13,11 +13,6 @@ namespace {
 
 constexpr int NameTries = 16;
 
-std::string pathWords(const fs::path& path) {
-    const std::u8string utf8 = path.u8string();
-    return visible(std::string(utf8.begin(), utf8.end()));
-}
-
 // The link's file when the chosen name is a symbolic link, else the name itself.
 fs::path placeOf(const fs::path& chosen) {
     std::error_code error;
@@ -62,20 +57,20 @@ ReplacedFile::~ReplacedFile() {
 
 bool ReplacedFile::finish(std::string& why) {
     if (!m_stream.is_open()) {
-        why = "cannot write beside " + pathWords(m_path);
+        why = "cannot write beside " + shownPath(m_path);
         return false;
     }
     m_stream.flush();
     const bool written = static_cast<bool>(m_stream);
     m_stream.close();
-    if (!written) why = "cannot write " + pathWords(m_part);
+    if (!written) why = "cannot write " + shownPath(m_part);
     return written;
 }
 
 bool ReplacedFile::canTakeItsPlace(std::string& why) const {
     std::error_code error;
     if (!fs::is_directory(m_path, error)) return true;
-    why = "cannot put " + pathWords(m_path) + " in place: a folder has that name";
+    why = "cannot put " + shownPath(m_path) + " in place: a folder has that name";
     return false;
 }
 
@@ -83,7 +78,7 @@ bool ReplacedFile::putInPlace(std::string& why) {
     std::error_code error;
     fs::rename(m_part, m_path, error);
     if (error) {
-        why = "cannot put " + pathWords(m_path) + " in place: " + error.message();
+        why = "cannot put " + shownPath(m_path) + " in place: " + error.message();
         return false;
     }
     m_done = true;

@@ -44,6 +44,11 @@ std::string visible(std::string_view utf8) {
     return out;
 }
 
+std::string shownPath(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return visible(std::string(utf8.begin(), utf8.end()));
+}
+
 std::string oneLine(std::string_view text) {
     std::string joined;
     joined.reserve(text.size());

@@ -3,6 +3,7 @@
 // arrived, every output is valid UTF-8 (the same reading in every format); on a person's screen
 // control characters are written visibly, so no terminal text can move the cursor, retitle the
 // window or hide part of a line.
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ std::string visible(std::string_view utf8);
 
 // A terminal's or a file's bytes for a screen.
 inline std::string shownBytes(std::string_view bytes) { return visible(utf8FromBytes(bytes)); }
+
+// A file's path for a message: its name in UTF-8 whatever the system's code page, made visible.
+std::string shownPath(const std::filesystem::path& path);
 
 // A message on one line: each line break (the system's error texts put one between their number
 // and their description) as ": ", then made visible.

@@ -21,11 +21,6 @@ std::string cellsOf(const discovery::DeviceTable& table, int row) {
     return line;
 }
 
-std::string pathWords(const std::filesystem::path& path) {
-    const std::u8string utf8 = path.u8string();
-    return lists::visible(std::string(utf8.begin(), utf8.end()));
-}
-
 } // namespace
 
 std::optional<std::string> rowText(const discovery::DeviceTable& table, int row) {
@@ -43,7 +38,7 @@ void saveListCsv(const std::filesystem::path& path, const session::Inventory& te
     lists::ReplacedFile file(path);
     lists::writeCsv(file.stream(), lists::inventoryReport(terminals));
     std::string why;
-    if (!file.commit(why)) throw std::runtime_error("The list could not be saved as " + pathWords(path));
+    if (!file.commit(why)) throw std::runtime_error("The list could not be saved as " + lists::shownPath(path));
 }
 
 } // namespace ombrix::presenter

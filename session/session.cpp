@@ -76,15 +76,18 @@ void Session::prepare() {
     guarded([this] { takeInventory(); });
 }
 
-void Session::takeInventory() {
-    std::vector<platform::Adapter> adapters;
+std::optional<std::vector<platform::Adapter>> Session::listedAdapters() {
     try {
-        adapters = m_services.adapters.list();
+        return m_services.adapters.list();
     } catch (const platform::AdapterListingError&) {
-        // Nothing to report beyond the empty interface list.
+        return std::nullopt;
     }
-    m_adapters = adapters;
-    const auto inventory = discovery::takeInventory(adapters);
+}
+
+void Session::takeInventory() {
+    // A listing that fails has nothing to report beyond the empty interface list.
+    m_adapters = listedAdapters().value_or(std::vector<platform::Adapter>{});
+    const auto inventory = discovery::takeInventory(m_adapters);
     m_localAddresses = inventory.addresses;
     m_view.appendMemoLines(inventory.reportLines);
     if (auto subnet = discovery::proposeSubnet(m_localAddresses)) m_view.setTargetText(*subnet);
@@ -93,11 +96,9 @@ void Session::takeInventory() {
 }
 
 bool Session::relistAddresses() {
-    try {
-        m_adapters = m_services.adapters.list();
-    } catch (const platform::AdapterListingError&) {
-        return false;
-    }
+    auto adapters = listedAdapters();
+    if (!adapters) return false;
+    m_adapters = std::move(*adapters);
     m_localAddresses = discovery::takeInventory(m_adapters).addresses;
     return true;
 }

@@ -115,6 +115,8 @@ public:
     const discovery::DeviceSearch& search() const { return m_search; }
 
 private:
+    // The system's adapters; nullopt when it cannot list them.
+    std::optional<std::vector<platform::Adapter>> listedAdapters();
     void takeInventory();
     void SearchTOLVA();
     void setBusy(bool busy);
