@@ -1,7 +1,8 @@
 ; The Windows installer: the window and the command-line twin into Program Files, a Start-menu
 ; entry, inbound firewall rules for both programs (the terminals' answers come to the program's
 ; own UDP port, and the firewall drops them otherwise), an entry in the installed programs, and
-; an uninstaller that takes all of it away again.
+; an uninstaller that takes all of it away again. LICENSE and the third-party notices go beside
+; the programs.
 ;   makensis -DBUILD_DIR=... -DSOURCE_DIR=... -DOUT_FILE=... installer.nsi
 Unicode true
 Target amd64-unicode
@@ -29,7 +30,7 @@ VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "FileDescription" "${PRODUCT} ${VERSION} setup"
 VIAddVersionKey "CompanyName" "Ombrix"
-VIAddVersionKey "LegalCopyright" "Ombrix"
+VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 Ombrix Search developers, MIT license"
 
 !define MUI_ICON "${SOURCE_DIR}\ui\icons\ombrix-search.ico"
 !define MUI_UNICON "${SOURCE_DIR}\ui\icons\ombrix-search.ico"
@@ -57,6 +58,8 @@ Section "Install"
   File "${BUILD_DIR}\ombrix-search.exe"
   File "${BUILD_DIR}\ombrix.exe"
   File "${SOURCE_DIR}\packaging\windows\README.txt"
+  File "${SOURCE_DIR}\LICENSE"
+  File "${BUILD_DIR}\THIRD-PARTY-NOTICES.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\ombrix-search.exe"
 
@@ -85,6 +88,8 @@ Section "Uninstall"
   Delete "$INSTDIR\ombrix-search.exe"
   Delete "$INSTDIR\ombrix.exe"
   Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\LICENSE"
+  Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

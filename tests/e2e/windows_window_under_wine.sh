@@ -75,6 +75,9 @@ sleep 0.5
 "$linux/ombrix-screenshot" "$out/screenshot.png"
 read -r wx wy ww wh < <(probe window-rect | tr -d '\r')
 "$linux/ombrix-screenshot" "$out/window.png" "$wx" "$wy" "$ww" "$wh"
+# The client area alone, as the README shows both windows (the frame is Wine's, not the program's).
+read -r cx cy cw ch < <(probe client-rect | tr -d '\r')
+"$linux/ombrix-screenshot" "$out/client.png" "$cx" "$cy" "$cw" "$ch"
 check "the window is centred on the 1920 by 1080 screen" \
   test "$(( (2 * wx + ww - 1920) / 2 )),$(( (2 * wy + wh - 1080) / 2 ))" = "0,0"
 

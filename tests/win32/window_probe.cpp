@@ -321,6 +321,13 @@ private:
             RECT r;
             GetWindowRect(requireMainWindow(), &r);
             std::cout << r.left << " " << r.top << " " << (r.right - r.left) << " " << (r.bottom - r.top) << "\n";
+        } else if (command == "client-rect") {
+            // The client area on the screen: the window without the frame the window manager draws.
+            POINT origin{0, 0};
+            ClientToScreen(requireMainWindow(), &origin);
+            RECT r;
+            GetClientRect(requireMainWindow(), &r);
+            std::cout << origin.x << " " << origin.y << " " << r.right << " " << r.bottom << "\n";
         } else if (command == "client-origin") {
             POINT origin{0, 0};
             ClientToScreen(requireMainWindow(), &origin);

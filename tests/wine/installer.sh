@@ -27,7 +27,7 @@ rm -f "$OMBRIX_ARGUMENT_LOG"
 
 timeout 300 wine "$build/ombrix-search-1.4-setup.exe" /S
 timeout 120 wineserver -w
-for f in ombrix-search.exe ombrix.exe README.txt uninstall.exe; do
+for f in ombrix-search.exe ombrix.exe README.txt LICENSE THIRD-PARTY-NOTICES.txt uninstall.exe; do
   check "installed $f" test -f "$programs/$f"
 done
 check "the installed window program is the one built" cmp -s "$programs/ombrix-search.exe" "$build/ombrix-search.exe"

@@ -2,16 +2,19 @@
 """Draws the program's icon: 42 by 42 pixels, 32-bit RGBA (the alpha channel is its mask).
 
 A navy rounded tile with a light door and a magnifying glass over its lower right corner.
-Run it to write ui/icons/ombrix-search.png and ui/icons/ombrix-search.ico again (the Windows
-icon: the same drawing at 16, 32 and 48 pixels, 32-bit with its mask); the standard library is all
-it needs.
+Run it to write ui/icons/ombrix-search.png, ui/icons/ombrix-search.ico (the Windows icon: the
+same drawing at each of SIZES, 32-bit with its mask) and ui/icons/hicolor/NxN/ombrix-search.png
+(the desktop theme's icon at the same sizes) again; the standard library is all it needs.
 """
 import math
+import os
 import struct
 import sys
 import zlib
 
 SIZE = 42
+# The sizes of the Windows icon and of the desktop theme's.
+SIZES = (16, 32, 48)
 
 
 def inside_rounded(x, y, left, top, right, bottom, radius):
@@ -106,4 +109,10 @@ if __name__ == "__main__":
         f.write(png(SIZE, SIZE, [[pixel(x, y) for x in range(SIZE)] for y in range(SIZE)]))
     windows_icon = sys.argv[2] if len(sys.argv) > 2 else "ui/icons/ombrix-search.ico"
     with open(windows_icon, "wb") as f:
-        f.write(ico([scaled(16), scaled(32), scaled(48)]))
+        f.write(ico([scaled(size) for size in SIZES]))
+    theme = sys.argv[3] if len(sys.argv) > 3 else "ui/icons/hicolor"
+    for size in SIZES:
+        folder = os.path.join(theme, f"{size}x{size}")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "ombrix-search.png"), "wb") as f:
+            f.write(png(size, size, scaled(size)))
