@@ -1,6 +1,7 @@
 // `ombrix`: the command-line twin of the window, on the system's platform.
 #include "app/system_services.h"
 #include "cli/program.h"
+#include "platform/sockets/socket_page_server.h"
 
 #include <iostream>
 
@@ -20,5 +21,7 @@ int main(int argc, char** argv) {
                          *system.urlOpener,     std::cout,        std::cerr,
                          OMBRIX_ISATTY(2) != 0, &system.journal,  system.journal.path().parent_path()};
     env.endpoints = &system.endpoints;
+    platform::SocketPageServerMaker pages;
+    env.pages = &pages;
     return cli::runProgram(argc, argv, env);
 }

@@ -51,21 +51,30 @@ std::string headerName(const std::string& field) {
     return name;
 }
 
+// Columns that name the door a terminal serves: kept with its MAC and shown beside it, never sent.
+constexpr std::pair<std::string_view, std::string session::Door::*> DoorColumns[] = {
+    {"name", &session::Door::name}, {"location", &session::Door::location}, {"note", &session::Door::note}};
+
 std::string allowedColumns() {
     std::string names = "the columns are mac";
     for (const auto& row : config::SettingRows) names += std::string(", ") + row.key;
-    return names + " (expected, model, web_port, seen_from and warnings are ignored)";
+    return names + "; name, location and note for the door (expected, model, web_port, seen_from and warnings are "
+                   "ignored)";
 }
 
-// A column of the file: the MAC, a setting, or one to read past.
+// A column of the file: the MAC, a setting, a door's text, or one to read past.
 struct Column {
-    enum Kind { Mac, Changeable, Ignored } kind;
+    enum Kind { Mac, Changeable, Door, Ignored } kind;
     Setting setting = Setting::Ip;
+    std::string session::Door::*door = nullptr;
 };
 
 std::optional<Column> columnNamed(const std::string& name) {
     if (name == "mac") return Column{Column::Mac};
     if (const auto setting = config::settingKeyed(name)) return Column{Column::Changeable, *setting};
+    for (const auto& [key, field] : DoorColumns) {
+        if (name == key) return Column{Column::Door, Setting::Ip, field};
+    }
     for (auto ignored : IgnoredColumns) {
         if (name == ignored) return Column{Column::Ignored};
     }
@@ -115,6 +124,8 @@ std::optional<BatchEntry> readRow(const std::vector<Column>& columns, const CsvR
             if (!mac) problems.add(where + "\"" + visible(cell) + "\" is not a MAC address");
             readable = readable && mac;
             entry.mac = mac.value_or(protocol::MacAddress{});
+        } else if (columns[c].kind == Column::Door) {
+            entry.door.*columns[c].door = cell;
         } else if (columns[c].kind == Column::Changeable && !cell.empty()) {
             if (const auto why = readSetting(columns[c].setting, cell, entry.given)) {
                 problems.add(where + config::settingName(columns[c].setting) + " " + *why);

@@ -1,12 +1,14 @@
 #pragma once
 // Changes planned from what the user gave: one terminal (`set`) or a CSV file (`apply`), whose
 // header names the columns (mac required; ip, mask, gateway, software_ip, software_port,
-// terminal_id optional; the other columns `scan --format csv` writes are ignored), then one
+// terminal_id optional; name, location and note name the terminal's door and are never sent; the
+// other columns `scan --format csv` writes are ignored), then one
 // terminal per line. A file is read and checked whole before any search, its plan against the
 // search before anything is sent. Problems are words for a screen: the file's texts in them are
 // shown visibly.
 #include "cli/settings_input.h"
 #include "lists/csv_file.h"
+#include "session/door.h"
 #include "session/inventory.h"
 
 #include <optional>
@@ -21,6 +23,7 @@ struct BatchEntry {
     int line = 0;
     protocol::MacAddress mac{};
     SettingsGiven given;
+    session::Door door; // name, location and note columns, when the file has them
 };
 
 struct BatchFile {

@@ -3,6 +3,7 @@
 #include "cli/batch_plan.h"
 #include "cli/command_run.h"
 #include "cli/journal_log.h"
+#include "cli/watch_metrics.h"
 #include "cli/watch_words.h"
 #include "cli/words.h"
 #include "config/selection.h"
@@ -11,6 +12,7 @@
 #include "lists/shown_text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 
@@ -165,7 +167,7 @@ int runSet(Environment& env, const std::string& macText, const SettingTexts& tex
         env.err << "ombrix: \"" << shownBytes(macText) << "\" is not a MAC address; nothing was sent\n";
         return ExitUsage;
     }
-    BatchEntry entry{0, *mac, {}};
+    BatchEntry entry{0, *mac, {}, {}};
     bool anyGiven = false;
     if (!readGiven(env, texts, entry.given, anyGiven)) return ExitUsage;
     if (!anyGiven && !options.force) {
@@ -322,6 +324,7 @@ int runWatch(Environment& env, const WatchOptions& options) {
     stopAsked = 0;
     const auto previousInt = std::signal(SIGINT, askStop);
     const auto previousTerm = std::signal(SIGTERM, askStop);
+    WatchMetrics metrics(env, options, expected);
     CommandRun run(env, discovery::AnswerWaitMs);
     session::SiteWatch watch(options.goneAfter);
     WatchTally tally;
@@ -335,12 +338,20 @@ int runWatch(Environment& env, const WatchOptions& options) {
         ++tally.searches;
         const auto addressChange = run.session().relistAddresses();
         tellAddressChange(env, addressChange, run.searchedFrom());
+        const auto started = std::chrono::steady_clock::now();
         const auto inventory = run.search({});
+        const auto tookMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
         tally.lastFailed = !inventory.has_value() || run.searchedFrom().empty();
         tally.failed += tally.lastFailed;
-        if (!inventory) continue;
+        if (!inventory) {
+            metrics.failed(tookMs);
+            continue;
+        }
         const std::string time = journal::utcNow();
-        for (const auto& event : watch.update(*inventory)) {
+        const auto events = watch.update(*inventory);
+        metrics.searched(*inventory, events, tookMs);
+        for (const auto& event : events) {
             tally.appeared += event.kind == session::WatchEventKind::Appeared;
             tally.changed += event.kind == session::WatchEventKind::Changed;
             tally.gone += event.kind == session::WatchEventKind::Gone;

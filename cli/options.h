@@ -5,6 +5,7 @@
 #include "discovery/discovery_cycle.h"
 #include "platform/adapter_listing.h"
 #include "platform/endpoint_maker.h"
+#include "platform/page_server.h"
 #include "platform/pause.h"
 #include "platform/udp_endpoint.h"
 #include "platform/url_opener.h"
@@ -31,6 +32,8 @@ struct Environment {
     bool quiet = false;                        // no progress lines, even on a terminal
     // Endpoints to search from every local address at once; without, one address after the other.
     platform::EndpointMaker* endpoints = nullptr;
+    // Where `watch --metrics` serves its page.
+    platform::PageServerMaker* pages = nullptr;
     // Progress lines go to standard error only when a person watches it.
     bool showsProgress() const { return errIsTerminal && !quiet; }
 };
@@ -64,7 +67,9 @@ struct WatchOptions {
     int goneAfter = 3;       // missed searches before a terminal is gone
     int count = 0;           // searches to make; 0: until Ctrl+C or SIGTERM
     bool jsonLines = false;
-    std::optional<std::string> expect; // a CSV file of the terminals the site should have
+    std::optional<std::string> expect;  // a CSV file of the terminals the site should have
+    std::optional<std::string> metrics; // [ADDRESS:]PORT to serve the Prometheus text on
+    std::string site;                   // the site's name, a label on every series
 };
 
 struct ChangeOptions {

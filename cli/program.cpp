@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/settings_input.h"
+#include "cli/watch_metrics.h"
 #include "lists/shown_text.h"
 
 #include <CLI/CLI.hpp>
@@ -332,6 +333,19 @@ int runProgram(int argc, char** argv, Environment& env) {
                      "(ok, missing, new, different); exit 1 when one is missing or different at the end.")
         ->type_name("FILE");
     watch->add_option("--format", a.watchFormat, "Lines as text or jsonl (default text).")->type_name("FORMAT");
+    watch
+        ->add_option("--metrics", a.watch.metrics,
+                     "Serve the watch's status for Prometheus at http://ADDRESS:PORT/metrics, renewed after every "
+                     "search; ADDRESS is 127.0.0.1 when only a port is given.")
+        ->type_name("[ADDRESS:]PORT")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return readMetricsEndpoint(text) ? std::string()
+                                                 : "\"" + shownBytes(text) + "\" is not PORT or ADDRESS:PORT";
+            },
+            "", ""));
+    watch->add_option("--site", a.watch.site, "The site's name, a label on every series --metrics serves.")
+        ->type_name("NAME");
 
     auto* report = addCommand(app, Commands[7], a);
     report->add_option("--site", a.report.site, "The site's name, shown at the top of the report.")->type_name("NAME");

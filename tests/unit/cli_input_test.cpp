@@ -47,8 +47,8 @@ TEST(CsvFile, LineEndsByteOrderMarkAndQuotes) {
 }
 
 const std::string Allowed =
-    "the columns are mac, ip, mask, gateway, software_ip, software_port, terminal_id (expected, "
-    "model, web_port, seen_from and warnings are ignored)";
+    "the columns are mac, ip, mask, gateway, software_ip, software_port, terminal_id; name, location and "
+    "note for the door (expected, model, web_port, seen_from and warnings are ignored)";
 
 TEST(BatchFile, TheHeaderIsCheckedBeforeAnySearch) {
     struct Case {

@@ -1,0 +1,70 @@
+#include "cli/watch_metrics.h"
+
+#include "discovery/cell_text.h"
+
+#include <chrono>
+#include <charconv>
+
+namespace ombrix::cli {
+namespace {
+
+std::int64_t unixNowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The format's own content type; Prometheus reads the page as its text format by it.
+constexpr const char* ExpositionType = "text/plain; version=0.0.4; charset=utf-8";
+
+} // namespace
+
+std::optional<MetricsEndpoint> readMetricsEndpoint(std::string_view text) {
+    MetricsEndpoint endpoint;
+    const std::size_t colon = text.rfind(':');
+    std::string_view portText = text;
+    if (colon != std::string_view::npos) {
+        portText = text.substr(colon + 1);
+        const std::string_view addressText = text.substr(0, colon);
+        if (!addressText.empty()) {
+            const auto address = discovery::readAddress(addressText);
+            if (!address.address) return std::nullopt;
+            endpoint.address = discovery::addressText(*address.address);
+        }
+    }
+    unsigned port = 0;
+    const auto [end, error] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+    if (portText.empty() || error != std::errc() || end != portText.data() + portText.size() || port < 1 ||
+        port > 65535) {
+        return std::nullopt;
+    }
+    endpoint.port = static_cast<std::uint16_t>(port);
+    return endpoint;
+}
+
+WatchMetrics::WatchMetrics(Environment& env, const WatchOptions& options, const BatchFile& site) {
+    m_labels.site = options.site;
+    for (const BatchEntry& entry : site.entries) m_labels.doors.emplace(entry.mac, entry.door);
+    if (!options.metrics || !env.pages) return;
+    const auto endpoint = readMetricsEndpoint(*options.metrics);
+    if (!endpoint) return; // checked when the arguments were read
+    m_server = env.pages->serve(endpoint->address, endpoint->port, "/metrics", ExpositionType);
+    env.err << "ombrix: metrics on http://" << m_server->listening() << "/metrics\n" << std::flush;
+    publish();
+}
+
+void WatchMetrics::searched(const session::Inventory& inventory, const std::vector<session::WatchEvent>& events,
+                            std::int64_t durationMs) {
+    m_status.searched(inventory, events, durationMs, unixNowMs());
+    publish();
+}
+
+void WatchMetrics::failed(std::int64_t durationMs) {
+    m_status.failed(durationMs, unixNowMs());
+    publish();
+}
+
+void WatchMetrics::publish() {
+    if (m_server) m_server->publish(lists::metricsText(m_status, m_labels));
+}
+
+} // namespace ombrix::cli

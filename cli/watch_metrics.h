@@ -1,0 +1,41 @@
+#pragma once
+// `ombrix watch --metrics`: where the Prometheus text is served, and the watch's status published
+// there after every search.
+#include "cli/batch_plan.h"
+#include "cli/options.h"
+#include "lists/metrics_text.h"
+#include "platform/page_server.h"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace ombrix::cli {
+
+struct MetricsEndpoint {
+    std::string address = "127.0.0.1"; // loopback unless an address is given
+    std::uint16_t port = 0;
+};
+
+// PORT, :PORT or A.B.C.D:PORT (port 1 to 65535); nullopt for anything else.
+std::optional<MetricsEndpoint> readMetricsEndpoint(std::string_view text);
+
+// The watch's status and, when asked for, the page that shows it.
+class WatchMetrics {
+public:
+    // Starts serving (throws platform::SocketError when it cannot) and says where on standard error.
+    WatchMetrics(Environment& env, const WatchOptions& options, const BatchFile& site);
+
+    void searched(const session::Inventory& inventory, const std::vector<session::WatchEvent>& events,
+                  std::int64_t durationMs);
+    void failed(std::int64_t durationMs);
+
+private:
+    void publish();
+
+    session::WatchStatus m_status;
+    lists::MetricsLabels m_labels;
+    std::unique_ptr<platform::PageServer> m_server;
+};
+
+} // namespace ombrix::cli

@@ -1,0 +1,37 @@
+#pragma once
+// One page served over HTTP for a monitoring system to fetch (`ombrix watch --metrics`): a GET of
+// its path gets the page last published; any other path, method or malformed request gets an
+// error status, and nothing else is served. The server runs on a thread of its own, so a slow or
+// hostile client never delays the caller.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace ombrix::platform {
+
+class PageServer {
+public:
+    virtual ~PageServer() = default;
+    // The page from now on. The one point where the caller's thread meets the server's: the text
+    // is handed over whole under a lock, and requests being answered keep the page they began with.
+    virtual void publish(std::string page) = 0;
+    // The address and port listened on, as "A.B.C.D:PORT" (the port the system picked for port 0).
+    virtual std::string listening() const = 0;
+};
+
+class PageServerMaker {
+public:
+    virtual ~PageServerMaker() = default;
+    // Serves `path` with `contentType` on the IPv4 address and TCP port; throws SocketError when
+    // it cannot listen there.
+    virtual std::unique_ptr<PageServer> serve(const std::string& address, std::uint16_t port, const std::string& path,
+                                              const std::string& contentType) = 0;
+};
+
+// The status line a request's head (up to and without its empty line) gets, for the served path:
+// 200 for GET or HEAD of the path (a query after it is ignored), 404 for another path, 405 for
+// another method, 400 for what is not an HTTP/1 request line.
+int statusFor(std::string_view head, std::string_view path);
+
+} // namespace ombrix::platform

@@ -1,0 +1,55 @@
+#pragma once
+// What a watch knows after each search, for a monitoring system to read: every terminal seen
+// with whether it answered the last search, when it last answered and how often its settings
+// changed; the addresses reported by more than one terminal; and the searches' own counts.
+// It is updated from the same inventory and events the watch's lines come from, and kept typed:
+// the exposition text is written from it at the edge (lists/metrics_text.h).
+#include "session/site_watch.h"
+
+#include <cstdint>
+#include <map>
+
+namespace ombrix::session {
+
+// Terminals kept at most: one that stopped answering long ago goes first when a site (or a host
+// spraying answers with made-up MACs) brings more.
+inline constexpr std::size_t MaxTerminalsWatched = 10000;
+
+struct TerminalStatus {
+    protocol::DeviceRecord record; // as it last answered
+    bool answeredLast = false;
+    std::int64_t lastAnswerMs = 0; // Unix time in milliseconds
+    std::uint64_t changes = 0;     // searches that found its settings changed
+};
+
+class WatchStatus {
+public:
+    // One search that listed `inventory` (after the watch turned it into `events`), ending at `nowMs`.
+    void searched(const Inventory& inventory, const std::vector<WatchEvent>& events, std::int64_t durationMs,
+                  std::int64_t nowMs);
+    // One search that failed: nothing is known of the terminals, which keep their last state.
+    void failed(std::int64_t durationMs, std::int64_t nowMs);
+
+    const std::map<protocol::MacAddress, TerminalStatus>& terminals() const { return m_terminals; }
+    // Addresses two or more listed terminals report, with how many do.
+    const std::map<protocol::Ipv4, std::size_t>& sharedAddresses() const { return m_shared; }
+    std::uint64_t searches() const { return m_searches; }
+    std::uint64_t failedSearches() const { return m_failed; }
+    std::uint64_t answersLost() const { return m_lost; }
+    std::int64_t searchMsTotal() const { return m_searchMs; }
+    std::int64_t lastSearchMs() const { return m_lastSearchAt; } // Unix time; 0 before the first
+
+private:
+    void count(std::int64_t durationMs, std::int64_t nowMs);
+    bool makeRoom(); // false when every kept terminal answered the search being counted
+
+    std::map<protocol::MacAddress, TerminalStatus> m_terminals;
+    std::map<protocol::Ipv4, std::size_t> m_shared;
+    std::uint64_t m_searches = 0;
+    std::uint64_t m_failed = 0;
+    std::uint64_t m_lost = 0;
+    std::int64_t m_searchMs = 0;
+    std::int64_t m_lastSearchAt = 0;
+};
+
+} // namespace ombrix::session
