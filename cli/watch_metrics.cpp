@@ -1,9 +1,10 @@
 #include "cli/watch_metrics.h"
 
 #include "discovery/cell_text.h"
+#include "platform/socket_error.h"
 
-#include <chrono>
 #include <charconv>
+#include <chrono>
 
 namespace ombrix::cli {
 namespace {
@@ -47,7 +48,12 @@ WatchMetrics::WatchMetrics(Environment& env, const WatchOptions& options, const 
     if (!options.metrics || !env.pages) return;
     const auto endpoint = readMetricsEndpoint(*options.metrics);
     if (!endpoint) return; // checked when the arguments were read
-    m_server = env.pages->serve(endpoint->address, endpoint->port, "/metrics", ExpositionType);
+    try {
+        m_server = env.pages->serve(endpoint->address, endpoint->port, "/metrics", ExpositionType);
+    } catch (const platform::SocketError& error) {
+        throw platform::SocketError("--metrics " + endpoint->address + ":" + std::to_string(endpoint->port) + ": " +
+                                    error.what());
+    }
     env.err << "ombrix: metrics on http://" << m_server->listening() << "/metrics\n" << std::flush;
     publish();
 }

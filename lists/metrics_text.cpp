@@ -16,10 +16,14 @@ using Labels = std::vector<std::pair<std::string, std::string>>;
 std::string escaped(std::string_view text) {
     std::string out;
     for (char c : text) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '"') out += "\\\"";
-        else if (c == '\n') out += "\\n";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '"')
+            out += "\\\"";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
     }
     return out;
 }
@@ -126,7 +130,8 @@ void writeTerminals(Exposition& out, const session::WatchStatus& status, const M
 void writeWatch(Exposition& out, const session::WatchStatus& status, const Labels& site) {
     out.family("ombrix_watch_searches_total", "counter", "Searches the watch made.");
     out.sample("ombrix_watch_searches_total", site, std::to_string(status.searches()));
-    out.family("ombrix_watch_search_failures_total", "counter", "Searches that failed (no local address, a socket error).");
+    out.family("ombrix_watch_search_failures_total", "counter",
+               "Searches that failed (no local address, a socket error).");
     out.sample("ombrix_watch_search_failures_total", site, std::to_string(status.failedSearches()));
     out.family("ombrix_watch_search_duration_seconds", "summary", "How long the searches took, with their repeats.");
     out.sample("ombrix_watch_search_duration_seconds_sum", site, secondsText(status.searchMsTotal()));
@@ -139,7 +144,8 @@ void writeWatch(Exposition& out, const session::WatchStatus& status, const Label
     out.sample("ombrix_watch_answers_lost_total", site, std::to_string(status.answersLost()));
     out.family("ombrix_watch_shared_addresses", "gauge", "IP addresses that two or more terminals report.");
     out.sample("ombrix_watch_shared_addresses", site, std::to_string(status.sharedAddresses().size()));
-    out.family("ombrix_shared_address_terminals", "gauge", "Terminals reporting an IP address that another reports too.");
+    out.family("ombrix_shared_address_terminals", "gauge",
+               "Terminals reporting an IP address that another reports too.");
     for (const auto& [ip, count] : status.sharedAddresses()) {
         Labels labels = site;
         labels.emplace_back("ip", discovery::addressText(ip));

@@ -15,8 +15,8 @@ void WatchStatus::failed(std::int64_t durationMs, std::int64_t nowMs) {
     ++m_failed;
 }
 
-void WatchStatus::searched(const Inventory& inventory, const std::vector<WatchEvent>& events,
-                           std::int64_t durationMs, std::int64_t nowMs) {
+void WatchStatus::searched(const Inventory& inventory, const std::vector<WatchEvent>& events, std::int64_t durationMs,
+                           std::int64_t nowMs) {
     count(durationMs, nowMs);
     m_lost += inventory.lost + inventory.lostOnRepeat.value_or(0);
     for (auto& [mac, status] : m_terminals) status.answeredLast = false;

@@ -61,7 +61,8 @@ int statusFor(std::string_view head, std::string_view path) {
     const std::string_view line = head.substr(0, head.find_first_of("\r\n"));
     const std::size_t firstSpace = line.find(' ');
     const std::size_t lastSpace = line.rfind(' ');
-    if (firstSpace == std::string_view::npos || firstSpace == lastSpace || line.substr(lastSpace + 1).rfind("HTTP/1.", 0) != 0) {
+    if (firstSpace == std::string_view::npos || firstSpace == lastSpace ||
+        line.substr(lastSpace + 1).rfind("HTTP/1.", 0) != 0) {
         return 400;
     }
     const std::string_view method = line.substr(0, firstSpace);
@@ -77,6 +78,7 @@ struct SocketPageServer::Client {
     std::string received;
     std::string answer; // empty while the request is still coming
     std::size_t sent = 0;
+    bool draining = false; // answered; reading what comes until the client closes
     bool done = false;
 };
 
@@ -102,7 +104,8 @@ SocketPageServer::SocketPageServer(const std::string& address, std::uint16_t por
         !compat::setNonBlocking(m_listener)) {
         const int error = compat::lastError();
         compat::closeSocket(m_listener);
-        if (compat::isAddressInUse(error)) throw SocketError("Could not bind socket. Address and port are already in use.");
+        if (compat::isAddressInUse(error))
+            throw SocketError("Could not bind socket. Address and port are already in use.");
         throwSocketError(error);
     }
     if (!m_waker.valid()) {
@@ -143,19 +146,96 @@ std::string SocketPageServer::responseTo(std::string_view head) {
     return headFor(200, m_contentType, page->size()) + (headOnly ? std::string() : *page);
 }
 
+// One step of a connection whose socket is ready: read the request, send the answer, or drop
+// what comes after it.
+void SocketPageServer::serveReady(Client& client, short events) {
+    if (events & (POLLERR | POLLNVAL)) client.done = true;
+    const bool readable = events & (POLLIN | POLLHUP);
+    if (client.draining && readable) {
+        // What the client still sends after its answer is read and dropped until it closes:
+        // closing on unread bytes would reset the connection and could lose the answer on its way.
+        char scratch[2048];
+        const auto got = ::recv(client.socket, scratch, sizeof scratch, 0);
+        client.done = got == 0 || (got < 0 && !compat::wouldBlock(compat::lastError()));
+    } else if (client.answer.empty() && readable) {
+        readRequest(client);
+    } else if (!client.draining && !client.answer.empty() && (events & POLLOUT)) {
+        const auto sent = ::send(client.socket, client.answer.data() + client.sent,
+                                 static_cast<int>(client.answer.size() - client.sent), NoSignal);
+        if (sent < 0 && !compat::wouldBlock(compat::lastError())) client.done = true;
+        if (sent > 0) client.sent += static_cast<std::size_t>(sent);
+        if (client.sent == client.answer.size()) {
+            // The answer is whole: say so, then wait for the client to close.
+            ::shutdown(client.socket, SendSide);
+            client.answer = std::string();
+            client.draining = true;
+        }
+    }
+}
+
+void SocketPageServer::readRequest(Client& client) {
+    char buffer[2048];
+    const auto got = ::recv(client.socket, buffer, sizeof buffer, 0);
+    if (got <= 0) {
+        client.done = got == 0 || !compat::wouldBlock(compat::lastError());
+        return;
+    }
+    client.received.append(buffer, static_cast<std::size_t>(got));
+    const std::size_t end = headEnd(client.received);
+    if (end != std::string::npos && end <= MaxRequestBytes) {
+        client.answer = responseTo(std::string_view(client.received).substr(0, end));
+    } else if (client.received.size() > MaxRequestBytes) {
+        const std::string body = "431 Request Header Fields Too Large\n";
+        client.answer = headFor(431, "text/plain; charset=utf-8", body.size()) + body;
+    }
+    if (!client.answer.empty()) client.received = std::string();
+}
+
+void SocketPageServer::acceptClients(std::vector<Client>& clients) {
+    for (;;) {
+        const compat::Socket accepted = ::accept(m_listener, nullptr, nullptr);
+        if (accepted == compat::InvalidSocket) return;
+        if (!compat::setNonBlocking(accepted)) {
+            compat::closeSocket(accepted);
+            continue;
+        }
+        if (clients.size() >= MaxClients) {
+            // Full: the connection that has waited longest without a whole request makes room, so
+            // idle connections cannot keep a scraper out; with none such, the newcomer goes.
+            auto idlest = clients.end();
+            for (auto it = clients.begin(); it != clients.end(); ++it) {
+                if (it->answer.empty() && !it->draining &&
+                    (idlest == clients.end() || it->deadline < idlest->deadline)) {
+                    idlest = it;
+                }
+            }
+            if (idlest == clients.end()) {
+                compat::closeSocket(accepted);
+                continue;
+            }
+            compat::closeSocket(idlest->socket);
+            clients.erase(idlest);
+        }
+        Client client;
+        client.socket = accepted;
+        client.deadline = Clock::now() + std::chrono::milliseconds(ClientDeadlineMs);
+        clients.push_back(std::move(client));
+    }
+}
+
 void SocketPageServer::run() {
     std::vector<Client> clients;
     std::vector<compat::PollEntry> polled;
     while (!m_stopping) {
         polled.clear();
         polled.push_back({m_waker.readSide(), POLLIN, 0});
-        const bool accepting = clients.size() < MaxClients;
-        if (accepting) polled.push_back({m_listener, POLLIN, 0});
+        polled.push_back({m_listener, POLLIN, 0});
         const std::size_t first = polled.size();
         auto wait = std::chrono::milliseconds(1000);
         const auto now = Clock::now();
         for (const Client& client : clients) {
-            polled.push_back({client.socket, static_cast<short>(client.answer.empty() ? POLLIN : POLLOUT), 0});
+            const bool reading = client.draining || client.answer.empty();
+            polled.push_back({client.socket, static_cast<short>(reading ? POLLIN : POLLOUT), 0});
             wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(client.deadline - now));
         }
         compat::pollSockets(polled.data(), static_cast<unsigned>(polled.size()),
@@ -165,58 +245,14 @@ void SocketPageServer::run() {
             char drained[64];
             ::recv(m_waker.readSide(), drained, sizeof drained, 0);
         }
-        for (std::size_t i = 0; i < clients.size(); ++i) {
-            Client& client = clients[i];
-            const short events = polled[first + i].revents;
-            if (events & (POLLERR | POLLNVAL)) client.done = true;
-            if (client.answer.empty() && (events & (POLLIN | POLLHUP))) {
-                char buffer[2048];
-                const auto got = ::recv(client.socket, buffer, sizeof buffer, 0);
-                if (got <= 0) {
-                    client.done = got == 0 || !compat::wouldBlock(compat::lastError());
-                    continue;
-                }
-                client.received.append(buffer, static_cast<std::size_t>(got));
-                const std::size_t end = headEnd(client.received);
-                if (end != std::string::npos && end <= MaxRequestBytes) {
-                    client.answer = responseTo(std::string_view(client.received).substr(0, end));
-                } else if (client.received.size() > MaxRequestBytes) {
-                    const std::string body = "431 Request Header Fields Too Large\n";
-                    client.answer = headFor(431, "text/plain; charset=utf-8", body.size()) + body;
-                }
-                if (!client.answer.empty()) client.received = std::string();
-            } else if (!client.answer.empty() && (events & POLLOUT)) {
-                const auto sent = ::send(client.socket, client.answer.data() + client.sent,
-                                         static_cast<int>(client.answer.size() - client.sent), NoSignal);
-                if (sent < 0 && !compat::wouldBlock(compat::lastError())) client.done = true;
-                if (sent > 0) client.sent += static_cast<std::size_t>(sent);
-                if (client.sent == client.answer.size()) {
-                    // The answer is whole: say so before closing, so that what the client sends
-                    // meanwhile cannot turn the close into a reset that loses the answer.
-                    ::shutdown(client.socket, SendSide);
-                    client.done = true;
-                }
-            }
-        }
+        for (std::size_t i = 0; i < clients.size(); ++i) serveReady(clients[i], polled[first + i].revents);
         const auto later = Clock::now();
-        clients.erase(std::remove_if(clients.begin(), clients.end(),
-                                     [&](const Client& client) {
-                                         if (!client.done && client.deadline > later) return false;
-                                         compat::closeSocket(client.socket);
-                                         return true;
-                                     }),
-                      clients.end());
-        if (accepting && (polled[1].revents & POLLIN)) {
-            while (clients.size() < MaxClients) {
-                const compat::Socket accepted = ::accept(m_listener, nullptr, nullptr);
-                if (accepted == compat::InvalidSocket) break;
-                if (!compat::setNonBlocking(accepted)) {
-                    compat::closeSocket(accepted);
-                    continue;
-                }
-                clients.push_back({accepted, Clock::now() + std::chrono::milliseconds(ClientDeadlineMs), {}, {}, 0, false});
-            }
-        }
+        std::erase_if(clients, [&](const Client& client) {
+            if (!client.done && client.deadline > later) return false;
+            compat::closeSocket(client.socket);
+            return true;
+        });
+        if (polled[1].revents & POLLIN) acceptClients(clients);
     }
     for (const Client& client : clients) compat::closeSocket(client.socket);
 }

@@ -2,13 +2,15 @@
 // The page server on BSD sockets or Winsock: one listening TCP socket and up to MaxClients
 // connections, all non-blocking, handled by one thread in a poll loop. A request's head may be at
 // most MaxRequestBytes; each connection is closed at most ClientDeadlineMs after it was accepted,
-// answered or not. Memory is bounded by MaxClients copies of the page.
+// answered or not, and when all are taken a new one replaces the longest idle. Memory is bounded
+// by MaxClients copies of the page.
 #include "platform/page_server.h"
 #include "platform/sockets/socket_compat.h"
 
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace ombrix::platform {
 
@@ -29,6 +31,9 @@ public:
 private:
     struct Client;
     void run();
+    void acceptClients(std::vector<Client>& clients);
+    void serveReady(Client& client, short events);
+    void readRequest(Client& client);
     std::string responseTo(std::string_view head);
 
     std::string m_path;

@@ -377,6 +377,9 @@ TEST_F(CliTest, UsageFollowsTheConventionsOfOtherCommandLineTools) {
         {{"scan", "--sweep", "10.51.1.0/16"}, 2, "--sweep \"10.51.1.0/16\" is not A.B.C or A.B.C.0/24", "Excludes"},
         {{"scan", "--format", "xml"}, 2, "--format \"xml\" is not table, csv or json", "IsMember"},
         {{"scan", "--wait", "100"}, 2, "--wait: \"100\" is not a number of 500 to 60000", "INT"},
+        {{"watch", "--metrics", "10.51.1:9671"}, 2, "\"10.51.1:9671\" is not PORT or ADDRESS:PORT", "Usage"},
+        {{"watch", "--metrics", "70000"}, 2, "\"70000\" is not PORT or ADDRESS:PORT", "Usage"},
+        {{"watch", "--help"}, 0, "ADDRESS is 127.0.0.1 when only a port is given", "Excludes"},
     };
     for (const auto& c : cases) {
         const Outcome run = ombrix(c.arguments);

@@ -2,7 +2,8 @@
 # Builds the Debian package and holds it to Debian's own checks: lintian with no error or
 # warning left (a tag right to keep is overridden in the package with its reason), the AppStream
 # metadata as appstreamcli validates it, the desktop entry as desktop-file-validate reads it,
-# and the changelog's version the package's.
+# the changelog's version the package's, the watch's systemd unit as systemd-analyze verifies it
+# and its alerting rules as promtool checks them.
 #   tests/packaging/deb_check.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -30,6 +31,14 @@ check "the changelog's last entry is version $version" \
   bash -c "zcat '$tree/usr/share/doc/ombrix-search/changelog.gz' | head -n1 | grep -qF 'ombrix-search ($version)'"
 check "the copyright file carries the project's license text" \
   bash -c "sed -n '/^Permission/,\$p' '$(dirname "$0")/../../LICENSE' | sed 's/^\$/./; s/^/ /' | grep -vxFf '$tree/usr/share/doc/ombrix-search/copyright' | grep -q . && exit 1 || exit 0"
+# The watch's unit as systemd reads it, for an instance (its program taken from the package).
+unit=$tree/usr/lib/systemd/system/ombrix-watch@.service
+mkdir -p "$tree/verify"
+sed "s|/usr/bin/ombrix|$tree/usr/bin/ombrix|" "$unit" >"$tree/verify/ombrix-watch@depot.service"
+check "systemd-analyze verify: the watch's unit" \
+  bash -c "systemd-analyze verify --man=no '$tree/verify/ombrix-watch@depot.service' 2>&1 | tee /dev/stderr | grep -q . && exit 1 || exit 0"
+check "the alerting rules are in the package and load" \
+  promtool check rules "$tree/usr/share/doc/ombrix-search/examples/prometheus/ombrix-rules.yml"
 for size in 16 32 48; do
   check "the icon at ${size}x${size} in the hicolor theme" \
     bash -c "file '$tree/usr/share/icons/hicolor/${size}x${size}/apps/ombrix-search.png' | grep -q '$size x $size'"

@@ -83,6 +83,19 @@ TEST(BatchFile, TheHeaderIsCheckedBeforeAnySearch) {
     }
 }
 
+TEST(BatchFile, DoorColumnsAreKeptWithTheMacAndChangeNothing) {
+    const BatchFile file = readBatchFile("mac,Name,location,note,ip\n"
+                                         "00:0E:C6:00:00:0A,Main door,\"Hall A, ground floor\",'=not a formula,\n"
+                                         "00:0E:C6:00:00:0B,,,,10.51.1.9\n");
+    ASSERT_TRUE(file.problems.empty()) << file.problems[0];
+    ASSERT_EQ(file.entries.size(), 2u);
+    EXPECT_EQ(file.entries[0].door.name, "Main door");
+    EXPECT_EQ(file.entries[0].door.location, "Hall A, ground floor");
+    EXPECT_EQ(file.entries[0].door.note, "=not a formula") << "read without the guard the writer puts on";
+    EXPECT_EQ(file.entries[0].given.values, SettingsGiven{}.values) << "a door's texts are never a setting";
+    EXPECT_EQ(file.entries[1].door.name, "");
+}
+
 discovery::ListedDevice listed(std::uint8_t macByte, protocol::Ipv4 ip,
                                std::vector<discovery::AnswerSource> differing = {}) {
     discovery::ListedDevice device;

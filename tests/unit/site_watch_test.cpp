@@ -1,6 +1,10 @@
 // A site watched search after search: appeared, changed, gone after three missed searches, shared
-// addresses begun and ended, lost answers; and memory bounded by the site under churn.
+// addresses begun and ended, lost answers; and memory bounded by the site under churn. Then the
+// same searches as the metrics a monitoring system reads.
+#include "lists/metrics_text.h"
+#include "protocol/latin1.h"
 #include "session/site_watch.h"
+#include "session/watch_status.h"
 #include "testkit/answers.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +90,111 @@ TEST(SiteWatch, ChurnOverThousandsOfSearchesKeepsOnlyTheSite) {
     }
     EXPECT_EQ(appeared, 5019u);
     EXPECT_EQ(gone, 4997u); // all but the twenty still listed and the two missed fewer than three times
+}
+
+// The status after each search, as `watch --metrics` serves it.
+class WatchMetricsTest : public ::testing::Test {
+protected:
+    void search(std::vector<protocol::DeviceRecord> records, std::int64_t nowMs, std::uint64_t lost = 0) {
+        const Inventory inventory = searched(std::move(records), lost);
+        status.searched(inventory, watch.update(inventory), 500, nowMs);
+    }
+    // The value of the one sample whose line starts with `series`, or "" when there is none.
+    std::string value(const std::string& series) const {
+        const std::string text = lists::metricsText(status, labels);
+        std::string found;
+        std::size_t at = 0;
+        int matches = 0;
+        while ((at = text.find("\n" + series, at)) != std::string::npos) {
+            const std::size_t start = text.find(' ', at + 1 + series.size());
+            const std::size_t end = text.find('\n', at + 1);
+            found = text.substr(start + 1, end - start - 1);
+            ++matches;
+            at = end;
+        }
+        return matches == 1 ? found : std::string();
+    }
+    SiteWatch watch;
+    WatchStatus status;
+    lists::MetricsLabels labels{"Depot", {}};
+};
+
+TEST_F(WatchMetricsTest, EveryTerminalSeenKeepsItsSeriesAndSaysWhetherItAnswered) {
+    labels.doors[deviceRecord(1, {}).mac] = {"Main door", "Hall A", "not shown"};
+    search({deviceRecord(1, {10, 0, 0, 1}), deviceRecord(2, {10, 0, 0, 1})}, 1'797'000'000'123);
+    const std::string one =
+        R"({site="Depot",mac="00 0E C6 00 00 01",model="OT-100",name="Main door",location="Hall A"})";
+    const std::string two = R"({site="Depot",mac="00 0E C6 00 00 02",model="OT-100"})";
+    EXPECT_EQ(value("ombrix_terminal_up" + one), "1");
+    EXPECT_EQ(value("ombrix_terminal_up" + two), "1");
+    EXPECT_EQ(value(R"(ombrix_shared_address_terminals{site="Depot",ip="10.0.0.1"})"), "2");
+    EXPECT_EQ(value(R"(ombrix_watch_shared_addresses{site="Depot"})"), "1");
+    EXPECT_EQ(value("ombrix_terminal_info" + one.substr(0, one.size() - 1) +
+                    R"(,ip="10.0.0.1",mask="255.255.255.0",gateway="10.0.0.1",software_ip="sw",software_port="5051",)"
+                    R"(terminal_id="1",web_port="80"})"),
+              "1");
+
+    // Terminal 1 moves, terminal 2 stops answering, and the system drops three answers.
+    search({deviceRecord(1, {10, 0, 0, 5})}, 1'797'000'005'000, 3);
+    EXPECT_EQ(value("ombrix_terminal_changes_total" + one), "1");
+    EXPECT_EQ(value("ombrix_terminal_changes_total" + two), "0");
+    EXPECT_EQ(value("ombrix_terminal_up" + two), "0");
+    EXPECT_EQ(value("ombrix_terminal_last_answer_timestamp_seconds" + two), "1797000000.123");
+    EXPECT_EQ(value("ombrix_terminal_last_answer_timestamp_seconds" + one), "1797000005.000");
+    EXPECT_EQ(value(R"(ombrix_watch_shared_addresses{site="Depot"})"), "0");
+    EXPECT_EQ(value(R"(ombrix_shared_address_terminals{)"), "") << "no address is shared any more";
+    EXPECT_EQ(value(R"(ombrix_watch_answers_lost_total{site="Depot"})"), "3");
+
+    // Long gone from the watch's lines, terminal 2 still reads 0, so an alert on it holds.
+    for (int i = 0; i < 5; ++i) search({deviceRecord(1, {10, 0, 0, 5})}, 1'797'000'010'000 + i);
+    EXPECT_EQ(value("ombrix_terminal_up" + two), "0");
+    status.failed(250, 1'797'000'020'000);
+    EXPECT_EQ(value(R"(ombrix_watch_searches_total{site="Depot"})"), "8");
+    EXPECT_EQ(value(R"(ombrix_watch_search_failures_total{site="Depot"})"), "1");
+    EXPECT_EQ(value(R"(ombrix_watch_search_duration_seconds_sum{site="Depot"})"), "3.750");
+    EXPECT_EQ(value("ombrix_terminal_up" + one), "1") << "a failed search says nothing of the terminals";
+}
+
+TEST_F(WatchMetricsTest, LabelsAreValidUtf8WithControlsVisibleAndEscaped) {
+    auto odd = deviceRecord(1, {10, 0, 0, 1});
+    odd.modelName = "a\"b\\c\nd\xE9\x07";
+    labels.site = "Nord \"1\"";
+    labels.doors[odd.mac] = {"T\xC3\xBCr\n2", "", ""};
+    search({odd}, 1'797'000'000'000);
+    const std::string text = lists::metricsText(status, labels);
+    EXPECT_TRUE(protocol::isValidUtf8(text));
+    // The model's quote, backslash, line feed, Latin-1 é and bell; the door's UTF-8 ü and line feed.
+    EXPECT_NE(text.find(R"(ombrix_terminal_up{site="Nord \"1\"",mac="00 0E C6 00 00 01",model="a\"b\\\\c\\x0Adé\\x07",)"
+                        R"(name="Tür\\x0A2"} 1)"),
+              std::string::npos)
+        << text;
+}
+
+TEST(WatchStatus, KeepsAtMostItsBoundDroppingTheLongestSilentFirst) {
+    WatchStatus status;
+    std::vector<Terminal> many(MaxTerminalsWatched);
+    for (std::size_t i = 0; i < many.size(); ++i) {
+        many[i].device.record.mac = {0x02,
+                                     0,
+                                     0,
+                                     static_cast<std::uint8_t>(i >> 16),
+                                     static_cast<std::uint8_t>(i >> 8),
+                                     static_cast<std::uint8_t>(i)};
+    }
+    Inventory first;
+    first.terminals = many;
+    status.searched(first, {}, 0, 1000);
+    Inventory newcomer;
+    newcomer.terminals.push_back({});
+    newcomer.terminals[0].device.record.mac = {0x02, 0xFF, 0, 0, 0, 0};
+    status.searched(newcomer, {}, 0, 2000);
+    EXPECT_EQ(status.terminals().size(), MaxTerminalsWatched);
+    EXPECT_TRUE(status.terminals().count(newcomer.terminals[0].device.record.mac));
+    // When every kept terminal answered this very search, a newcomer waits for room.
+    first.terminals.push_back(newcomer.terminals[0]);
+    first.terminals.back().device.record.mac[1] = 0xFE;
+    status.searched(first, {}, 0, 3000);
+    EXPECT_EQ(status.terminals().size(), MaxTerminalsWatched);
 }
 
 } // namespace

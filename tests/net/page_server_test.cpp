@@ -1,0 +1,177 @@
+// The page server `ombrix watch --metrics` serves from, over real TCP on loopback: what each kind
+// of request gets, and that bad clients (oversized, silent, too many) are cut off by their bounds
+// while a good client is still answered.
+#include "platform/page_server.h"
+#include "platform/sockets/socket_compat.h"
+#include "platform/sockets/socket_page_server.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace ombrix::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+TEST(PageRequest, OnlyAGetOfThePathIsServed) {
+    struct Case {
+        const char* head;
+        int status;
+    };
+    const Case cases[] = {
+        {"GET /metrics HTTP/1.1\r\nHost: x", 200},
+        {"GET /metrics HTTP/1.0", 200},
+        {"HEAD /metrics HTTP/1.1", 200},
+        {"GET /metrics?name[]=up HTTP/1.1", 200},
+        {"GET /metricsx HTTP/1.1", 404},
+        {"GET / HTTP/1.1", 404},
+        {"GET /metrics/../etc/passwd HTTP/1.1", 404},
+        {"POST /metrics HTTP/1.1", 405},
+        {"DELETE /metrics HTTP/1.1", 405},
+        {"GET /metrics", 400},
+        {"GET  HTTP/1.1", 400},
+        {"GET /metrics HTTP/2", 400},
+        {"", 400},
+        {"\x16\x03\x01\x02\x00", 400}, // a TLS hello
+    };
+    for (const Case& c : cases) EXPECT_EQ(statusFor(c.head, "/metrics"), c.status) << c.head;
+}
+
+// A TCP client on loopback, blocking, with a receive timeout so that no test can hang.
+class Client {
+public:
+    explicit Client(const std::string& listening) {
+        compat::startSockets();
+        m_socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        const auto colon = listening.rfind(':');
+        to.sin_port = htons(static_cast<std::uint16_t>(std::stoi(listening.substr(colon + 1))));
+        inet_pton(AF_INET, listening.substr(0, colon).c_str(), &to.sin_addr);
+#ifdef _WIN32
+        DWORD timeout = 10000;
+#else
+        timeval timeout{10, 0};
+#endif
+        setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+        m_connected = ::connect(m_socket, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    }
+    ~Client() { compat::closeSocket(m_socket); }
+    bool connected() const { return m_connected; }
+    void send(const std::string& bytes) {
+#ifdef MSG_NOSIGNAL
+        ::send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL); // a server that hung up is an error, not a signal
+#else
+        ::send(m_socket, bytes.data(), static_cast<int>(bytes.size()), 0);
+#endif
+    }
+    // Everything until the server closes (or 10 s pass).
+    std::string readAll() {
+        std::string all;
+        char buffer[4096];
+        for (;;) {
+            const auto got = ::recv(m_socket, buffer, sizeof buffer, 0);
+            if (got <= 0) return all;
+            all.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+
+private:
+    compat::Socket m_socket;
+    bool m_connected = false;
+};
+
+std::string get(const std::string& listening, const std::string& request) {
+    Client client(listening);
+    client.send(request);
+    return client.readAll();
+}
+
+class PageServerTest : public ::testing::Test {
+protected:
+    SocketPageServer server{"127.0.0.1", 0, "/metrics", "text/plain; version=0.0.4; charset=utf-8"};
+};
+
+TEST_F(PageServerTest, AGetHasThePageLastPublished) {
+    EXPECT_EQ(get(server.listening(), "GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n"),
+              "HTTP/1.1 200 OK\r\nContent-Type: text/plain; version=0.0.4; charset=utf-8\r\nContent-Length: 0\r\n"
+              "Connection: close\r\n\r\n");
+    server.publish("up 1\n");
+    server.publish("up 2\n");
+    const std::string answer = get(server.listening(), "GET /metrics HTTP/1.0\n\n");
+    EXPECT_NE(answer.find("Content-Length: 5\r\n"), std::string::npos) << answer;
+    EXPECT_EQ(answer.substr(answer.size() - 5), "up 2\n");
+    const std::string head = get(server.listening(), "HEAD /metrics HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(head.substr(head.size() - 4), "\r\n\r\n") << "a HEAD gets no body";
+    EXPECT_NE(head.find("Content-Length: 5\r\n"), std::string::npos);
+}
+
+TEST_F(PageServerTest, APageOfMegabytesArrivesWhole) {
+    std::string page;
+    for (int i = 0; page.size() < 4'000'000; ++i) page += "ombrix_terminal_up{mac=\"" + std::to_string(i) + "\"} 1\n";
+    server.publish(page);
+    const std::string answer = get(server.listening(), "GET /metrics HTTP/1.1\r\n\r\n");
+    ASSERT_GT(answer.size(), page.size());
+    EXPECT_EQ(answer.substr(answer.size() - page.size()), page);
+}
+
+TEST_F(PageServerTest, OtherRequestsGetTheirStatusAndNothingElse) {
+    server.publish("secret 1\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"GET /other HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found\r\n"},
+        {"POST /metrics HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", "HTTP/1.1 405 Method Not Allowed\r\n"},
+        {"hello\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
+        {"GET /metrics HTTP/1.1\r\nX: " + std::string(9000, 'a') + "\r\n\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large\r\n"},
+    };
+    for (const auto& [request, statusLine] : cases) {
+        const std::string answer = get(server.listening(), request);
+        EXPECT_EQ(answer.rfind(statusLine, 0), 0u) << answer;
+        EXPECT_EQ(answer.find("secret"), std::string::npos) << answer;
+    }
+}
+
+TEST_F(PageServerTest, AnEndlessHeadIsCutOffAtItsBound) {
+    Client client(server.listening());
+    ASSERT_TRUE(client.connected());
+    client.send("GET /metrics HTTP/1.1\r\n");
+    for (int i = 0; i < 100; ++i) client.send("X-Padding: " + std::string(1000, 'p') + "\r\n");
+    const std::string answer = client.readAll();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 431 ", 0), 0u) << answer.substr(0, 80);
+}
+
+TEST_F(PageServerTest, SilentClientsNeitherDelayOthersNorStayPastTheirDeadline) {
+    server.publish("up 1\n");
+    // More silent connections than the server takes at once, and one that stops mid-line.
+    std::vector<std::unique_ptr<Client>> silent;
+    for (std::size_t i = 0; i < SocketPageServer::MaxClients + 4; ++i) {
+        silent.push_back(std::make_unique<Client>(server.listening()));
+    }
+    silent.front()->send("GET /met");
+    const auto started = Clock::now();
+    const std::string answer = get(server.listening(), "GET /metrics HTTP/1.1\r\n\r\n");
+    const auto waited = Clock::now() - started;
+    EXPECT_EQ(answer.substr(answer.size() - 5), "up 1\n") << "a good client is answered while the silent ones wait";
+    EXPECT_LT(waited, std::chrono::milliseconds(SocketPageServer::ClientDeadlineMs)) << "a silent one made room for it";
+    // The server closed every silent connection: each reads the end, not its own 10 s timeout.
+    for (std::size_t i = 0; i < silent.size(); ++i) {
+        const auto before = Clock::now();
+        EXPECT_EQ(silent[i]->readAll(), "");
+        EXPECT_LT(Clock::now() - before, 9s) << "connection " << i << " was left open";
+    }
+}
+
+TEST(PageServer, ListensOnlyWhereAskedAndSaysWhenItCannot) {
+    SocketPageServer first{"127.0.0.1", 0, "/metrics", "text/plain"};
+    EXPECT_EQ(first.listening().rfind("127.0.0.1:", 0), 0u);
+    const auto port = static_cast<std::uint16_t>(std::stoi(first.listening().substr(10)));
+    EXPECT_THROW((SocketPageServer{"127.0.0.1", port, "/metrics", "text/plain"}), std::runtime_error);
+    EXPECT_THROW((SocketPageServer{"not an address", 0, "/metrics", "text/plain"}), std::runtime_error);
+}
+
+} // namespace
+} // namespace ombrix::platform
