@@ -374,7 +374,7 @@ int runWatch(Environment& env, const WatchOptions& options) {
 
 int runLog(Environment& env, const std::optional<std::string>& since, const std::optional<std::string>& macText,
            Format format) {
-    LogFilter filter{since, std::nullopt};
+    journal::JournalFilter filter{since, std::nullopt};
     if (macText) {
         const auto mac = discovery::parseMac(*macText);
         if (!mac) {

@@ -1,7 +1,8 @@
 #pragma once
-// `ombrix log`: the journal's entries as a report, filtered by time and MAC.
+// `ombrix log` and the handover report: the journal's entries (read by journal/) in words.
 #include "cli/options.h"
 #include "journal/file_journal.h"
+#include "journal/journal_entries.h"
 #include "lists/formats.h"
 
 #include <optional>
@@ -10,11 +11,6 @@
 
 namespace ombrix::cli {
 
-struct LogFilter {
-    std::optional<std::string> since; // an ISO date or time: entries at or after it
-    std::optional<std::string> mac;   // the table's form
-};
-
 // "ombrix: 3 entries of the journal could not be read ..." on standard error, when there were any.
 void tellUnreadable(Environment& env, const journal::JournalReading& reading);
 
@@ -22,8 +18,8 @@ void tellUnreadable(Environment& env, const journal::JournalReading& reading);
 // (the settings that changed, "before -> after"), result (the acknowledgements of a request, or a
 // verification's words) and sent_from. JSON output keeps each entry whole.
 
-lists::Report journalReport(const std::vector<std::string>& lines, const LogFilter& filter);
-void writeJournal(std::ostream& out, const std::vector<std::string>& lines, const LogFilter& filter,
+lists::Report journalReport(const std::vector<std::string>& lines, const journal::JournalFilter& filter);
+void writeJournal(std::ostream& out, const std::vector<std::string>& lines, const journal::JournalFilter& filter,
                   lists::Format format);
 
 } // namespace ombrix::cli

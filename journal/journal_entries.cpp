@@ -1,0 +1,82 @@
+#include "journal/journal_entries.h"
+
+#include "config/setting_table.h"
+
+#include <nlohmann/json.hpp>
+
+namespace ombrix::journal {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+std::string text(const json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_null()) return {};
+    return value.dump();
+}
+
+std::string field(const json& entry, const char* key) { return text(entry.value(key, json())); }
+
+bool passes(const json& entry, const JournalFilter& filter) {
+    if (filter.since && field(entry, "time") < *filter.since) return false;
+    if (filter.mac && field(entry, "mac") != *filter.mac) return false;
+    return true;
+}
+
+std::vector<SettingChange> changesIn(const json& entry) {
+    const json before = entry.value("before", json());
+    const json after = entry.value("after", json());
+    std::vector<SettingChange> changes;
+    for (const auto& row : config::SettingRows) {
+        const std::string was = before.is_object() ? text(before.value(row.key, json())) : "?";
+        const std::string will = after.is_object() ? text(after.value(row.key, json())) : "?";
+        if (was != will) changes.push_back({row.key, was, will});
+    }
+    return changes;
+}
+
+std::uint64_t count(const json& value) { return value.is_number_unsigned() ? value.get<std::uint64_t>() : 0; }
+
+JournalEntry typed(const json& entry, std::string line) {
+    JournalEntry typed;
+    typed.line = std::move(line);
+    typed.time = field(entry, "time");
+    typed.front = field(entry, "front");
+    typed.event = field(entry, "event");
+    typed.mac = field(entry, "mac");
+    typed.model = field(entry, "model");
+    typed.result = field(entry, "result");
+    typed.error = field(entry, "error");
+    if (typed.isChange()) {
+        typed.changes = changesIn(entry);
+        const json acks = entry.value("acknowledgements", json::object());
+        if (acks.is_object()) {
+            typed.successes = count(acks.value("success", json()));
+            typed.failures = count(acks.value("failure", json()));
+        }
+    }
+    const json sentFrom = entry.value("sent_from", json::array());
+    if (sentFrom.is_array()) {
+        for (const auto& address : sentFrom) typed.sentFrom.push_back(text(address));
+    }
+    return typed;
+}
+
+} // namespace
+
+std::vector<JournalEntry> journalEntries(const std::vector<std::string>& lines, const JournalFilter& filter) {
+    std::vector<JournalEntry> kept;
+    for (const auto& line : lines) {
+        const json entry = json::parse(line, nullptr, false);
+        if (entry.is_object() && passes(entry, filter)) kept.push_back(typed(entry, line));
+    }
+    return kept;
+}
+
+void writeEntriesJson(std::ostream& out, const std::vector<JournalEntry>& entries) {
+    json all = json::array();
+    for (const auto& entry : entries) all.push_back(json::parse(entry.line, nullptr, false));
+    out << all.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+}
+
+} // namespace ombrix::journal

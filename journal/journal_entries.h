@@ -1,0 +1,42 @@
+#pragma once
+// The journal's entries read back for `ombrix log` and the handover report: each line that is a
+// JSON object, filtered by time and MAC, with its fields typed. Words for them are the front's.
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ombrix::journal {
+
+struct JournalFilter {
+    std::optional<std::string> since; // an ISO date or time: entries at or after it
+    std::optional<std::string> mac;   // the table's form
+};
+
+// One setting a request changed (or "?" on the side an entry lacks).
+struct SettingChange {
+    std::string key;
+    std::string before;
+    std::string after;
+};
+
+struct JournalEntry {
+    std::string line; // the entry as written
+    std::string time, front, event, mac, model;
+    std::vector<SettingChange> changes; // a change entry's settings whose values differ
+    std::uint64_t successes = 0;        // acknowledgements of a change entry
+    std::uint64_t failures = 0;
+    std::string error;  // a change entry: why sending stopped early
+    std::string result; // a verification entry's result
+    std::vector<std::string> sentFrom;
+    bool isChange() const { return event == "change"; }
+};
+
+// The entries among the lines (oldest first) that pass the filter.
+std::vector<JournalEntry> journalEntries(const std::vector<std::string>& lines, const JournalFilter& filter);
+
+// The entries whole, as one indented JSON array.
+void writeEntriesJson(std::ostream& out, const std::vector<JournalEntry>& entries);
+
+} // namespace ombrix::journal
