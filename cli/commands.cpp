@@ -1,6 +1,6 @@
 #include "cli/commands.h"
 
-#include "cli/batch_plan.h"
+#include "cli/batch_file.h"
 #include "cli/command_run.h"
 #include "cli/journal_log.h"
 #include "cli/watch_metrics.h"
@@ -21,10 +21,12 @@ namespace ombrix::cli {
 using namespace ombrix::lists;
 namespace {
 
+using session::BatchPlan;
 using session::ChangeResult;
 using session::CommandSession;
 using session::Inventory;
 using session::PickKind;
+using session::PlannedChange;
 
 // Problems past the first ProblemsKept are counted, not printed: a broken file must not flood
 // the screen. `more` were counted without being kept.
@@ -37,14 +39,9 @@ void printProblems(Environment& env, const std::string& where, const std::vector
     if (more > 0) env.err << "ombrix: " << where << "and " << more << " more problems\n";
 }
 
-std::string damagedWords(const config::SettingProblem& damaged) {
-    return std::string(config::settingName(damaged.setting)) + " " + damaged.why +
-           "; not sent, the terminal keeps its own";
-}
-
 void printAdvice(Environment& env, const std::string& where, const PlannedChange& change) {
     const std::string line = change.line > 0 ? "line " + std::to_string(change.line) + ": " : "";
-    for (const auto& damaged : change.damaged) env.err << "ombrix: " << where << line << damagedWords(damaged) << '\n';
+    for (const auto& damaged : change.damaged) env.err << "ombrix: " << where << line << damagedText(damaged) << '\n';
     for (const auto& advice : change.advice) {
         env.err << "ombrix: " << where << line << "warning: " << config::settingName(advice.setting) << " "
                 << advice.why << " (--strict refuses it)\n";
@@ -110,7 +107,7 @@ int reportApply(Environment& env, std::vector<ApplyRow> rows, Format format) {
                                textCell(discovery::addressText(row.change->settings.ipAddress)), textCell(row.result),
                                textCell(joinedAddresses(row.outcome.sent.sentFrom))});
         std::vector<std::string> refused;
-        for (const auto& damaged : row.change->damaged) refused.push_back(damagedWords(damaged));
+        for (const auto& damaged : row.change->damaged) refused.push_back(damagedText(damaged));
         allWell = allWell && row.done && refused.empty();
         report.warnings.push_back(std::move(refused));
     }
@@ -184,7 +181,7 @@ int runSet(Environment& env, const std::string& macText, const SettingTexts& tex
     }
     const BatchPlan plan = planBatch({entry}, *inventory, {options.force, options.strict});
     if (!plan.problems.empty()) {
-        printProblems(env, "", plan.problems);
+        printProblems(env, "", planProblemTexts(plan));
         env.err << "ombrix: nothing was sent\n";
         return ExitFailure;
     }
@@ -246,7 +243,7 @@ int runApply(Environment& env, const std::string& csvPath, const ChangeOptions& 
     if (!inventory) return ExitFailure;
     const BatchPlan plan = planBatch(file.entries, *inventory, {options.force, options.strict});
     if (!plan.problems.empty()) {
-        printProblems(env, where, plan.problems);
+        printProblems(env, where, planProblemTexts(plan));
         env.err << "ombrix: the file was refused whole; nothing was sent\n";
         return ExitFailure;
     }

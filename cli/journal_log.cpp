@@ -15,9 +15,7 @@ std::string changeText(const journal::JournalEntry& entry) {
 }
 
 std::string acknowledgementText(const journal::JournalEntry& entry) {
-    std::string words = entry.failures > 0    ? "refused"
-                        : entry.successes > 0 ? "acknowledged"
-                                              : "no acknowledgement";
+    std::string words = entry.failures > 0 ? "refused" : entry.successes > 0 ? "acknowledged" : "no acknowledgement";
     return entry.error.empty() ? words : words + " (sending stopped early: " + entry.error + ")";
 }
 
@@ -40,9 +38,8 @@ Report journalReport(const std::vector<std::string>& lines, const journal::Journ
     Report report;
     report.columns = {"time", "front", "event", "mac", "model", "change", "result", "sent_from"};
     for (const auto& entry : journal::journalEntries(lines, filter)) {
-        report.rows.push_back({textCell(entry.time), textCell(entry.front), textCell(entry.event),
-                               textCell(entry.mac), textCell(entry.model),
-                               textCell(entry.isChange() ? changeText(entry) : std::string()),
+        report.rows.push_back({textCell(entry.time), textCell(entry.front), textCell(entry.event), textCell(entry.mac),
+                               textCell(entry.model), textCell(entry.isChange() ? changeText(entry) : std::string()),
                                textCell(entry.isChange() ? acknowledgementText(entry) : entry.result),
                                textCell(joined(entry.sentFrom))});
         report.warnings.emplace_back();

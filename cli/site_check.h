@@ -1,46 +1,18 @@
 #pragma once
-// A site's expected terminals against a search: every terminal of either marked ok, missing, new
-// or different (naming the settings). The expectation is a CSV file in the form `scan --format csv`
-// writes: a mac column and any of the settings' columns; what a line leaves empty is not compared.
-#include "cli/batch_plan.h"
+// The words of a site check (session/site_check.h).
+#include "session/site_check.h"
 
-#include <map>
 #include <string>
-#include <vector>
 
 namespace ombrix::cli {
 
-enum class SiteMark { Ok, Missing, New, Different };
-
-struct SiteCheck {
-    protocol::MacAddress mac{};
-    SiteMark mark = SiteMark::Ok;
-    std::vector<config::Setting> differing; // Different: the settings that do not match
-    const BatchEntry* expected = nullptr;   // nullptr for New
-};
-
-// One check per listed terminal in list order, then one per expected terminal that did not answer.
-std::vector<SiteCheck> checkSite(const std::vector<BatchEntry>& expected, const session::Inventory& inventory);
+using session::SiteCheck;
+using session::SiteMark;
+using session::SiteMarks;
 
 // "ok", "missing", "new", "different: ip, mask"
 std::string siteMarkWords(const SiteCheck& check);
 // "ok", "missing", "new", "different"
 const char* siteMarkName(SiteMark mark);
-
-// A site's expectation followed search after search (`ombrix watch --expect`): the checks whose
-// mark changed since the search before; the first search tells every mark but ok. Only the MACs
-// of the last search's checks are kept, so memory stays as large as the site.
-class SiteMarks {
-public:
-    std::vector<SiteCheck> changed(const std::vector<SiteCheck>& checks);
-    // Expected terminals missing or different in the last search.
-    std::size_t missing() const { return m_missing; }
-    std::size_t different() const { return m_different; }
-
-private:
-    std::map<protocol::MacAddress, std::string> m_marks; // as siteMarkWords says them
-    std::size_t m_missing = 0;
-    std::size_t m_different = 0;
-};
 
 } // namespace ombrix::cli

@@ -1,7 +1,7 @@
 #pragma once
 // `ombrix watch --metrics`: where the Prometheus text is served, and the watch's status published
 // there after every search.
-#include "cli/batch_plan.h"
+#include "cli/batch_file.h"
 #include "cli/options.h"
 #include "lists/metrics_text.h"
 #include "platform/page_server.h"

@@ -1,7 +1,7 @@
 // Write, then read: the input is split into terminals' texts and numbers, listed as a search,
 // written as the CSV scan writes (and the windows save), and read back as a site file. Every value
 // must come back as it was, and the file applied back must plan nothing.
-#include "cli/batch_plan.h"
+#include "cli/batch_file.h"
 #include "lists/formats.h"
 #include "lists/inventory_report.h"
 #include "testkit/answers.h"
@@ -51,10 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file.problems.empty() || file.entries.size() != inventory.terminals.size()) std::abort();
     for (std::size_t i = 0; i < file.entries.size(); ++i) {
         const auto& record = inventory.terminals[i].record();
-        const auto read = cli::settingsForChange(record.mac, &record, file.entries[i].given);
+        const auto read = session::settingsForChange(record.mac, &record, file.entries[i].given);
         if (!read || *read != protocol::settingsReported(record)) std::abort();
     }
-    const cli::BatchPlan plan = cli::planBatch(file.entries, inventory, {});
+    const session::BatchPlan plan = session::planBatch(file.entries, inventory, {});
     if (!plan.changes.empty() || !plan.problems.empty()) std::abort();
     return 0;
 }

@@ -1,7 +1,7 @@
 // The command line's reading of what users give it, without any network: CSV files as
 // spreadsheets write them, the batch file's header and rows planned against a search's result,
 // and setting values read as numbers.
-#include "cli/batch_plan.h"
+#include "cli/batch_file.h"
 #include "cli/settings_input.h"
 #include "cli/site_check.h"
 #include "lists/csv_file.h"
@@ -16,6 +16,8 @@ namespace {
 using namespace ombrix::lists;
 
 using config::Setting;
+using session::BatchPlan;
+using session::planBatch;
 using Texts = std::vector<std::string>;
 
 TEST(CsvFile, LineEndsByteOrderMarkAndQuotes) {
@@ -159,7 +161,7 @@ TEST(BatchPlan, EveryRowIsCheckedAndAnyProblemNamesItsLine) {
             continue;
         }
         ASSERT_TRUE(file.problems.empty()) << c.text << ": " << file.problems[0];
-        EXPECT_EQ(planBatch(file.entries, searched(), {}).problems, Texts{c.problem}) << c.text;
+        EXPECT_EQ(planProblemTexts(planBatch(file.entries, searched(), {})), Texts{c.problem}) << c.text;
     }
 }
 
@@ -188,9 +190,9 @@ TEST(BatchPlan, WhatChangesNothingIsNotSentAndAdviceWarnsOrWithStrictRefuses) {
     const auto keeps = readBatchFile("mac,mask\n00:0E:C6:00:00:0B,255.255.0.0\n");
     EXPECT_TRUE(planBatch(keeps.entries, sharing, {}).problems.empty());
     const auto moves = readBatchFile("mac,ip\n00:0E:C6:00:00:0D,10.51.2.10\n");
-    EXPECT_EQ(planBatch(moves.entries, sharing, {}).problems,
+    EXPECT_EQ(planProblemTexts(planBatch(moves.entries, sharing, {})),
               Texts{"line 2: 00 0E C6 00 00 0D would share 10.51.2.10 with 00 0E C6 00 00 0B, 00 0E C6 00 00 0C"});
-    EXPECT_EQ(planBatch(file.entries, searched(), {false, true}).problems,
+    EXPECT_EQ(planProblemTexts(planBatch(file.entries, searched(), {false, true})),
               Texts{"line 3: mask 255.0.255.0: its ones are not contiguous (refused: --strict)"});
 }
 
@@ -199,7 +201,7 @@ TEST(BatchPlan, ValuesAreTakenAsTheFileGivesThemAndTheRestFromTheTerminal) {
                              "00:0E:C6:00:00:0A,010.051.001.077,'=1+2,0010\r"
                              "00:0E:C6:00:00:0B,,Caf\xE9,\r";
     const BatchPlan plan = planBatch(readBatchFile(text).entries, searched(), {});
-    ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
+    ASSERT_TRUE(plan.problems.empty()) << planProblemTexts(plan)[0];
     ASSERT_EQ(plan.changes.size(), 2u);
     const auto& a = plan.changes[0].settings;
     EXPECT_EQ(a.ipAddress, (protocol::Ipv4{10, 51, 1, 77})); // decimal, never octal

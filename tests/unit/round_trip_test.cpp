@@ -1,6 +1,6 @@
 // Whatever the writers write, the readers read back to the same value: the CSV of a search (as
 // scan writes it and the windows save it), its guard and quoting, and the clipboard's copy.
-#include "cli/batch_plan.h"
+#include "cli/batch_file.h"
 #include "cli/words.h"
 #include "config/setting_table.h"
 #include "journal/file_journal.h"
@@ -23,6 +23,9 @@ namespace {
 
 using namespace ombrix::lists;
 
+using session::BatchPlan;
+using session::planBatch;
+using session::settingsForChange;
 using Texts = std::vector<std::string>;
 
 // The file's bytes, the file closed again (Windows removes no open file).
@@ -195,7 +198,7 @@ TEST(RoundTripProperty, WhatTheSavedCsvHoldsReadsBackToEveryValueAndPlansNothing
             << "terminal " << i << ": " << shownBytes(record.softwareIp);
     }
     const BatchPlan plan = planBatch(file.entries, inventory, {});
-    EXPECT_TRUE(plan.problems.empty()) << plan.problems.front();
+    EXPECT_TRUE(plan.problems.empty()) << planProblemTexts(plan).front();
     EXPECT_TRUE(plan.changes.empty());
     EXPECT_EQ(plan.unchanged.size(), inventory.terminals.size());
 }

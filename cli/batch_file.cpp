@@ -1,9 +1,8 @@
-#include "cli/batch_plan.h"
+#include "cli/batch_file.h"
 
 #include "cli/words.h"
 #include "discovery/cell_text.h"
 #include "lists/shown_text.h"
-#include "session/command_session.h"
 
 #include <algorithm>
 #include <cctype>
@@ -137,82 +136,7 @@ std::optional<BatchEntry> readRow(const std::vector<Column>& columns, const CsvR
     return entry;
 }
 
-void checkAddressClashes(BatchPlan& plan, const session::Inventory& inventory) {
-    std::map<protocol::MacAddress, protocol::Ipv4> ipOfMac;
-    for (const auto& terminal : inventory.terminals) ipOfMac[terminal.record().mac] = terminal.record().ipAddress;
-    for (const auto& change : plan.changes) ipOfMac[change.settings.mac] = change.settings.ipAddress;
-    std::map<protocol::Ipv4, std::vector<protocol::MacAddress>> macsOfIp;
-    for (const auto& [mac, ip] : ipOfMac) macsOfIp[ip].push_back(mac);
-    for (const auto& change : plan.changes) {
-        // A terminal that keeps its address keeps what it shares: the scan warns of it already.
-        if (change.current && change.current->ipAddress == change.settings.ipAddress) continue;
-        const auto& sharing = macsOfIp[change.settings.ipAddress];
-        if (sharing.size() < 2) continue;
-        std::string others;
-        for (const auto& mac : sharing) {
-            if (mac != change.settings.mac) others += (others.empty() ? "" : ", ") + macWords(mac);
-        }
-        plan.problems.push_back(at(change.line) + macWords(change.settings.mac) + " would share " +
-                                discovery::addressText(change.settings.ipAddress) + " with " + others);
-    }
-}
-
-// The given values a spreadsheet likely damaged, taken out of `given` so that the terminal keeps
-// its own.
-std::vector<config::SettingProblem> takeDamaged(SettingsGiven& given, const protocol::DeviceRecord* current) {
-    std::vector<config::SettingProblem> damaged;
-    if (!current) return damaged;
-    const auto reported = protocol::settingsReported(*current);
-    for (const auto& row : config::SettingRows) {
-        auto& value = given[row.setting];
-        if (!value) continue;
-        if (const auto why = config::spreadsheetDamage(*value, config::valueIn(row.setting, reported))) {
-            // Appended piece by piece: GCC 12 for Windows misreads a chain of + as overlapping copies.
-            std::string words = "\"";
-            words += visible(config::valueText(*value));
-            words += '"';
-            words += *why;
-            damaged.push_back({row.setting, std::move(words)});
-            value.reset();
-        }
-    }
-    return damaged;
-}
-
-// One terminal's change, or why not.
-std::variant<PlannedChange, std::string> planChange(const BatchEntry& entry, const session::Inventory& inventory,
-                                                    const PlanRules& rules) {
-    const session::Pick pick = session::pickTerminal(inventory, entry.mac);
-    if (pick.kind == session::PickKind::AnsweredDifferently) {
-        const auto& device = pick.terminal->device;
-        std::vector<discovery::AnswerSource> answers{device.source};
-        answers.insert(answers.end(), device.differingAnswers.begin(), device.differingAnswers.end());
-        return macWords(entry.mac) + " answered with conflicting settings (" + answersWords(answers) +
-               "): which host would take the change is unknown";
-    }
-    const protocol::DeviceRecord* current = pick.terminal ? &pick.terminal->record() : nullptr;
-    SettingsGiven given = entry.given;
-    const auto damaged = takeDamaged(given, current);
-    const auto settings = settingsForChange(entry.mac, current, given);
-    if (!settings) return macWords(entry.mac) + " did not answer; give all six settings to change it anyway";
-    if (const auto refused = config::checkSettings(*settings)) {
-        return std::string(config::settingName(refused->setting)) + " " + refused->why;
-    }
-    if (const auto dropped = settingsAShortRequestDrops(current, *settings)) {
-        return "gateway 0.0.0.0 sends only the address and mask, so " + *dropped + " cannot change with it";
-    }
-    PlannedChange change{entry.line, *settings, current ? std::optional(*current) : std::nullopt,
-                         config::adviseSettings(*settings), damaged};
-    if (rules.strict && !change.advice.empty()) {
-        const auto& first = change.advice.front();
-        return std::string(config::settingName(first.setting)) + " " + first.why + " (refused: --strict)";
-    }
-    return change;
-}
-
 } // namespace
-
-bool PlannedChange::changesNothing() const { return current && protocol::settingsReported(*current) == settings; }
 
 BatchFile readBatchFile(std::string_view bytes) {
     BatchFile file;
@@ -244,24 +168,51 @@ BatchFile readBatchFile(std::string_view bytes) {
     return file;
 }
 
-BatchPlan planBatch(const std::vector<BatchEntry>& entries, const session::Inventory& inventory,
-                    const PlanRules& rules) {
-    BatchPlan plan;
-    for (const BatchEntry& entry : entries) {
-        auto planned = planChange(entry, inventory, rules);
-        if (const auto* why = std::get_if<std::string>(&planned)) {
-            plan.problems.push_back(at(entry.line) + *why);
-            continue;
-        }
-        auto& change = std::get<PlannedChange>(planned);
-        if (change.changesNothing() && !rules.force) {
-            plan.unchanged.push_back(std::move(change));
-        } else {
-            plan.changes.push_back(std::move(change));
-        }
+std::string planProblemText(const session::PlanProblem& problem) {
+    using session::PlanProblemKind;
+    std::string text = at(problem.line);
+    switch (problem.kind) {
+    case PlanProblemKind::AnsweredDifferently:
+        return text + macWords(problem.mac) + " answered with conflicting settings (" + answersWords(problem.answers) +
+               "): which host would take the change is unknown";
+    case PlanProblemKind::SilentIncomplete:
+        return text + macWords(problem.mac) + " did not answer; give all six settings to change it anyway";
+    case PlanProblemKind::Refused:
+        return text + config::settingName(problem.setting->setting) + " " + problem.setting->why;
+    case PlanProblemKind::ShortRequestDrops: {
+        std::string dropped;
+        for (const auto setting : problem.dropped)
+            dropped += (dropped.empty() ? "" : ", ") + std::string(config::settingName(setting));
+        return text + "gateway 0.0.0.0 sends only the address and mask, so " + dropped + " cannot change with it";
     }
-    checkAddressClashes(plan, inventory);
-    return plan;
+    case PlanProblemKind::RefusedStrict:
+        return text + config::settingName(problem.setting->setting) + " " + problem.setting->why +
+               " (refused: --strict)";
+    case PlanProblemKind::WouldShareAddress: {
+        std::string others;
+        for (const auto& mac : problem.sharing) others += (others.empty() ? "" : ", ") + macWords(mac);
+        return text + macWords(problem.mac) + " would share " + discovery::addressText(problem.address) + " with " +
+               others;
+    }
+    }
+    return text;
+}
+
+std::vector<std::string> planProblemTexts(const session::BatchPlan& plan) {
+    std::vector<std::string> texts;
+    for (const auto& problem : plan.problems) texts.push_back(planProblemText(problem));
+    return texts;
+}
+
+std::string damagedText(const session::DamagedValue& damaged) {
+    // Appended piece by piece: GCC 12 for Windows misreads a chain of + as overlapping copies.
+    std::string text = config::settingName(damaged.setting);
+    text += " \"";
+    text += visible(config::valueText(damaged.given));
+    text += '"';
+    text += damaged.why;
+    text += "; not sent, the terminal keeps its own";
+    return text;
 }
 
 } // namespace ombrix::cli
