@@ -1,7 +1,7 @@
 // ombrix-bench-journal: 10,000 changes appended to the journal as the programs append them (a
 // line each, flushed to the disk each time, rotated at 1 MiB) in a fresh folder under /tmp, then
 // `ombrix log` over them in each format. Prints the time per entry and per log.
-#include "cli/commands.h"
+#include "cli/program.h"
 #include "journal/file_journal.h"
 #include "platform/user_files.h"
 #include "testkit/answers.h"
@@ -21,6 +21,14 @@ constexpr int Entries = 10'000;
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// `ombrix log --format FORMAT`, as a user runs it.
+void ombrixLog(cli::Environment& env, const char* format) {
+    std::vector<std::string> words = {"ombrix", "log", "--format", format};
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    cli::runProgram(static_cast<int>(argv.size()), argv.data(), env);
 }
 
 } // namespace
@@ -54,12 +62,11 @@ int main() {
                 Entries, appendMs, appendMs / Entries, bytes);
     std::printf("RESULT journal_append_ms_per_entry %.3f\n", appendMs / Entries);
     std::printf("RESULT journal_bytes_kept %ju\n", bytes);
-    for (const auto& [name, format] : {std::pair{"table", lists::Format::Table}, std::pair{"csv", lists::Format::Csv},
-                                       std::pair{"json", lists::Format::Json}}) {
+    for (const char* name : {"table", "csv", "json"}) {
         std::ostringstream out, err;
         cli::Environment env{endpoint, adapters, pause, opener, out, err, false, nullptr, folder, true, nullptr};
         const auto logStart = Clock::now();
-        cli::runLog(env, std::nullopt, std::nullopt, format);
+        ombrixLog(env, name);
         const double logMs = msSince(logStart);
         const std::string text = out.str();
         std::printf("ombrix log --format %s: %.0f ms, %zu bytes\n", name, logMs, text.size());
@@ -67,7 +74,7 @@ int main() {
     }
     std::ostringstream csv, err;
     cli::Environment env{endpoint, adapters, pause, opener, csv, err, false, nullptr, folder, true, nullptr};
-    cli::runLog(env, std::nullopt, std::nullopt, lists::Format::Csv);
+    ombrixLog(env, "csv");
     const std::string text = csv.str();
     const long rows = static_cast<long>(std::count(text.begin(), text.end(), '\n')) - 1;
     std::printf("RESULT journal_log_entries %ld\n", rows);

@@ -4,7 +4,7 @@
 // do not sleep, so hours of watching take seconds; what is measured is the program's memory, not
 // the network's. Prints the resident memory after the first 100 searches and after the last, and
 // the events against those the script makes.
-#include "cli/commands.h"
+#include "cli/program.h"
 #include "testkit/answers.h"
 #include "testkit/doubles.h"
 
@@ -98,11 +98,11 @@ int main() {
     std::ostream out(&printed);
     std::ostringstream err;
     cli::Environment env{endpoint, adapters, pause, opener, out, err, false, nullptr, {}, true, nullptr};
-    cli::WatchOptions options;
-    options.count = Searches;
-    options.intervalSeconds = 1;
-    options.goneAfter = GoneAfter;
-    const int status = cli::runWatch(env, options);
+    std::vector<std::string> words = {"ombrix",     "watch", "--count",      std::to_string(Searches),
+                                      "--interval", "1",     "--gone-after", std::to_string(GoneAfter)};
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    const int status = cli::runProgram(static_cast<int>(argv.size()), argv.data(), env);
 
     // Every search brings one churning terminal; each goes after its last answer and three misses.
     const long appeared = Steady + Searches;

@@ -1,6 +1,7 @@
 #pragma once
-// `ombrix`: the arguments of every command (CLI11), and the command they choose.
-#include "cli/commands.h"
+// `ombrix`: the arguments of every command (CLI11, built from the command table), and the command
+// they choose.
+#include "cli/options.h"
 
 namespace ombrix::cli {
 

@@ -14,19 +14,8 @@ std::string watchJsonLine(const std::string& time, const session::WatchEvent& ev
 std::string expectationText(const std::string& time, const SiteCheck& check);
 std::string expectationJsonLine(const std::string& time, const SiteCheck& check);
 
-// What a watch saw, said once at its end.
-struct WatchTally {
-    std::size_t searches = 0;
-    std::size_t listed = 0; // terminals listed at the end
-    std::size_t appeared = 0;
-    std::size_t changed = 0;
-    std::size_t gone = 0;
-    std::size_t failed = 0;  // searches that could not be made (no usable address, an endpoint error)
-    bool lastFailed = false; // the last one among them
-    bool expected = false;   // with --expect: the two counts below
-    std::size_t missing = 0;
-    std::size_t different = 0;
-};
+using session::WatchTally;
+
 // "watched: 3 searches; 2 terminals listed now; ..."
 std::string watchSummaryText(const WatchTally& tally);
 std::string watchSummaryJsonLine(const std::string& time, const WatchTally& tally);

@@ -85,6 +85,28 @@ std::vector<config::Setting> unverifiedSettings(const protocol::DeviceRecord& re
     return differing;
 }
 
+Verification verifyChange(const std::optional<Inventory>& after, const protocol::ConfigSettings& sent) {
+    if (!after) return {VerificationKind::SearchFailed};
+    const Pick pick = pickTerminal(*after, sent.mac);
+    if (pick.kind == PickKind::NotListed) return {VerificationKind::NotListed};
+    if (pick.kind == PickKind::AnsweredDifferently) return {VerificationKind::AnsweredDifferently};
+    const auto differing = unverifiedSettings(pick.terminal->record(), sent);
+    if (differing.empty()) return {};
+    return {VerificationKind::Differs, pick.terminal->record(), differing.front()};
+}
+
+WebPage webPageOf(const Inventory& inventory, const protocol::MacAddress& mac) {
+    const Pick pick = pickTerminal(inventory, mac);
+    if (pick.kind == PickKind::NotListed) return {WebPageKind::NotListed};
+    if (pick.kind == PickKind::AnsweredDifferently) return {WebPageKind::AnsweredDifferently};
+    WebPage page{WebPageKind::Open, pick.terminal};
+    if (pick.terminal->record().webPort == 0) page.kind = WebPageKind::NoWebPage;
+    for (const auto& finding : pick.terminal->findings) {
+        if (finding.kind == FindingKind::ForeignSubnet) page.foreignSubnet = &finding;
+    }
+    return page;
+}
+
 CommandSession::CommandSession(SessionServices services, ProgressShown progress)
     : m_services(services), m_view(std::make_unique<View>(m_calls, std::move(progress))),
       m_session(std::make_unique<Session>(services, *m_view,

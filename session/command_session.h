@@ -51,6 +51,40 @@ struct ChangeOutcome {
 std::vector<config::Setting> unverifiedSettings(const protocol::DeviceRecord& reported,
                                                 const protocol::ConfigSettings& sent);
 
+// What the search after the settle time shows of a change.
+enum class VerificationKind {
+    Verified,            // the terminal reports every setting the request carried
+    SearchFailed,        // the verification search failed
+    NotListed,           // the terminal did not answer it
+    AnsweredDifferently, // its MAC answered with conflicting settings
+    Differs,             // it reports `setting` otherwise than sent
+};
+
+struct Verification {
+    VerificationKind kind = VerificationKind::Verified;
+    std::optional<protocol::DeviceRecord> reported{}; // Differs: as the terminal reports it
+    config::Setting setting = config::Setting::Ip;    // Differs: the first setting in the table's order
+    bool verified() const { return kind == VerificationKind::Verified; }
+};
+
+Verification verifyChange(const std::optional<Inventory>& after, const protocol::ConfigSettings& sent);
+
+// Whether a terminal's web page can be opened, and where.
+enum class WebPageKind {
+    Open,                // `record` has a web page; `foreignSubnet` when none of this PC's subnets holds it
+    NotListed,           // the terminal did not answer
+    AnsweredDifferently, // its MAC answered with conflicting settings: whose page is unknown
+    NoWebPage,           // it reports web port 0
+};
+
+struct WebPage {
+    WebPageKind kind = WebPageKind::NotListed;
+    const Terminal* terminal = nullptr; // Open and NoWebPage
+    const Finding* foreignSubnet = nullptr;
+};
+
+WebPage webPageOf(const Inventory& inventory, const protocol::MacAddress& mac);
+
 // Where a search stands, for a front that shows its waits: the local address it sends from (round
 // of rounds) and, in a sweep, the host (1 to 255; 0 outside a sweep or once it has ended). A search
 // from every address at once has `together` set and all of them in `from`, comma-separated.

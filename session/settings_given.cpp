@@ -29,7 +29,8 @@ std::vector<config::Setting> settingsAShortRequestDrops(const protocol::DeviceRe
     for (const auto& row : config::SettingRows) {
         // The gateway is what makes the request short; the others are what it leaves out.
         if (row.inShortRequest || row.setting == config::Setting::Gateway) continue;
-        if (config::valueIn(row.setting, reported) != config::valueIn(row.setting, next)) dropped.push_back(row.setting);
+        if (config::valueIn(row.setting, reported) != config::valueIn(row.setting, next))
+            dropped.push_back(row.setting);
     }
     return dropped;
 }

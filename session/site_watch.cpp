@@ -74,4 +74,15 @@ std::vector<WatchEvent> SiteWatch::update(const Inventory& inventory) {
     return events;
 }
 
+void WatchTally::searched(bool made, const std::vector<WatchEvent>& events) {
+    ++searches;
+    lastFailed = !made;
+    failed += !made;
+    for (const auto& event : events) {
+        appeared += event.kind == WatchEventKind::Appeared;
+        changed += event.kind == WatchEventKind::Changed;
+        gone += event.kind == WatchEventKind::Gone;
+    }
+}
+
 } // namespace ombrix::session

@@ -44,4 +44,23 @@ private:
     std::set<protocol::Ipv4> m_sharedIps;
 };
 
+// What a watch saw, said once at its end.
+struct WatchTally {
+    std::size_t searches = 0;
+    std::size_t listed = 0; // terminals listed at the end
+    std::size_t appeared = 0;
+    std::size_t changed = 0;
+    std::size_t gone = 0;
+    std::size_t failed = 0;  // searches that could not be made (no usable address, an endpoint error)
+    bool lastFailed = false; // the last one among them
+    bool expected = false;   // with a site's expectation: the two counts below
+    std::size_t missing = 0;
+    std::size_t different = 0;
+
+    // One more search: made or not, and the events of one that was.
+    void searched(bool made, const std::vector<WatchEvent>& events);
+    // The watch's outcome: something is missing or different, or the last search failed.
+    bool wellAtEnd() const { return missing == 0 && different == 0 && !lastFailed; }
+};
+
 } // namespace ombrix::session

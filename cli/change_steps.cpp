@@ -1,0 +1,62 @@
+#include "cli/change_steps.h"
+
+#include "cli/words.h"
+#include "lists/shown_text.h"
+
+namespace ombrix::cli {
+
+using namespace ombrix::lists;
+
+void printProblems(Environment& env, const std::string& where, const std::vector<std::string>& problems,
+                   std::size_t more) {
+    for (std::size_t i = 0; i < problems.size() && i < ProblemsKept; ++i) {
+        env.err << "ombrix: " << where << problems[i] << '\n';
+    }
+    more += problems.size() > ProblemsKept ? problems.size() - ProblemsKept : 0;
+    if (more > 0) env.err << "ombrix: " << where << "and " << more << " more problems\n";
+}
+
+void printAdvice(Environment& env, const std::string& where, const session::PlannedChange& change) {
+    const std::string line = change.line > 0 ? "line " + std::to_string(change.line) + ": " : "";
+    for (const auto& damaged : change.damaged) env.err << "ombrix: " << where << line << damagedText(damaged) << '\n';
+    for (const auto& advice : change.advice) {
+        env.err << "ombrix: " << where << line << "warning: " << config::settingName(advice.setting) << " "
+                << advice.why << " (--strict refuses it)\n";
+    }
+}
+
+void tellSending(Environment& env, const session::ChangeOutcome& outcome) {
+    if (!outcome.sent.sentFrom.empty()) env.out << "sent from: " << joinedAddresses(outcome.sent.sentFrom) << '\n';
+    for (const auto& ack : outcome.acknowledgements) env.out << "acknowledgement: " << discovery::ackText(ack) << '\n';
+    if (outcome.unshownAcknowledgements > 0) {
+        env.out << "acknowledgement: " << outcome.unshownAcknowledgements << " more, not listed\n";
+    }
+    if (outcome.sent.error && !outcome.sent.sentFrom.empty()) {
+        env.err << "ombrix: sending stopped early: " << oneLine(*outcome.sent.error) << '\n';
+    }
+}
+
+std::string verificationText(const session::Verification& verification, const protocol::ConfigSettings& sent) {
+    using session::VerificationKind;
+    switch (verification.kind) {
+    case VerificationKind::Verified: return "verified";
+    case VerificationKind::SearchFailed: return "not verified: the verification search failed";
+    case VerificationKind::NotListed: return "not verified: did not answer the verification search";
+    case VerificationKind::AnsweredDifferently:
+        return "not verified: answered the verification search with conflicting settings";
+    case VerificationKind::Differs:
+        return "not verified: " + unverifiedWords(*verification.reported, sent, verification.setting);
+    }
+    return "not verified";
+}
+
+session::Verification verifyAndRecord(CommandRun& run, const std::optional<session::Inventory>& after,
+                                      const protocol::ConfigSettings& sent, const std::string& front,
+                                      std::string& words) {
+    const session::Verification verification = session::verifyChange(after, sent);
+    words = verificationText(verification, sent);
+    run.session().recordVerification(front, sent.mac, words);
+    return verification;
+}
+
+} // namespace ombrix::cli

@@ -1,0 +1,33 @@
+#pragma once
+// What set and apply say alike: the file's or plan's problems, the advice and damaged values of a
+// planned change, what a sent request did, and the verification after the settle time (decided by
+// the session, worded and journalled here, once for both).
+#include "cli/batch_file.h"
+#include "cli/command_run.h"
+
+#include <string>
+#include <vector>
+
+namespace ombrix::cli {
+
+// "ombrix: WHERE problem" for the first ProblemsKept problems, then how many more there were
+// (`more` were counted without being kept).
+void printProblems(Environment& env, const std::string& where, const std::vector<std::string>& problems,
+                   std::size_t more = 0);
+
+// A planned change's damaged values and, unless strict refused them, its advice, as warnings.
+void printAdvice(Environment& env, const std::string& where, const session::PlannedChange& change);
+
+// What the request did, told in full on standard output: where it left from, what answered.
+void tellSending(Environment& env, const session::ChangeOutcome& outcome);
+
+// "verified", or "not verified: ..." with what the search after the settle time shows instead.
+std::string verificationText(const session::Verification& verification, const protocol::ConfigSettings& sent);
+
+// Verifies a sent change against the search after the settle time, journals the result for
+// `front` and returns its words.
+session::Verification verifyAndRecord(CommandRun& run, const std::optional<session::Inventory>& after,
+                                      const protocol::ConfigSettings& sent, const std::string& front,
+                                      std::string& words);
+
+} // namespace ombrix::cli

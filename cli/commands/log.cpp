@@ -1,0 +1,50 @@
+// `ombrix log`: the journal of changes, filtered by time and MAC.
+#include "cli/commands/commands.h"
+#include "cli/journal_log.h"
+#include "cli/option_checks.h"
+#include "cli/words.h"
+#include "discovery/cell_text.h"
+
+namespace ombrix::cli {
+
+using namespace ombrix::lists;
+namespace {
+
+class Log final : public Command {
+public:
+    void addOptions(CLI::App& command) override {
+        command
+            .add_option("--since", m_since,
+                        "Only entries at or after this UTC date or time (2026-12-15, 2026-12-15T09:30).")
+            ->type_name("WHEN");
+        command.add_option("--mac", m_mac, "Only entries of this terminal.")->type_name("MAC");
+        addFormat(command, m_format);
+    }
+
+    int run(Environment& env) override {
+        journal::JournalFilter filter{m_since, std::nullopt};
+        if (m_mac) {
+            const auto mac = discovery::parseMac(*m_mac);
+            if (!mac) {
+                env.err << "ombrix: \"" << shownBytes(*m_mac) << "\" is not a MAC address\n";
+                return ExitUsage;
+            }
+            filter.mac = macWords(*mac);
+        }
+        const journal::JournalReading reading = journal::readJournal(env.journalFolder);
+        tellUnreadable(env, reading);
+        writeJournal(env.out, reading.lines, filter, m_format);
+        return ExitSuccess;
+    }
+
+private:
+    std::optional<std::string> m_since;
+    std::optional<std::string> m_mac;
+    Format m_format = Format::Table;
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeLog() { return std::make_unique<Log>(); }
+
+} // namespace ombrix::cli

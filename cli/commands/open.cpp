@@ -1,0 +1,75 @@
+// `ombrix open`: a terminal's web page, opened or printed.
+#include "cli/command_run.h"
+#include "cli/commands/commands.h"
+#include "cli/words.h"
+#include "cli/option_checks.h"
+#include "config/selection.h"
+#include "discovery/cell_text.h"
+#include "lists/shown_text.h"
+
+namespace ombrix::cli {
+
+using namespace ombrix::lists;
+namespace {
+
+using session::WebPageKind;
+
+class Open final : public Command {
+public:
+    void addOptions(CLI::App& command) override {
+        command.add_option("mac", m_mac, "The terminal's MAC, in any common form.")->type_name("MAC")->required();
+        command.add_flag("--print", m_printOnly, "Print the address instead of opening it.");
+    }
+
+    int run(Environment& env) override {
+        const auto mac = discovery::parseMac(m_mac);
+        if (!mac) {
+            env.err << "ombrix: \"" << shownBytes(m_mac) << "\" is not a MAC address\n";
+            return ExitUsage;
+        }
+        CommandRun run(env, discovery::AnswerWaitMs);
+        const auto inventory = run.search({});
+        if (!inventory) return ExitFailure;
+        const session::WebPage page = session::webPageOf(*inventory, *mac);
+        switch (page.kind) {
+        case WebPageKind::NotListed: run.tellNothingAnswered(macWords(*mac) + " did not answer"); return ExitNothingAnswered;
+        case WebPageKind::AnsweredDifferently:
+            env.err << "ombrix: " << macWords(*mac)
+                    << " answered with conflicting settings: which web page is its own is unknown\n";
+            return ExitFailure;
+        case WebPageKind::NoWebPage:
+            env.err << "ombrix: " << macWords(*mac) << " has no web page (it reports web port 0)\n";
+            return ExitFailure;
+        case WebPageKind::Open: break;
+        }
+        if (page.foreignSubnet) {
+            env.err << "ombrix: warning: " << macWords(*mac) << ": " << findingWords(*page.terminal, *page.foreignSubnet)
+                    << '\n';
+        }
+        return open(env, run, page.terminal->record());
+    }
+
+private:
+    int open(Environment& env, CommandRun& run, const protocol::DeviceRecord& record) {
+        const std::string address = config::webPageAddress(record);
+        if (m_printOnly) {
+            env.out << address << '\n';
+            return ExitSuccess;
+        }
+        if (!run.session().openWebPage(record)) {
+            env.err << "ombrix: the desktop's opener could not take " << address
+                    << " (is a browser set up?); --print gives the address\n";
+            return ExitFailure;
+        }
+        return ExitSuccess;
+    }
+
+    std::string m_mac;
+    bool m_printOnly = false;
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeOpen() { return std::make_unique<Open>(); }
+
+} // namespace ombrix::cli

@@ -1,0 +1,137 @@
+// `ombrix report`: a fresh search and the journal's changes as a handover page, or as two CSV files.
+#include "cli/command_run.h"
+#include "cli/commands/commands.h"
+#include "cli/handover_page.h"
+#include "cli/journal_log.h"
+#include "cli/option_checks.h"
+#include "cli/words.h"
+#include "journal/file_journal.h"
+#include "lists/replaced_file.h"
+#include "lists/shown_text.h"
+#include "platform/user_files.h"
+
+#include <filesystem>
+
+#ifndef OMBRIX_VERSION
+#define OMBRIX_VERSION "unknown"
+#endif
+
+namespace ombrix::cli {
+
+using namespace ombrix::lists;
+namespace {
+
+namespace fs = std::filesystem;
+
+// "site.csv" -> "site-changes.csv"
+fs::path changesPath(const fs::path& terminals) {
+    fs::path changes = terminals;
+    changes.replace_filename(terminals.stem().string() + "-changes" + terminals.extension().string());
+    return changes;
+}
+
+std::vector<std::string> searchNotes(const session::Inventory& inventory) {
+    std::vector<std::string> notes;
+    if (inventory.lost > 0) {
+        notes.push_back(std::to_string(inventory.lost) +
+                        " answers were lost to a full receive buffer; the search was made once more and merged.");
+    }
+    if (inventory.incomplete()) {
+        notes.push_back("The repeated search lost " + std::to_string(*inventory.lostOnRepeat) +
+                        " answers too; terminals may be missing from this list.");
+    }
+    if (inventory.terminals.empty()) notes.push_back(std::string("No terminal answered: ") + BlockedAnswersText + ".");
+    return notes;
+}
+
+int written(Environment& env, ReplacedFile& file) {
+    std::string why;
+    if (file.commit(why)) return ExitSuccess;
+    env.err << "ombrix: " << why << '\n';
+    return ExitFailure;
+}
+
+class HandoverReport final : public Command {
+public:
+    void addOptions(CLI::App& command) override {
+        command.add_option("--site", m_options.site, "The site's name, shown at the top of the report.")
+            ->type_name("NAME");
+        command
+            .add_option("--out", m_options.out,
+                        "Write to this file (replaced only once whole) instead of standard output; with --format csv "
+                        "the terminals go there and the changes beside it, as NAME-changes.csv.")
+            ->type_name("FILE");
+        command
+            .add_option("--since", m_options.since,
+                        "List the changes at or after this UTC date or time (default: today's UTC date).")
+            ->type_name("WHEN");
+        addChoice(command, "--format", m_options.csv, {{"html", false}, {"csv", true}}, "html or csv (default html).");
+        addWait(command, m_options.waitMs);
+    }
+
+    int run(Environment& env) override {
+        const ReportOptions& options = m_options;
+        if (options.csv && !options.out) {
+            return usageError(env, "report", "--format csv writes two files: name the first with --out FILE");
+        }
+        std::unique_ptr<ReplacedFile> main;
+        std::unique_ptr<ReplacedFile> changes;
+        if (options.out) {
+            main = std::make_unique<ReplacedFile>(fs::path(*options.out));
+            if (options.csv) changes = std::make_unique<ReplacedFile>(changesPath(fs::path(*options.out)));
+            if (!main->opened() || (changes && !changes->opened())) {
+                env.err << "ombrix: cannot write beside " << shownBytes(*options.out) << "; nothing was searched\n";
+                return ExitFailure;
+            }
+        }
+
+        CommandRun run(env, options.waitMs);
+        SearchOptions search;
+        search.waitMs = options.waitMs;
+        const auto inventory = run.search(search);
+        if (!inventory) return ExitFailure;
+
+        const std::string now = journal::utcNow();
+        const std::string since = options.since.value_or(now.substr(0, 10));
+        const journal::JournalReading reading = journal::readJournal(env.journalFolder);
+        tellUnreadable(env, reading);
+        const Report changeReport = journalReport(reading.lines, {since, std::nullopt});
+
+        if (options.csv) {
+            writeReport(main->stream(), inventoryReport(*inventory), Format::Csv);
+            writeReport(changes->stream(), changeReport, Format::Csv);
+            std::string why;
+            if (!commitBoth(*main, *changes, why)) {
+                env.err << "ombrix: " << why << '\n';
+                return ExitFailure;
+            }
+        } else {
+            Handover handover;
+            handover.site = options.site;
+            handover.writtenAt = now.substr(0, 10) + " " + now.substr(11, 5) + " UTC";
+            handover.computer = platform::computerName();
+            handover.searchedFrom = run.searchedFrom();
+            handover.searchNotes = searchNotes(*inventory);
+            handover.terminals = inventoryReport(*inventory);
+            handover.changesSince = since;
+            handover.changes = changeReport;
+            handover.version = OMBRIX_VERSION;
+            writeHandoverPage(main ? main->stream() : env.out, handover);
+            if (main && written(env, *main) != ExitSuccess) return ExitFailure;
+        }
+        if (inventory->terminals.empty()) {
+            run.tellNothingAnswered("no terminal answered");
+            return ExitNothingAnswered;
+        }
+        return inventory->incomplete() ? ExitIncomplete : ExitSuccess;
+    }
+
+private:
+    ReportOptions m_options;
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeReport() { return std::make_unique<HandoverReport>(); }
+
+} // namespace ombrix::cli

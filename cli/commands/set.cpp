@@ -1,0 +1,123 @@
+// `ombrix set`: one terminal's settings changed; the others keep their current values.
+#include "cli/change_steps.h"
+#include "cli/commands/commands.h"
+#include "cli/option_checks.h"
+#include "cli/words.h"
+#include "discovery/cell_text.h"
+#include "lists/shown_text.h"
+
+namespace ombrix::cli {
+
+using namespace ombrix::lists;
+namespace {
+
+using session::ChangeResult;
+
+constexpr const char* Front = "ombrix set";
+
+class Set final : public Command {
+public:
+    void addOptions(CLI::App& command) override {
+        command
+            .add_option("mac", m_mac, "The terminal's MAC, in any common form (00:0E:C6:A1:02:FF, 000EC6A102FF, ...).")
+            ->type_name("MAC")
+            ->required();
+        for (const auto& row : config::SettingRows) {
+            command.add_option(row.option, m_texts[config::indexOf(row.setting)], row.help)
+                ->type_name(typeName(row.kind));
+        }
+        addChangeOptions(command, m_options);
+    }
+
+    int run(Environment& env) override {
+        const auto mac = discovery::parseMac(m_mac);
+        if (!mac) {
+            env.err << "ombrix: \"" << shownBytes(m_mac) << "\" is not a MAC address; nothing was sent\n";
+            return ExitUsage;
+        }
+        session::BatchEntry entry{0, *mac, {}, {}};
+        bool anyGiven = false;
+        if (!readGiven(env, entry.given, anyGiven)) return ExitUsage;
+        if (!anyGiven && !m_options.force) {
+            env.out << "nothing to change: no setting was given (--force sends the current settings again)\n";
+            return ExitSuccess;
+        }
+        CommandRun run(env, m_options.waitMs);
+        const auto inventory = run.search({});
+        if (!inventory) return ExitFailure;
+        if (!inventory->find(*mac) && !entry.given.complete()) {
+            run.tellNothingAnswered(macWords(*mac) + " did not answer");
+            env.err << "ombrix: give all six settings to change it anyway; nothing was sent\n";
+            return ExitNothingAnswered;
+        }
+        const session::BatchPlan plan = session::planBatch({entry}, *inventory, {m_options.force, m_options.strict});
+        if (!plan.problems.empty()) {
+            printProblems(env, "", planProblemTexts(plan));
+            env.err << "ombrix: nothing was sent\n";
+            return ExitFailure;
+        }
+        if (!plan.unchanged.empty()) {
+            env.out << "nothing to change: " << macWords(*mac)
+                    << " already reports these settings (--force sends them again)\n";
+            return ExitSuccess;
+        }
+        return send(env, run, plan.changes.front());
+    }
+
+private:
+    // The option texts read as values; false after saying which one cannot be read.
+    bool readGiven(Environment& env, SettingsGiven& given, bool& any) {
+        any = false;
+        for (const auto& row : config::SettingRows) {
+            const auto& text = m_texts[config::indexOf(row.setting)];
+            if (!text) continue;
+            any = true;
+            if (const auto why = readSetting(row.setting, config::asUtf8(*text), given)) {
+                env.err << "ombrix: " << row.option << " " << *why << "; nothing was sent\n";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    int send(Environment& env, CommandRun& run, const session::PlannedChange& change) {
+        const auto& mac = change.settings.mac;
+        printAdvice(env, "", change);
+        if (run.searchedFrom().empty()) {
+            env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
+            return ExitFailure;
+        }
+        const auto* before = change.current ? &*change.current : nullptr;
+        env.out << macWords(mac) << '\n';
+        for (const auto& line : changeLines(before, change.settings)) env.out << "  " << line << '\n';
+        if (m_options.dryRun) {
+            env.out << "dry run: nothing was sent\n";
+            return ExitSuccess;
+        }
+        const session::ChangeOutcome outcome = run.session().change(change.settings, Front, before);
+        tellSending(env, outcome);
+        if (outcome.result() != ChangeResult::Acknowledged) {
+            env.err << "ombrix: " << macWords(mac) << ": " << visible(outcomeWords(outcome)) << '\n';
+            return ExitFailure;
+        }
+        if (!m_options.verify) return ExitSuccess;
+        run.settle(m_options.settleSeconds);
+        std::string words;
+        if (!verifyAndRecord(run, run.search({}), change.settings, Front, words).verified()) {
+            env.err << "ombrix: " << macWords(mac) << " acknowledged but " << visible(words) << '\n';
+            return ExitFailure;
+        }
+        env.out << "verified: " << macWords(mac) << " reports the new settings\n";
+        return ExitSuccess;
+    }
+
+    std::string m_mac;
+    SettingTexts m_texts;
+    ChangeOptions m_options;
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeSet() { return std::make_unique<Set>(); }
+
+} // namespace ombrix::cli

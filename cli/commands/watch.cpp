@@ -1,0 +1,142 @@
+// `ombrix watch`: a search every interval, and a line for each thing that appears, changes or goes.
+#include "cli/command_run.h"
+#include "cli/commands/commands.h"
+#include "cli/option_checks.h"
+#include "cli/site_file.h"
+#include "cli/watch_metrics.h"
+#include "cli/watch_words.h"
+#include "journal/file_journal.h"
+
+#include <chrono>
+#include <csignal>
+
+namespace ombrix::cli {
+
+using namespace ombrix::lists;
+namespace {
+
+// Ctrl+C and SIGTERM end a watch after the search at hand (standard C signals, on both systems).
+volatile std::sig_atomic_t stopAsked = 0;
+extern "C" void askStop(int) { stopAsked = 1; }
+
+// "10.0.0.5 is gone; searching from 10.0.0.9", once per change of the PC's addresses.
+void tellAddressChange(Environment& env, const session::CommandSession::AddressChange& change,
+                       const std::vector<std::string>& now) {
+    if (!change.any()) return;
+    std::string words;
+    if (!change.went.empty())
+        words += joinedAddresses(change.went) + (change.went.size() == 1 ? " is" : " are") + " gone";
+    if (!change.came.empty()) {
+        words += (words.empty() ? "" : "; ") + joinedAddresses(change.came) + " came";
+    }
+    words += now.empty() ? "; no usable address is left to search from" : "; searching from " + joinedAddresses(now);
+    env.err << "ombrix: " << words << '\n' << std::flush;
+}
+
+class Watch final : public Command {
+public:
+    void addOptions(CLI::App& command) override {
+        command.add_option("--interval", m_options.intervalSeconds, "Seconds between searches (1 to 3600; default 5).")
+            ->type_name("S")
+            ->check(numberIn(1, 3600));
+        command
+            .add_option("--gone-after", m_options.goneAfter,
+                        "Searches a terminal may miss before it is gone (1 to 100; default 3).")
+            ->type_name("N")
+            ->check(numberIn(1, 100));
+        command
+            .add_option("--count", m_options.count, "Stop after this many searches (default: at Ctrl+C or SIGTERM).")
+            ->type_name("N")
+            ->check(numberIn(1, 1000000));
+        command
+            .add_option("--expect", m_options.expect,
+                        "Also tell each terminal whose mark against this CSV file of the site's terminals changes "
+                        "(ok, missing, new, different); exit 1 when one is missing or different at the end.")
+            ->type_name("FILE");
+        addChoice(command, "--format", m_options.jsonLines, {{"text", false}, {"jsonl", true}},
+                  "Lines as text or jsonl (default text).");
+        command
+            .add_option("--metrics", m_options.metrics,
+                        "Serve the watch's status for Prometheus at http://ADDRESS:PORT/metrics, renewed after every "
+                        "search; ADDRESS is 127.0.0.1 when only a port is given.")
+            ->type_name("[ADDRESS:]PORT")
+            ->check(CLI::Validator(
+                [](const std::string& text) {
+                    return readMetricsEndpoint(text) ? std::string()
+                                                     : "\"" + shownBytes(text) + "\" is not PORT or ADDRESS:PORT";
+                },
+                "", ""));
+        command.add_option("--site", m_options.site, "The site's name, a label on every series --metrics serves.")
+            ->type_name("NAME");
+    }
+
+    int run(Environment& env) override {
+        BatchFile expected;
+        if (m_options.expect && !readSiteFile(env, *m_options.expect, expected)) return ExitUsage;
+        stopAsked = 0;
+        const auto previousInt = std::signal(SIGINT, askStop);
+        const auto previousTerm = std::signal(SIGTERM, askStop);
+        WatchMetrics metrics(env, m_options, expected);
+        CommandRun run(env, discovery::AnswerWaitMs);
+        session::SiteWatch watch(m_options.goneAfter);
+        SiteMarks marks;
+        WatchTally tally;
+        tally.expected = m_options.expect.has_value();
+        while ((m_options.count == 0 || tally.searches < static_cast<std::size_t>(m_options.count)) && !stopAsked) {
+            if (tally.searches > 0 && !pause(env)) break;
+            searchOnce(env, run, watch, marks, expected, metrics, tally);
+        }
+        std::signal(SIGINT, previousInt);
+        std::signal(SIGTERM, previousTerm);
+        tally.listed = watch.terminalsKept();
+        tally.missing = marks.missing();
+        tally.different = marks.different();
+        env.out << (m_options.jsonLines ? watchSummaryJsonLine(journal::utcNow(), tally) : watchSummaryText(tally))
+                << '\n';
+        return tally.wellAtEnd() ? ExitSuccess : ExitFailure;
+    }
+
+private:
+    // The pause between searches, in steps short enough to answer a stop at once; false when asked to stop.
+    bool pause(Environment& env) const {
+        for (int waited = 0; waited < m_options.intervalSeconds * 10 && !stopAsked; ++waited) env.pause.sleepMs(100);
+        return !stopAsked;
+    }
+
+    void searchOnce(Environment& env, CommandRun& run, session::SiteWatch& watch, SiteMarks& marks,
+                    const BatchFile& expected, WatchMetrics& metrics, WatchTally& tally) const {
+        const auto addressChange = run.session().relistAddresses(); // before the addresses are read below
+        tellAddressChange(env, addressChange, run.searchedFrom());
+        const auto started = std::chrono::steady_clock::now();
+        const auto inventory = run.search({});
+        const auto tookMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+        if (!inventory) {
+            tally.searched(false, {});
+            metrics.failed(tookMs);
+            return;
+        }
+        const std::string time = journal::utcNow();
+        const auto events = watch.update(*inventory);
+        tally.searched(!run.searchedFrom().empty(), events);
+        metrics.searched(*inventory, events, tookMs);
+        for (const auto& event : events) {
+            env.out << (m_options.jsonLines ? watchJsonLine(time, event) : watchText(time, event)) << '\n'
+                    << std::flush;
+        }
+        if (!m_options.expect) return;
+        for (const auto& check : marks.changed(checkSite(expected.entries, *inventory))) {
+            env.out << (m_options.jsonLines ? expectationJsonLine(time, check) : expectationText(time, check))
+                    << '\n'
+                    << std::flush;
+        }
+    }
+
+    WatchOptions m_options;
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeWatch() { return std::make_unique<Watch>(); }
+
+} // namespace ombrix::cli
