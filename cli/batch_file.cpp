@@ -160,7 +160,7 @@ BatchFile readBatchFile(std::string_view bytes) {
         auto entry = readRow(columns, *row, problems);
         if (!entry) continue;
         if (!listed.insert(entry->mac).second) {
-            problems.add(at(row->line) + macWords(entry->mac) + " is listed twice");
+            problems.add(at(row->line) + discovery::macText(entry->mac) + " is listed twice");
             continue;
         }
         file.entries.push_back(std::move(*entry));
@@ -173,10 +173,10 @@ std::string planProblemText(const session::PlanProblem& problem) {
     std::string text = at(problem.line);
     switch (problem.kind) {
     case PlanProblemKind::AnsweredDifferently:
-        return text + macWords(problem.mac) + " answered with conflicting settings (" + answersWords(problem.answers) +
-               "): which host would take the change is unknown";
+        return text + discovery::macText(problem.mac) + " answered with conflicting settings (" +
+               answersText(problem.answers) + "): which host would take the change is unknown";
     case PlanProblemKind::SilentIncomplete:
-        return text + macWords(problem.mac) + " did not answer; give all six settings to change it anyway";
+        return text + discovery::macText(problem.mac) + " did not answer; give all six settings to change it anyway";
     case PlanProblemKind::Refused:
         return text + config::settingName(problem.setting->setting) + " " + problem.setting->why;
     case PlanProblemKind::ShortRequestDrops: {
@@ -190,9 +190,9 @@ std::string planProblemText(const session::PlanProblem& problem) {
                " (refused: --strict)";
     case PlanProblemKind::WouldShareAddress: {
         std::string others;
-        for (const auto& mac : problem.sharing) others += (others.empty() ? "" : ", ") + macWords(mac);
-        return text + macWords(problem.mac) + " would share " + discovery::addressText(problem.address) + " with " +
-               others;
+        for (const auto& mac : problem.sharing) others += (others.empty() ? "" : ", ") + discovery::macText(mac);
+        return text + discovery::macText(problem.mac) + " would share " + discovery::addressText(problem.address) +
+               " with " + others;
     }
     }
     return text;

@@ -45,7 +45,7 @@ std::string verificationText(const session::Verification& verification, const pr
     case VerificationKind::AnsweredDifferently:
         return "not verified: answered the verification search with conflicting settings";
     case VerificationKind::Differs:
-        return "not verified: " + unverifiedWords(*verification.reported, sent, verification.setting);
+        return "not verified: " + unverifiedText(*verification.reported, sent, verification.setting);
     }
     return "not verified";
 }

@@ -11,7 +11,7 @@ namespace ombrix::cli {
 using namespace ombrix::lists;
 namespace {
 
-std::string progressWords(const session::SearchProgress& p) {
+std::string progressText(const session::SearchProgress& p) {
     std::string where = " from " + p.from;
     if (p.together && p.rounds > 1) {
         where.append(" at once");
@@ -49,7 +49,7 @@ CommandRun::CommandRun(Environment& env, int waitMs) : m_env(env), m_progress(en
                                  {std::max(waitMs, discovery::AnswerWaitMs), 100},
                                  env.journal,
                                  env.endpoints},
-        [this](const session::SearchProgress& p) { m_progress.show(progressWords(p)); });
+        [this](const session::SearchProgress& p) { m_progress.show(progressText(p)); });
     for (const auto& error : m_session->takeStartErrors()) env.err << "ombrix: " << oneLine(error) << '\n';
 }
 
@@ -98,14 +98,14 @@ void CommandRun::settle(int seconds) {
 std::optional<std::string> readWholeFile(const std::string& path, std::string& why) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        why = "cannot read " + shownBytes(path);
+        why = "cannot read " + bytesText(path);
         return std::nullopt;
     }
     std::string text(MaxCsvBytes + 1, '\0');
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(file.gcount()));
     if (text.size() > MaxCsvBytes) {
-        why = shownBytes(path) + " is larger than " + std::to_string(MaxCsvBytes / 1024) + " KiB";
+        why = bytesText(path) + " is larger than " + std::to_string(MaxCsvBytes / 1024) + " KiB";
         return std::nullopt;
     }
     return text;

@@ -1,5 +1,7 @@
 #include "cli/journal_log.h"
 
+#include "lists/report_writer.h"
+
 namespace ombrix::cli {
 
 using namespace ombrix::lists;

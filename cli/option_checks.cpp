@@ -15,7 +15,7 @@ CLI::Validator numberIn(int low, int high) {
             const bool digits = !text.empty() && text.size() <= 6 &&
                                 std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
             if (digits && std::stoi(text) >= low && std::stoi(text) <= high) return {};
-            return "\"" + shownBytes(text) + "\" is not a number of " + std::to_string(low) + " to " +
+            return "\"" + bytesText(text) + "\" is not a number of " + std::to_string(low) + " to " +
                    std::to_string(high);
         },
         "");
@@ -76,7 +76,7 @@ CLI::Validator sweepCheck() {
             }
             std::string why;
             if (subnet.ends_with(".") || !readAddress(subnet + ".0", why)) {
-                return "--sweep \"" + shownBytes(text) + "\" is not A.B.C or A.B.C.0/24";
+                return "--sweep \"" + bytesText(text) + "\" is not A.B.C or A.B.C.0/24";
             }
             text = subnet;
             return {};

@@ -65,7 +65,7 @@ CLI::Option* addChoice(CLI::App& command, const std::string& option, Value& valu
                     return {};
                 }
             }
-            return option + " \"" + lists::shownBytes(text) + "\" is not " + names;
+            return option + " \"" + lists::bytesText(text) + "\" is not " + names;
         },
         ""));
     return added;

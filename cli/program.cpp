@@ -63,13 +63,13 @@ std::optional<std::string> leftOver(CLI::App& command) {
     const auto remaining = command.remaining();
     if (remaining.empty()) return std::nullopt;
     const std::string& word = remaining.front();
-    if (!word.starts_with("-")) return "unexpected argument \"" + shownBytes(word) + "\"";
+    if (!word.starts_with("-")) return "unexpected argument \"" + bytesText(word) + "\"";
     std::vector<std::string> names;
     for (const CLI::Option* option : command.get_options()) {
         for (const auto& name : option->get_lnames()) names.push_back("--" + name);
     }
     const std::string name = word.substr(0, word.find('='));
-    return "unknown option \"" + shownBytes(name) + "\"" + suggestion(name, names);
+    return "unknown option \"" + bytesText(name) + "\"" + suggestion(name, names);
 }
 
 // Words of argv before CLI11 sees them: the usage, help for a command, the version, or a
@@ -85,7 +85,7 @@ std::optional<int> beforeParsing(int argc, char** argv, Environment& env, CLI::A
                 return ExitSuccess;
             }
             return usageError(env, "",
-                              "\"" + shownBytes(words[1]) + "\" is not a command" + suggestion(words[1], names));
+                              "\"" + bytesText(words[1]) + "\" is not a command" + suggestion(words[1], names));
         }
         printUsage(env.out);
         return ExitSuccess;
@@ -97,7 +97,7 @@ std::optional<int> beforeParsing(int argc, char** argv, Environment& env, CLI::A
     if (std::find(names.begin(), names.end(), words[0]) == names.end()) {
         const bool option = words[0].starts_with("-");
         return usageError(env, "",
-                          (option ? "unknown option \"" : "\"") + shownBytes(words[0]) +
+                          (option ? "unknown option \"" : "\"") + bytesText(words[0]) +
                               (option ? "\"" : "\" is not a command") + suggestion(words[0], names));
     }
     return std::nullopt;

@@ -12,7 +12,7 @@ const char* siteMarkName(SiteMark mark) {
     return "";
 }
 
-std::string siteMarkWords(const SiteCheck& check) {
+std::string siteMarkText(const SiteCheck& check) {
     switch (check.mark) {
     case SiteMark::Ok: return "ok";
     case SiteMark::Missing: return "missing";

@@ -11,7 +11,7 @@ using session::SiteMark;
 using session::SiteMarks;
 
 // "ok", "missing", "new", "different: ip, mask"
-std::string siteMarkWords(const SiteCheck& check);
+std::string siteMarkText(const SiteCheck& check);
 // "ok", "missing", "new", "different"
 const char* siteMarkName(SiteMark mark);
 

@@ -15,7 +15,7 @@ bool readSiteFile(Environment& env, const std::string& path, BatchFile& expected
     }
     expected = readBatchFile(*text);
     if (!expected.problems.empty() && !expected.nothingToApply) {
-        printProblems(env, lists::shownBytes(path) + ": ", expected.problems, expected.moreProblems);
+        printProblems(env, lists::bytesText(path) + ": ", expected.problems, expected.moreProblems);
         return false;
     }
     return true;

@@ -64,7 +64,7 @@ std::string watchText(const std::string& time, const session::WatchEvent& e) {
         }
         break;
     case WatchEventKind::SharedIpBegun:
-        line += "  " + addressText(e.ip) + " by " + macsWords(namedSharing(e.sharing), e.sharing.size());
+        line += "  " + addressText(e.ip) + " by " + macsText(namedSharing(e.sharing), e.sharing.size());
         break;
     case WatchEventKind::SharedIpEnded: line += "  " + addressText(e.ip); break;
     case WatchEventKind::AnswersLost:
@@ -104,7 +104,7 @@ std::string watchJsonLine(const std::string& time, const session::WatchEvent& e)
 
 std::string expectationText(const std::string& time, const SiteCheck& check) {
     std::string line = time;
-    line.append("  expected  ").append(macText(check.mac)).append("  ").append(siteMarkWords(check));
+    line.append("  expected  ").append(macText(check.mac)).append("  ").append(siteMarkText(check));
     return visible(line);
 }
 

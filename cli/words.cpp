@@ -18,7 +18,7 @@ bool carried(const config::SettingRow& row, const protocol::ConfigSettings& next
 
 } // namespace
 
-std::string valueWords(Setting setting, const protocol::ConfigSettings& s) {
+std::string settingText(Setting setting, const protocol::ConfigSettings& s) {
     return config::valueText(config::valueIn(setting, s));
 }
 
@@ -27,8 +27,8 @@ std::vector<std::string> changeLines(const protocol::DeviceRecord* current, cons
     Report table;
     for (const auto& row : config::SettingRows) {
         const Setting setting = row.setting;
-        const std::string was = before ? valueWords(setting, *before) : "(not reported)";
-        const std::string will = valueWords(setting, next);
+        const std::string was = before ? settingText(setting, *before) : "(not reported)";
+        const std::string will = settingText(setting, next);
         std::string note;
         if (!carried(row, next)) {
             note = "(stays: with gateway 0.0.0.0 only the address and mask are sent)";
@@ -41,13 +41,13 @@ std::vector<std::string> changeLines(const protocol::DeviceRecord* current, cons
     return alignedLines(table);
 }
 
-std::string unverifiedWords(const protocol::DeviceRecord& reported, const protocol::ConfigSettings& sent,
-                            Setting setting) {
+std::string unverifiedText(const protocol::DeviceRecord& reported, const protocol::ConfigSettings& sent,
+                           Setting setting) {
     return std::string(config::settingName(setting)) + " is " +
-           valueWords(setting, protocol::settingsReported(reported)) + ", sent " + valueWords(setting, sent);
+           settingText(setting, protocol::settingsReported(reported)) + ", sent " + settingText(setting, sent);
 }
 
-std::string outcomeWords(const session::ChangeOutcome& outcome) {
+std::string outcomeText(const session::ChangeOutcome& outcome) {
     using session::ChangeResult;
     switch (outcome.result()) {
     case ChangeResult::Refused:
@@ -66,13 +66,13 @@ Report inventoryReport(const session::Inventory& inventory, const std::vector<Si
     report.columns.insert(report.columns.begin() + 1, "expected");
     // The listed terminals' checks come first, in the rows' order.
     for (std::size_t r = 0; r < report.rows.size() && r < checks.size(); ++r) {
-        report.rows[r].insert(report.rows[r].begin() + 1, textCell(siteMarkWords(checks[r])));
+        report.rows[r].insert(report.rows[r].begin() + 1, textCell(siteMarkText(checks[r])));
     }
     for (const SiteCheck& check : checks) {
         if (check.mark != SiteMark::Missing) continue;
         std::vector<Cell> cells(report.columns.size(), textCell(""));
-        cells[0] = textCell(macWords(check.mac));
-        cells[1] = textCell(siteMarkWords(check));
+        cells[0] = textCell(discovery::macText(check.mac));
+        cells[1] = textCell(siteMarkText(check));
         report.rows.push_back(std::move(cells));
         report.warnings.push_back(
             {"expected (line " + std::to_string(check.expected->line) + " of the file) but did not answer"});

@@ -6,10 +6,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const auto value = ombrix::tryStrToInt(text);
+    const auto value = ombrix::protocol::tryStrToInt(text);
     try {
-        if (ombrix::StrToInt(text) != value.value()) std::abort();
-    } catch (const ombrix::EConvertError&) {
+        if (ombrix::protocol::StrToInt(text) != value.value()) std::abort();
+    } catch (const ombrix::protocol::EConvertError&) {
         if (value) std::abort();
     }
     const bool plainDecimal =

@@ -7,6 +7,7 @@
 #include "fuzz/utf8_check.h"
 #include "lists/csv_file.h"
 #include "lists/formats.h"
+#include "lists/report_writer.h"
 #include "lists/shown_text.h"
 
 #include <algorithm>

@@ -72,7 +72,7 @@ std::string line(const ordered_json& entry) {
 }
 
 // A path in UTF-8, whatever the system's code page.
-std::string pathWords(const std::filesystem::path& path) {
+std::string pathText(const std::filesystem::path& path) {
     const std::u8string utf8 = path.u8string();
     return std::string(utf8.begin(), utf8.end());
 }
@@ -182,7 +182,7 @@ void FileJournal::append(const std::string& text) {
     const auto file = path();
     const platform::FileLock lock(m_place.folder / "journal.lock");
     if (!lock.held())
-        return problem("the journal of changes cannot be written (nor its lock taken): " + pathWords(file));
+        return problem("the journal of changes cannot be written (nor its lock taken): " + pathText(file));
     if (std::filesystem::file_size(file, error) >= m_place.rotateAtBytes && !error) {
         if (m_place.beforeRotation) m_place.beforeRotation();
         std::filesystem::rename(file, m_place.folder / "journal.1.jsonl", error);
@@ -190,12 +190,12 @@ void FileJournal::append(const std::string& text) {
     // A line torn by a crash ends without its line end; the next entry starts on a line of its own.
     const bool torn = endsTorn(file);
     std::FILE* out = platform::openForAppend(file);
-    if (!out) return problem("the journal of changes cannot be written: " + pathWords(file));
+    if (!out) return problem("the journal of changes cannot be written: " + pathText(file));
     const std::string whole = torn ? "\n" + text : text;
     const bool written = std::fwrite(whole.data(), 1, whole.size(), out) == whole.size();
     const bool flushed = !m_place.flush || m_place.flush(out);
     const bool closed = std::fclose(out) == 0;
-    if (!written || !flushed || !closed) problem("the journal of changes cannot be written: " + pathWords(file));
+    if (!written || !flushed || !closed) problem("the journal of changes cannot be written: " + pathText(file));
 }
 
 std::optional<protocol::ConfigSettings> settingsInEntry(std::string_view line, std::string_view part) {

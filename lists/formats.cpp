@@ -36,7 +36,7 @@ std::size_t width(const std::string& text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-std::vector<std::vector<std::string>> shownCells(const Report& report) {
+std::vector<std::vector<std::string>> cellTexts(const Report& report) {
     std::vector<std::vector<std::string>> shown;
     for (const auto& row : report.rows) {
         std::vector<std::string> cells;
@@ -68,12 +68,12 @@ std::vector<std::string> aligned(const std::vector<std::vector<std::string>>& ro
 
 } // namespace
 
-std::vector<std::string> alignedLines(const Report& report) { return aligned(shownCells(report)); }
+std::vector<std::string> alignedLines(const Report& report) { return aligned(cellTexts(report)); }
 
 void writeTable(std::ostream& out, const Report& report) {
     if (report.rows.empty()) return; // no header over nothing
     std::vector<std::vector<std::string>> rows = {report.columns};
-    const auto shown = shownCells(report);
+    const auto shown = cellTexts(report);
     rows.insert(rows.end(), shown.begin(), shown.end());
     for (const auto& line : aligned(rows)) out << line << '\n';
     for (std::size_t r = 0; r < shown.size() && r < report.warnings.size(); ++r) {

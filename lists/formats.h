@@ -29,8 +29,8 @@ struct Report {
 
 // Table: control characters shown visibly, each warning under the rows as
 // "warning: <first cell>: <text>". CSV: the header adds "warnings" (joined by "; "); cells a
-// spreadsheet would evaluate are guarded. JSON: an array of objects with a "warnings" array.
-void writeReport(std::ostream& out, const Report& report, Format format);
+// spreadsheet would evaluate are guarded. JSON (report_writer.h): an array of objects with a
+// "warnings" array.
 void writeTable(std::ostream& out, const Report& report);
 void writeCsv(std::ostream& out, const Report& report);
 

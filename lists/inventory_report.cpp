@@ -11,7 +11,7 @@ using config::Setting;
 using discovery::addressText;
 using session::FindingKind;
 
-std::string lostWords(const session::Finding& finding) {
+std::string lostText(const session::Finding& finding) {
     std::string words = std::to_string(finding.lost) + " answers to this search were lost to a full receive buffer";
     if (!finding.lostOnRepeat) return words + "; terminals may be missing";
     words += "; it was repeated once and the results merged";
@@ -30,16 +30,14 @@ Cell settingCell(Setting setting, const protocol::ConfigSettings& settings) {
 
 } // namespace
 
-std::string macWords(const protocol::MacAddress& mac) { return discovery::macText(mac); }
-
-std::string macsWords(const std::vector<protocol::MacAddress>& named, std::size_t count) {
+std::string macsText(const std::vector<protocol::MacAddress>& named, std::size_t count) {
     std::string words;
-    for (const auto& mac : named) words += (words.empty() ? "" : ", ") + macWords(mac);
+    for (const auto& mac : named) words += (words.empty() ? "" : ", ") + discovery::macText(mac);
     if (count > named.size()) words += " and " + std::to_string(count - named.size()) + " more";
     return words;
 }
 
-std::string answersWords(const std::vector<discovery::AnswerSource>& answers) {
+std::string answersText(const std::vector<discovery::AnswerSource>& answers) {
     std::string words;
     for (const auto& answer : answers) {
         words += (words.empty() ? "as " : ", as ") + addressText(answer.reportedIp) + " via " +
@@ -48,25 +46,25 @@ std::string answersWords(const std::vector<discovery::AnswerSource>& answers) {
     return words;
 }
 
-std::string findingWords(const session::Terminal& terminal, const session::Finding& finding) {
+std::string findingText(const session::Terminal& terminal, const session::Finding& finding) {
     const std::string ip = addressText(terminal.record().ipAddress);
     switch (finding.kind) {
     case FindingKind::SharedIp: {
-        return "IP address " + ip + " is also used by " + macsWords(finding.sharedWith, finding.sharedCount);
+        return "IP address " + ip + " is also used by " + macsText(finding.sharedWith, finding.sharedCount);
     }
     case FindingKind::ForeignSubnet:
         return ip + " is in none of this PC's subnets: its web page cannot be reached until it or the PC moves";
     case FindingKind::AnsweredDifferently:
-        return "answered with conflicting settings (" + answersWords(finding.answers) +
+        return "answered with conflicting settings (" + answersText(finding.answers) +
                "); the first answer is shown, and nothing is sent to it";
-    case FindingKind::AnswersLost: return lostWords(finding);
+    case FindingKind::AnswersLost: return lostText(finding);
     }
     return {};
 }
 
-std::vector<std::string> findingsWords(const session::Terminal& terminal) {
+std::vector<std::string> findingsText(const session::Terminal& terminal) {
     std::vector<std::string> words;
-    for (const auto& finding : terminal.findings) words.push_back(findingWords(terminal, finding));
+    for (const auto& finding : terminal.findings) words.push_back(findingText(terminal, finding));
     return words;
 }
 
@@ -81,11 +79,11 @@ Report inventoryReport(const session::Inventory& inventory) {
     for (const auto& t : inventory.terminals) {
         const auto& r = t.record();
         const auto settings = protocol::settingsReported(r);
-        std::vector<Cell> row = {textCell(macWords(r.mac)), textCell(utf8FromBytes(r.modelName))};
+        std::vector<Cell> row = {textCell(discovery::macText(r.mac)), textCell(utf8FromBytes(r.modelName))};
         for (Setting setting : Shown) row.push_back(settingCell(setting, settings));
         row.insert(row.end(), {numberCell(r.webPort), textCell(t.device.source.localAddress)});
         report.rows.push_back(std::move(row));
-        report.warnings.push_back(findingsWords(t));
+        report.warnings.push_back(findingsText(t));
     }
     return report;
 }

@@ -10,14 +10,13 @@
 
 namespace ombrix::lists {
 
-std::string macWords(const protocol::MacAddress& mac);
 // The MACs named, then how many of `count` in all were not: "00 0E C6 00 00 0B, ... and 1996 more".
-std::string macsWords(const std::vector<protocol::MacAddress>& named, std::size_t count);
-std::string findingWords(const session::Terminal& terminal, const session::Finding& finding);
-std::vector<std::string> findingsWords(const session::Terminal& terminal);
+std::string macsText(const std::vector<protocol::MacAddress>& named, std::size_t count);
+std::string findingText(const session::Terminal& terminal, const session::Finding& finding);
+std::vector<std::string> findingsText(const session::Terminal& terminal);
 
 // "as 10.51.1.10 via 10.51.1.1, as 10.51.1.99 via 10.51.1.1"
-std::string answersWords(const std::vector<discovery::AnswerSource>& answers);
+std::string answersText(const std::vector<discovery::AnswerSource>& answers);
 
 Report inventoryReport(const session::Inventory& inventory);
 

@@ -57,20 +57,20 @@ ReplacedFile::~ReplacedFile() {
 
 bool ReplacedFile::finish(std::string& why) {
     if (!m_stream.is_open()) {
-        why = "cannot write beside " + shownPath(m_path);
+        why = "cannot write beside " + pathText(m_path);
         return false;
     }
     m_stream.flush();
     const bool written = static_cast<bool>(m_stream);
     m_stream.close();
-    if (!written) why = "cannot write " + shownPath(m_part);
+    if (!written) why = "cannot write " + pathText(m_part);
     return written;
 }
 
 bool ReplacedFile::canTakeItsPlace(std::string& why) const {
     std::error_code error;
     if (!fs::is_directory(m_path, error)) return true;
-    why = "cannot put " + shownPath(m_path) + " in place: a folder has that name";
+    why = "cannot put " + pathText(m_path) + " in place: a folder has that name";
     return false;
 }
 
@@ -78,7 +78,7 @@ bool ReplacedFile::putInPlace(std::string& why) {
     std::error_code error;
     fs::rename(m_part, m_path, error);
     if (error) {
-        why = "cannot put " + shownPath(m_path) + " in place: " + error.message();
+        why = "cannot put " + pathText(m_path) + " in place: " + error.message();
         return false;
     }
     m_done = true;

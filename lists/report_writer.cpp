@@ -1,6 +1,4 @@
-// The JSON writer and the choice among the three. Apart from the table and CSV writers, so that a
-// program that writes only CSV (the windows' saved list) does not carry the JSON library.
-#include "lists/formats.h"
+#include "lists/report_writer.h"
 
 #include <nlohmann/json.hpp>
 

@@ -44,7 +44,7 @@ std::string visible(std::string_view utf8) {
     return out;
 }
 
-std::string shownPath(const std::filesystem::path& path) {
+std::string pathText(const std::filesystem::path& path) {
     const std::u8string utf8 = path.u8string();
     return visible(std::string(utf8.begin(), utf8.end()));
 }

@@ -17,10 +17,10 @@ std::string utf8FromBytes(std::string_view bytes);
 std::string visible(std::string_view utf8);
 
 // A terminal's or a file's bytes for a screen.
-inline std::string shownBytes(std::string_view bytes) { return visible(utf8FromBytes(bytes)); }
+inline std::string bytesText(std::string_view bytes) { return visible(utf8FromBytes(bytes)); }
 
 // A file's path for a message: its name in UTF-8 whatever the system's code page, made visible.
-std::string shownPath(const std::filesystem::path& path);
+std::string pathText(const std::filesystem::path& path);
 
 // A message on one line: each line break (the system's error texts put one between their number
 // and their description) as ": ", then made visible.

@@ -16,7 +16,7 @@ std::string cellsOf(const discovery::DeviceTable& table, int row) {
     std::string line;
     for (int column = FirstDataColumn; column < discovery::DeviceTable::ColCount; ++column) {
         if (column > FirstDataColumn) line.push_back('\t');
-        line.append(lists::formulaSafe(lists::shownBytes(table.cell(column, row))));
+        line.append(lists::formulaSafe(lists::bytesText(table.cell(column, row))));
     }
     return line;
 }
@@ -38,7 +38,7 @@ void saveListCsv(const std::filesystem::path& path, const session::Inventory& te
     lists::ReplacedFile file(path);
     lists::writeCsv(file.stream(), lists::inventoryReport(terminals));
     std::string why;
-    if (!file.commit(why)) throw std::runtime_error("The list could not be saved as " + lists::shownPath(path));
+    if (!file.commit(why)) throw std::runtime_error("The list could not be saved as " + lists::pathText(path));
 }
 
 } // namespace ombrix::presenter

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <limits>
 
-namespace ombrix {
+namespace ombrix::protocol {
 namespace {
 
 int hexDigitValue(char c) {
@@ -76,4 +76,4 @@ std::int32_t StrToInt(std::string_view text) {
     throw EConvertError(std::string(text));
 }
 
-} // namespace ombrix
+} // namespace ombrix::protocol

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace ombrix {
+namespace ombrix::protocol {
 
 class EConvertError : public std::runtime_error {
 public:
@@ -19,4 +19,4 @@ std::optional<std::int32_t> tryStrToInt(std::string_view text);
 // As tryStrToInt, but a refused text raises EConvertError.
 std::int32_t StrToInt(std::string_view text);
 
-} // namespace ombrix
+} // namespace ombrix::protocol

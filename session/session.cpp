@@ -45,7 +45,7 @@ void Session::start() {
     beginAction();
     guarded([this] {
         takeInventory();
-        SearchTOLVA();
+        searchEveryAddress();
     });
     endAction();
 }
@@ -103,8 +103,9 @@ bool Session::relistAddresses() {
     return true;
 }
 
-// One whole discovery cycle; an endpoint error ends it with the table empty and passes on.
-void Session::SearchTOLVA() {
+// One whole discovery cycle (a search from every local address in turn); an endpoint error ends
+// it with the table empty and passes on.
+void Session::searchEveryAddress() {
     m_search.clearDevices();
     m_view.showTable(m_search.table());
     for (auto group : {config::FieldGroup::IpAddress, config::FieldGroup::SubnetMask, config::FieldGroup::Gateway}) {
@@ -137,7 +138,7 @@ void Session::refresh(SearchMode mode, const std::string& target) {
     guarded([&] {
         if (mode == SearchMode::Broadcast) {
             IdleOnExit idle{*this};
-            SearchTOLVA();
+            searchEveryAddress();
             return;
         }
         setBusy(true);
@@ -147,7 +148,7 @@ void Session::refresh(SearchMode mode, const std::string& target) {
             m_view.setTargetText("");
             return;
         }
-        SearchTOLVA();
+        searchEveryAddress();
     });
     endAction();
     if (m_closeRequested) exit();

@@ -118,7 +118,7 @@ private:
     // The system's adapters; nullopt when it cannot list them.
     std::optional<std::vector<platform::Adapter>> listedAdapters();
     void takeInventory();
-    void SearchTOLVA();
+    void searchEveryAddress();
     void setBusy(bool busy);
     void guarded(const std::function<void()>& action);
     void beginAction();

@@ -4,6 +4,7 @@
 #include "cli/option_checks.h"
 #include "cli/words.h"
 #include "discovery/cell_text.h"
+#include "lists/report_writer.h"
 #include "lists/shown_text.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ int reportApply(Environment& env, std::vector<ApplyRow> rows, Format format) {
     report.columns = {"line", "mac", "ip", "result", "sent_from"};
     bool allWell = true;
     for (const auto& row : rows) {
-        report.rows.push_back({numberCell(row.change->line), textCell(macWords(row.change->settings.mac)),
+        report.rows.push_back({numberCell(row.change->line), textCell(discovery::macText(row.change->settings.mac)),
                                textCell(discovery::addressText(row.change->settings.ipAddress)), textCell(row.result),
                                textCell(joinedAddresses(row.outcome.sent.sentFrom))});
         std::vector<std::string> refused;
@@ -58,7 +59,7 @@ public:
     }
 
     int run(Environment& env) override {
-        const std::string where = shownBytes(m_file) + ": ";
+        const std::string where = bytesText(m_file) + ": ";
         std::string why;
         const auto text = readWholeFile(m_file, why);
         if (!text) {
@@ -75,7 +76,8 @@ public:
         CommandRun run(env, m_options.waitMs);
         const auto inventory = run.search({});
         if (!inventory) return ExitFailure;
-        const session::BatchPlan plan = session::planBatch(file.entries, *inventory, {m_options.force, m_options.strict});
+        const session::BatchPlan plan =
+            session::planBatch(file.entries, *inventory, {m_options.force, m_options.strict});
         if (!plan.problems.empty()) {
             printProblems(env, where, planProblemTexts(plan));
             env.err << "ombrix: the file was refused whole; nothing was sent\n";
@@ -101,14 +103,14 @@ private:
         ApplyRow row{&change, {}, "dry run: not sent", true};
         const auto* before = change.current ? &*change.current : nullptr;
         if (m_options.dryRun) {
-            env.err << "line " << change.line << ": " << macWords(change.settings.mac) << '\n';
+            env.err << "line " << change.line << ": " << discovery::macText(change.settings.mac) << '\n';
             for (const auto& line : changeLines(before, change.settings)) env.err << "  " << line << '\n';
             return row;
         }
         run.progress().show("sending " + std::to_string(i + 1) + " of " + std::to_string(changes.size()) + ": " +
-                            macWords(change.settings.mac));
+                            discovery::macText(change.settings.mac));
         row.outcome = run.session().change(change.settings, Front, before);
-        row.result = outcomeWords(row.outcome);
+        row.result = outcomeText(row.outcome);
         row.done = !m_options.verify && row.outcome.result() == ChangeResult::Acknowledged;
         if (row.outcome.sent.error && !row.outcome.sent.sentFrom.empty()) {
             row.result += " (sending stopped early: " + oneLine(*row.outcome.sent.error) + ")";

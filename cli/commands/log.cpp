@@ -26,10 +26,10 @@ public:
         if (m_mac) {
             const auto mac = discovery::parseMac(*m_mac);
             if (!mac) {
-                env.err << "ombrix: \"" << shownBytes(*m_mac) << "\" is not a MAC address\n";
+                env.err << "ombrix: \"" << bytesText(*m_mac) << "\" is not a MAC address\n";
                 return ExitUsage;
             }
-            filter.mac = macWords(*mac);
+            filter.mac = discovery::macText(*mac);
         }
         const journal::JournalReading reading = journal::readJournal(env.journalFolder);
         tellUnreadable(env, reading);

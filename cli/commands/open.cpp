@@ -1,8 +1,8 @@
 // `ombrix open`: a terminal's web page, opened or printed.
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
-#include "cli/words.h"
 #include "cli/option_checks.h"
+#include "cli/words.h"
 #include "config/selection.h"
 #include "discovery/cell_text.h"
 #include "lists/shown_text.h"
@@ -24,7 +24,7 @@ public:
     int run(Environment& env) override {
         const auto mac = discovery::parseMac(m_mac);
         if (!mac) {
-            env.err << "ombrix: \"" << shownBytes(m_mac) << "\" is not a MAC address\n";
+            env.err << "ombrix: \"" << bytesText(m_mac) << "\" is not a MAC address\n";
             return ExitUsage;
         }
         CommandRun run(env, discovery::AnswerWaitMs);
@@ -32,19 +32,21 @@ public:
         if (!inventory) return ExitFailure;
         const session::WebPage page = session::webPageOf(*inventory, *mac);
         switch (page.kind) {
-        case WebPageKind::NotListed: run.tellNothingAnswered(macWords(*mac) + " did not answer"); return ExitNothingAnswered;
+        case WebPageKind::NotListed:
+            run.tellNothingAnswered(discovery::macText(*mac) + " did not answer");
+            return ExitNothingAnswered;
         case WebPageKind::AnsweredDifferently:
-            env.err << "ombrix: " << macWords(*mac)
+            env.err << "ombrix: " << discovery::macText(*mac)
                     << " answered with conflicting settings: which web page is its own is unknown\n";
             return ExitFailure;
         case WebPageKind::NoWebPage:
-            env.err << "ombrix: " << macWords(*mac) << " has no web page (it reports web port 0)\n";
+            env.err << "ombrix: " << discovery::macText(*mac) << " has no web page (it reports web port 0)\n";
             return ExitFailure;
         case WebPageKind::Open: break;
         }
         if (page.foreignSubnet) {
-            env.err << "ombrix: warning: " << macWords(*mac) << ": " << findingWords(*page.terminal, *page.foreignSubnet)
-                    << '\n';
+            env.err << "ombrix: warning: " << discovery::macText(*mac) << ": "
+                    << findingText(*page.terminal, *page.foreignSubnet) << '\n';
         }
         return open(env, run, page.terminal->record());
     }

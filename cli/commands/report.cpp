@@ -7,6 +7,7 @@
 #include "cli/words.h"
 #include "journal/file_journal.h"
 #include "lists/replaced_file.h"
+#include "lists/report_writer.h"
 #include "lists/shown_text.h"
 #include "platform/user_files.h"
 
@@ -80,7 +81,7 @@ public:
             main = std::make_unique<ReplacedFile>(fs::path(*options.out));
             if (options.csv) changes = std::make_unique<ReplacedFile>(changesPath(fs::path(*options.out)));
             if (!main->opened() || (changes && !changes->opened())) {
-                env.err << "ombrix: cannot write beside " << shownBytes(*options.out) << "; nothing was searched\n";
+                env.err << "ombrix: cannot write beside " << bytesText(*options.out) << "; nothing was searched\n";
                 return ExitFailure;
             }
         }

@@ -4,6 +4,7 @@
 #include "cli/option_checks.h"
 #include "cli/site_file.h"
 #include "cli/words.h"
+#include "lists/report_writer.h"
 
 #include <algorithm>
 

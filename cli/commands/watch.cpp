@@ -63,7 +63,7 @@ public:
             ->check(CLI::Validator(
                 [](const std::string& text) {
                     return readMetricsEndpoint(text) ? std::string()
-                                                     : "\"" + shownBytes(text) + "\" is not PORT or ADDRESS:PORT";
+                                                     : "\"" + bytesText(text) + "\" is not PORT or ADDRESS:PORT";
                 },
                 "", ""));
         command.add_option("--site", m_options.site, "The site's name, a label on every series --metrics serves.")
@@ -126,8 +126,7 @@ private:
         }
         if (!m_options.expect) return;
         for (const auto& check : marks.changed(checkSite(expected.entries, *inventory))) {
-            env.out << (m_options.jsonLines ? expectationJsonLine(time, check) : expectationText(time, check))
-                    << '\n'
+            env.out << (m_options.jsonLines ? expectationJsonLine(time, check) : expectationText(time, check)) << '\n'
                     << std::flush;
         }
     }

@@ -225,7 +225,7 @@ TEST(SiteCheck, EveryTerminalIsOkMissingNewOrDifferentNamingTheSettings) {
     ASSERT_TRUE(file.problems.empty()) << file.problems[0];
     const auto checks = checkSite(file.entries, searched());
     std::vector<std::string> words;
-    for (const auto& check : checks) words.push_back(siteMarkWords(check));
+    for (const auto& check : checks) words.push_back(siteMarkText(check));
     EXPECT_EQ(words, (Texts{"ok", "different: ip, terminal_id", "new", "missing"}));
     EXPECT_EQ(checks.back().mac[5], 0x0D);
     EXPECT_EQ(checks.back().expected->line, 4);

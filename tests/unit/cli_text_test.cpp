@@ -2,6 +2,7 @@
 // with control characters visible on screens, and each report format against hostile cells.
 #include "discovery/cell_text.h"
 #include "lists/formats.h"
+#include "lists/report_writer.h"
 #include "lists/shown_text.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ TEST(ShownText, BytesBecomeUtf8AndControlsBecomeVisible) {
         {"back\\slash", "back\\\\slash"},       // an escape cannot be faked
         {std::string("nul\0end", 7), "nul\\x00end"},
     };
-    for (const auto& c : cases) EXPECT_EQ(shownBytes(c.bytes), c.shown) << c.bytes;
+    for (const auto& c : cases) EXPECT_EQ(bytesText(c.bytes), c.shown) << c.bytes;
     // Text that is already UTF-8 keeps its characters; a stray byte is shown, never passed on.
     EXPECT_EQ(visible("Caf\xC3\xA9 \xE2\x82\xAC"), "Caf\xC3\xA9 \xE2\x82\xAC");
     EXPECT_EQ(visible("bad\xC3(\xFF"), "bad\\xC3(\\xFF");

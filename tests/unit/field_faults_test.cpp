@@ -6,6 +6,7 @@
 #include "journal/file_journal.h"
 #include "lists/inventory_report.h"
 #include "lists/replaced_file.h"
+#include "lists/report_writer.h"
 #include "testkit/answers.h"
 
 #include <gtest/gtest.h>

@@ -29,7 +29,7 @@ TEST(StrToInt, AcceptedForms) {
         {"65536", 65536},
     };
     for (const auto& [text, value] : cases) {
-        EXPECT_EQ(tryStrToInt(text), value) << '"' << text << '"';
+        EXPECT_EQ(protocol::tryStrToInt(text), value) << '"' << text << '"';
     }
 }
 
@@ -39,18 +39,18 @@ TEST(StrToInt, RefusedForms) {
         "2147483648", "-2147483649", "$100000000", "-$1", "+0x1", "-x1", "1 2", "\t7", "0x-1", "--1", "１",
     };
     for (const auto& text : cases) {
-        EXPECT_FALSE(tryStrToInt(text)) << '"' << text << '"';
+        EXPECT_FALSE(protocol::tryStrToInt(text)) << '"' << text << '"';
     }
 }
 
 TEST(StrToInt, RefusalRaisesTheConversionErrorWithTheWholeText) {
     try {
-        StrToInt(" 7a");
+        protocol::StrToInt(" 7a");
         FAIL() << "no error raised";
-    } catch (const EConvertError& e) {
+    } catch (const protocol::EConvertError& e) {
         EXPECT_STREQ(e.what(), "' 7a' is not a valid integer value");
     }
-    EXPECT_EQ(StrToInt("$1F"), 31);
+    EXPECT_EQ(protocol::StrToInt("$1F"), 31);
 }
 
 } // namespace

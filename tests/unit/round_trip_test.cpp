@@ -7,6 +7,7 @@
 #include "lists/csv_file.h"
 #include "lists/formats.h"
 #include "lists/replaced_file.h"
+#include "lists/report_writer.h"
 #include "lists/shown_text.h"
 #include "presenter/list_export.h"
 #include "testkit/answers.h"
@@ -195,7 +196,7 @@ TEST(RoundTripProperty, WhatTheSavedCsvHoldsReadsBackToEveryValueAndPlansNothing
         const auto read = settingsForChange(record.mac, &record, given);
         ASSERT_TRUE(read) << i;
         EXPECT_EQ(*read, protocol::settingsReported(record))
-            << "terminal " << i << ": " << shownBytes(record.softwareIp);
+            << "terminal " << i << ": " << bytesText(record.softwareIp);
     }
     const BatchPlan plan = planBatch(file.entries, inventory, {});
     EXPECT_TRUE(plan.problems.empty()) << planProblemTexts(plan).front();

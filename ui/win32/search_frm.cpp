@@ -76,8 +76,8 @@ LRESULT TSearchFrm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (lParam != 0) command(LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_CTLCOLORSTATIC: {
-        // Read-only fields keep the field colour, as the design's fields do; the system would grey them.
-        if (reinterpret_cast<HWND>(lParam) == MacS || reinterpret_cast<HWND>(lParam) == Memo) {
+        // Fields the design makes read-only keep the field colour; the system would grey them.
+        if (designedReadOnly(reinterpret_cast<HWND>(lParam))) {
             SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
             SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
@@ -94,7 +94,7 @@ LRESULT TSearchFrm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (m_handlerDepth == 0) {
             DestroyWindow(m_window);
         } else if (m_form->closeAsked()) {
-            m_closeWanted = true; // after the running handler, as the design's loop does
+            m_closeWanted = true; // the window closes once the running handler returns
         }
         // Otherwise a search is running: the session stops it and closes the window once it has ended.
         return 0;
@@ -211,6 +211,13 @@ void TSearchFrm::show() {
     m_shown = true;
     ShowWindow(m_window, SW_SHOWNORMAL);
     UpdateWindow(m_window);
+}
+
+bool TSearchFrm::designedReadOnly(HWND control) const {
+    for (const design::Control& d : design::controls()) {
+        if (d.readOnly && m_controls.at(d.name) == control) return true;
+    }
+    return false;
 }
 
 std::string TSearchFrm::text(std::string_view control) { return textOf(m_controls.at(control)); }

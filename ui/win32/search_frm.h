@@ -60,6 +60,8 @@ private:
     void runHandler(void (presenter::SearchForm::*handler)());
     void runHandler(const std::function<void()>& handler);
     bool moveFocusAlongTabOrder(bool backwards);
+    // Whether the design makes this control read-only.
+    bool designedReadOnly(HWND control) const;
 
     // search_frm_design.cpp
     void createWindow();
