@@ -3,10 +3,10 @@
 // character but its line ends; every CSV cell a spreadsheet would evaluate is guarded; the JSON
 // parses; the handover page is valid UTF-8 and has exactly the markup of the same page with
 // harmless texts, so no text became a tag.
-#include "cli/handover_page.h"
 #include "fuzz/utf8_check.h"
 #include "lists/csv_file.h"
 #include "lists/formats.h"
+#include "lists/handover_page.h"
 #include "lists/report_writer.h"
 #include "lists/shown_text.h"
 
@@ -17,7 +17,6 @@
 
 namespace {
 
-using namespace ombrix::cli;
 using namespace ombrix::lists;
 
 std::string written(const Report& report, Format format) {

@@ -1,11 +1,11 @@
 // `ombrix report`: a fresh search and the journal's changes as a handover page, or as two CSV files.
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
-#include "cli/handover_page.h"
 #include "cli/journal_log.h"
 #include "cli/option_checks.h"
 #include "cli/words.h"
 #include "journal/file_journal.h"
+#include "lists/handover_page.h"
 #include "lists/replaced_file.h"
 #include "lists/report_writer.h"
 #include "lists/shown_text.h"

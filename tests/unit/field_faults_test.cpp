@@ -1,9 +1,9 @@
 // What the field does to the record and the lists: a host spraying answers, journals of the
 // wrong shape, depth or kind, writers racing around the rotation, a user folder with non-ASCII
 // letters.
-#include "cli/handover_page.h"
 #include "cli/journal_log.h"
 #include "journal/file_journal.h"
+#include "lists/handover_page.h"
 #include "lists/inventory_report.h"
 #include "lists/replaced_file.h"
 #include "lists/report_writer.h"
@@ -41,9 +41,9 @@ TEST(SharedAddressSpray, FindingsGrowWithTheTerminalsNotTheirSquare) {
     std::ostringstream csv, json, page;
     lists::writeReport(csv, report, lists::Format::Csv);
     lists::writeReport(json, report, lists::Format::Json);
-    cli::Handover handover;
+    lists::Handover handover;
     handover.terminals = report;
-    cli::writeHandoverPage(page, handover);
+    lists::writeHandoverPage(page, handover);
     // Each row names the count and the first few others, so 2,000 rows stay well under 1 MB each.
     EXPECT_LT(csv.str().size(), 1'000'000u);
     EXPECT_LT(json.str().size(), 1'500'000u);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace ombrix::cli {
+namespace ombrix::lists {
 
 struct Handover {
     std::string site;      // may be empty
@@ -28,4 +28,4 @@ std::string htmlEscaped(const std::string& text);
 
 void writeHandoverPage(std::ostream& out, const Handover& handover);
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists

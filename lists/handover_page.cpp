@@ -1,14 +1,17 @@
-#include "cli/handover_page.h"
+#include "lists/handover_page.h"
 
-#include "cli/command_run.h"
 #include "lists/shown_text.h"
 
 #include <map>
 
-namespace ombrix::cli {
-
-using namespace ombrix::lists;
+namespace ombrix::lists {
 namespace {
+
+std::string joined(const std::vector<std::string>& texts) {
+    std::string all;
+    for (const auto& text : texts) all += (all.empty() ? "" : ", ") + text;
+    return all;
+}
 
 // Printed on A4 in landscape: ten columns and the warnings fit across; a row never splits over
 // two pages, the header row repeats on each. Black and white prints keep the marks: a warned row
@@ -138,8 +141,8 @@ void writeHandoverPage(std::ostream& out, const Handover& h) {
     if (!h.site.empty()) out << "<dt>Site</dt><dd>" << shown(h.site) << "</dd>\n";
     out << "<dt>Written</dt><dd>" << shown(h.writtenAt) << "</dd>\n"
         << "<dt>PC</dt><dd>" << shown(h.computer) << "</dd>\n"
-        << "<dt>Searched from</dt><dd>"
-        << shown(h.searchedFrom.empty() ? "no usable address" : joinedAddresses(h.searchedFrom)) << "</dd>\n</dl>\n";
+        << "<dt>Searched from</dt><dd>" << shown(h.searchedFrom.empty() ? "no usable address" : joined(h.searchedFrom))
+        << "</dd>\n</dl>\n";
 
     out << "<h2>Terminals found: " << h.terminals.rows.size() << "</h2>\n";
     for (const auto& note : h.searchNotes) out << "<p class=\"note\">" << shown(note) << "</p>\n";
@@ -151,4 +154,4 @@ void writeHandoverPage(std::ostream& out, const Handover& h) {
     out << "<footer>Written by ombrix " << shown(h.version) << ".</footer>\n</body>\n</html>\n";
 }
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists
