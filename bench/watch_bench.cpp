@@ -1,8 +1,8 @@
 // ombrix-bench-watch: `ombrix watch`'s own loop (the command as runProgram runs it, the session's
 // search, the site watch, the lines it prints) over 10,000 searches of a site whose terminals
-// appear, change and vanish. The network is a scripted endpoint that answers each broadcast at once and the pauses
-// do not sleep, so hours of watching take seconds; what is measured is the program's memory, not
-// the network's. Prints the resident memory after the first 100 searches and after the last, and
+// appear, change and vanish. The network is a scripted endpoint that answers each broadcast at
+// once and the pauses do not sleep, so hours of watching take seconds; what is measured is the
+// program's memory, not the network's. Prints the resident memory after the first 100 searches and after the last, and
 // the events against those the script makes.
 #include "cli/program.h"
 #include "testkit/answers.h"

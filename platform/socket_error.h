@@ -4,7 +4,8 @@
 
 namespace ombrix::platform {
 
-// Raised by the UDP endpoint with the wording installers know from the endpoint component.
+// Raised by the UDP endpoint and the page server: "Socket Error # N" and the system's description,
+// or a fixed sentence for the failures installers meet most.
 class SocketError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

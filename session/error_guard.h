@@ -1,6 +1,6 @@
 #pragma once
-// As the application object runs an event handler: an error that escapes it is shown (its message,
-// or nothing for an error without one) and the program goes on.
+// An event handler run so that an error escaping it is shown (its message, or nothing for an error
+// without one) and the program goes on.
 #include <exception>
 #include <functional>
 #include <string>

@@ -55,8 +55,8 @@ private:
     static LRESULT CALLBACK targetFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void command(int id, int code);
-    // Runs a handler as the application object does: a close asked for meanwhile waits until the
-    // outermost handler has returned. (The form shows an error that escapes a handler.)
+    // Runs a handler; a close asked for meanwhile waits until the outermost handler has returned.
+    // (The form shows an error that escapes a handler.)
     void runHandler(void (presenter::SearchForm::*handler)());
     void runHandler(const std::function<void()>& handler);
     bool moveFocusAlongTabOrder(bool backwards);
