@@ -25,6 +25,7 @@ struct CommandEntry {
     const char* name;
     const char* summary;
     std::unique_ptr<Command> (*make)();
+    bool searches = true; // takes --from and --skip
 };
 
 // Every command, in the order the help lists them.

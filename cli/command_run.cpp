@@ -40,7 +40,24 @@ std::string joinedAddresses(const std::vector<std::string>& addresses) {
     return words;
 }
 
+namespace {
+
+// "--from eth9 names no adapter or address of this PC", once as a command starts.
+void tellUnmatched(Environment& env) {
+    if (!env.adapterChoice.any()) return;
+    try {
+        for (const auto& item : session::unmatchedItems(env.adapters.list(), env.adapterChoice)) {
+            env.err << "ombrix: warning: \"" << bytesText(item) << "\" names no adapter or address of this PC\n";
+        }
+    } catch (const platform::AdapterListingError&) {
+        // The session says so as it starts.
+    }
+}
+
+} // namespace
+
 CommandRun::CommandRun(Environment& env, int waitMs) : m_env(env), m_progress(env) {
+    tellUnmatched(env);
     m_session = std::make_unique<session::CommandSession>(
         session::SessionServices{env.endpoint,
                                  env.adapters,
@@ -48,7 +65,8 @@ CommandRun::CommandRun(Environment& env, int waitMs) : m_env(env), m_progress(en
                                  env.urlOpener,
                                  {std::max(waitMs, discovery::AnswerWaitMs), 100},
                                  env.journal,
-                                 env.endpoints},
+                                 env.endpoints,
+                                 env.adapterChoice},
         [this](const session::SearchProgress& p) { m_progress.show(progressText(p)); });
     for (const auto& error : m_session->takeStartErrors()) env.err << "ombrix: " << oneLine(error) << '\n';
 }
@@ -76,7 +94,10 @@ std::optional<session::Inventory> CommandRun::search(const SearchOptions& option
 void CommandRun::tellNothingAnswered(const std::string& what) {
     const auto from = searchedFrom();
     if (from.empty()) {
-        m_env.err << "ombrix: this PC has no usable IPv4 address, so nothing was searched\n";
+        m_env.err << (m_env.adapterChoice.any()
+                          ? "ombrix: --from and --skip leave no usable IPv4 address, so nothing was searched "
+                            "(ombrix interfaces shows why)\n"
+                          : "ombrix: this PC has no usable IPv4 address, so nothing was searched\n");
         return;
     }
     m_env.err << "ombrix: " << what << " the search from " << joinedAddresses(from) << '\n'

@@ -6,12 +6,13 @@ namespace ombrix::cli {
 namespace {
 
 constexpr CommandEntry Commands[] = {
-    {"interfaces", "List the usable local addresses, in the order searches use them.", makeInterfaces},
+    {"interfaces", "List the local addresses: those a search uses, in its order, and why the others are not.",
+     makeInterfaces},
     {"scan", "Search once and list every terminal that answered.", makeScan},
     {"set", "Change one terminal's settings; the others keep their current values.", makeSet},
     {"apply", "Change many terminals from a CSV file, checked whole before anything is sent.", makeApply},
     {"open", "Open a terminal's web page.", makeOpen},
-    {"log", "List the journal of changes: every request sent, by a window or ombrix, and its result.", makeLog},
+    {"log", "List the journal of changes: every request sent, by a window or ombrix, and its result.", makeLog, false},
     {"watch", "Search again and again and tell, line by line, what appears, changes and goes.", makeWatch},
     {"report", "Write a handover report: a fresh search and the day's changes, as one HTML page or CSV files.",
      makeReport},

@@ -9,6 +9,7 @@
 #include "platform/pause.h"
 #include "platform/udp_endpoint.h"
 #include "platform/url_opener.h"
+#include "session/adapter_choice.h"
 #include "session/change_journal.h"
 
 #include <array>
@@ -34,6 +35,8 @@ struct Environment {
     platform::EndpointMaker* endpoints = nullptr;
     // Where `watch --metrics` serves its page.
     platform::PageServerMaker* pages = nullptr;
+    // The adapters and addresses a command searches and sends from (--from, --skip).
+    session::AdapterChoice adapterChoice{};
     // Progress lines go to standard error only when a person watches it.
     bool showsProgress() const { return errIsTerminal && !quiet; }
 };

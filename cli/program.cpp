@@ -53,6 +53,16 @@ public:
     }
 };
 
+void addAdapterChoice(CLI::App& command, session::AdapterChoice& choice) {
+    command
+        .add_option("--from", choice.from,
+                    "Search and send only from this adapter (its name as the system shows it) or local address; "
+                    "repeatable.")
+        ->type_name("ADAPTER|ADDRESS");
+    command.add_option("--skip", choice.skip, "Leave this adapter or local address out; repeatable.")
+        ->type_name("ADAPTER|ADDRESS");
+}
+
 CLI::App* chosen(CLI::App& app) {
     for (CLI::App* sub : app.get_subcommands()) return sub;
     return nullptr;
@@ -120,6 +130,7 @@ int runProgram(int argc, char** argv, Environment& env) {
         sub->footer(ExitStatusText);
         auto command = entry.make();
         command->addOptions(*sub);
+        if (entry.searches) addAdapterChoice(*sub, env.adapterChoice);
         commands.emplace_back(sub, std::move(command));
     }
 

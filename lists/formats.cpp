@@ -27,7 +27,10 @@ std::string csvField(const std::string& text) {
 
 std::string joined(const std::vector<std::string>& texts, const std::string& separator) {
     std::string all;
-    for (const auto& text : texts) all += (all.empty() ? "" : separator) + text;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) all += separator; // also after an empty first text: a row keeps its columns
+        all += texts[i];
+    }
     return all;
 }
 

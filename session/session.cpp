@@ -87,7 +87,7 @@ std::optional<std::vector<platform::Adapter>> Session::listedAdapters() {
 void Session::takeInventory() {
     // A listing that fails has nothing to report beyond the empty interface list.
     m_adapters = listedAdapters().value_or(std::vector<platform::Adapter>{});
-    const auto inventory = discovery::takeInventory(m_adapters);
+    const auto inventory = discovery::takeInventory(chosenAdapters(m_adapters, m_services.adapterChoice));
     m_localAddresses = inventory.addresses;
     m_view.appendMemoLines(inventory.reportLines);
     if (auto subnet = discovery::proposeSubnet(m_localAddresses)) m_view.setTargetText(*subnet);
@@ -99,7 +99,7 @@ bool Session::relistAddresses() {
     auto adapters = listedAdapters();
     if (!adapters) return false;
     m_adapters = std::move(*adapters);
-    m_localAddresses = discovery::takeInventory(m_adapters).addresses;
+    m_localAddresses = discovery::takeInventory(chosenAdapters(m_adapters, m_services.adapterChoice)).addresses;
     return true;
 }
 

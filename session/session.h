@@ -22,6 +22,7 @@
 #include "platform/adapter_listing.h"
 #include "platform/endpoint_maker.h"
 #include "platform/url_opener.h"
+#include "session/adapter_choice.h"
 #include "session/change_journal.h"
 #include "session/inventory.h"
 #include "session/session_view.h"
@@ -42,6 +43,9 @@ struct SessionServices {
     // Where a front without a window gets the endpoints to search from every address at once;
     // without it, it searches one address after the other as the windows do.
     platform::EndpointMaker* endpoints = nullptr;
+    // The adapters and addresses to search and send from; the windows keep every one. The others
+    // still count as the PC's own subnets.
+    AdapterChoice adapterChoice{};
 };
 
 enum class SearchMode { Broadcast, SpecificAddress };

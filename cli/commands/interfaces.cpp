@@ -1,18 +1,43 @@
-// `ombrix interfaces`: the usable local addresses, in the order searches use them.
-#include "cli/command_run.h"
+// `ombrix interfaces`: every local address with whether a search uses it, and why not.
 #include "cli/commands/commands.h"
+#include "cli/option_checks.h"
+#include "lists/report_writer.h"
 
 namespace ombrix::cli {
+
+using namespace ombrix::lists;
 namespace {
+
+using session::AddressUse;
+
+const char* useText(AddressUse use) {
+    switch (use) {
+    case AddressUse::Used: return "searched";
+    case AddressUse::NoAddress: return "left out: no IPv4 address (down or unconfigured)";
+    case AddressUse::NotNamed: return "left out: not named by --from";
+    case AddressUse::Skipped: return "left out: --skip";
+    }
+    return "";
+}
 
 class Interfaces final : public Command {
 public:
-    void addOptions(CLI::App&) override {}
+    void addOptions(CLI::App& command) override { addFormat(command, m_format); }
+
     int run(Environment& env) override {
-        CommandRun run(env, discovery::AnswerWaitMs);
-        for (const auto& address : run.searchedFrom()) env.out << address << '\n';
+        Report report;
+        report.columns = {"address", "adapter", "search"};
+        for (const auto& use : session::addressUses(env.adapters.list(), env.adapterChoice)) {
+            report.rows.push_back({textCell(use.address == platform::NoAddress ? "" : use.address),
+                                   textCell(use.adapter), textCell(useText(use.use))});
+            report.warnings.emplace_back();
+        }
+        writeReport(env.out, report, m_format);
         return ExitSuccess;
     }
+
+private:
+    Format m_format = Format::Table;
 };
 
 } // namespace

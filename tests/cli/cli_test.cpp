@@ -102,6 +102,36 @@ TEST_F(CliTest, ASpecificTargetAndAnEmptyNetwork) {
     EXPECT_NE(none.err.find("a host firewall that drops them"), std::string::npos) << none.err;
 }
 
+// A terminal on both segments hears every search; --from and --skip say which addresses send.
+TEST_F(CliTest, FromAndSkipChooseTheAddressesASearchAndAChangeUse) {
+    SimulatedTerminal both("t2",
+                           {"--terminal", "00:0E:C6:00:00:2A,10.51.1.20,255.255.255.0,10.51.1.254,OT,sw,5051,1,80"});
+    const Outcome marks = ombrix({"interfaces", "--skip", "pcB", "--format", "csv"});
+    EXPECT_EQ(marks.status, 0) << marks.err;
+    EXPECT_EQ(lines(marks.out),
+              (Texts{"address,adapter,search,warnings", "10.51.1.1,pcA,searched,", "10.51.2.1,pcB,left out: --skip,",
+                     ",pcC,left out: no IPv4 address (down or unconfigured),"}))
+        << marks.out;
+
+    const Outcome skipped = ombrix({"scan", "--skip", "pcB", "--format", "csv"});
+    EXPECT_EQ(skipped.status, 0) << skipped.err;
+    EXPECT_EQ(both.linesStartingWith("search from 10.51.1.1").size(), 1u);
+    EXPECT_TRUE(both.linesStartingWith("search from 10.51.2.1").empty()) << "pcB was skipped";
+    EXPECT_EQ(lines(skipped.out).size(), 2u);
+    EXPECT_EQ(skipped.out.find("none of this PC's subnets"), std::string::npos) << "pcB is still the PC's own";
+
+    const Outcome change =
+        ombrix({"set", "00:0E:C6:00:00:2A", "--terminal-id", "5", "--from", "10.51.2.1", "--settle", "0"});
+    EXPECT_EQ(change.status, 0) << change.err;
+    EXPECT_NE(change.out.find("sent from: 10.51.2.1\n"), std::string::npos) << change.out;
+    EXPECT_EQ(both.linesStartingWith("search from 10.51.1.1").size(), 1u) << "no search from pcA since";
+
+    const Outcome none = ombrix({"scan", "--from", "eth9"});
+    EXPECT_EQ(none.status, 4);
+    EXPECT_NE(none.err.find("\"eth9\" names no adapter or address of this PC"), std::string::npos) << none.err;
+    EXPECT_NE(none.err.find("--from and --skip leave no usable IPv4 address"), std::string::npos) << none.err;
+}
+
 TEST_F(CliTest, SetChangesTheTerminalAndVerifiesIt) {
     SimulatedTerminal a("ta", {"--terminal", TerminalA});
     const Outcome run =

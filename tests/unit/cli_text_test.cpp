@@ -103,6 +103,16 @@ TEST(Formats, CsvGuardsFormulasAndQuotesWhatNeedsIt) {
     EXPECT_NE(second.find(",\"'-x,\"\"y\"\"\",0,"), std::string::npos) << second;
 }
 
+TEST(Formats, EmptyCellsKeepTheirColumns) {
+    Report report;
+    report.columns = {"a", "b", "c"};
+    report.rows = {{textCell(""), textCell("x"), textCell("")}, {textCell(""), textCell(""), textCell("")}};
+    report.warnings = {{"", "second"}, {}};
+    std::ostringstream out;
+    writeCsv(out, report);
+    EXPECT_EQ(out.str(), "a,b,c,warnings\n,x,,\"; second\"\n,,,\n");
+}
+
 TEST(Formats, JsonIsValidUtf8WithNumbersAsNumbersAndNeverThrows) {
     std::ostringstream out;
     EXPECT_NO_THROW(writeReport(out, hostileReport(), Format::Json));
