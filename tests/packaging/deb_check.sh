@@ -35,8 +35,9 @@ check "the copyright file carries the project's license text" \
 unit=$tree/usr/lib/systemd/system/ombrix-watch@.service
 mkdir -p "$tree/verify"
 sed "s|/usr/bin/ombrix|$tree/usr/bin/ombrix|" "$unit" >"$tree/verify/ombrix-watch@depot.service"
-check "systemd-analyze verify: the watch's unit" \
-  bash -c "systemd-analyze verify --man=no '$tree/verify/ombrix-watch@depot.service' 2>&1 | tee /dev/stderr | grep -q . && exit 1 || exit 0"
+verified=$(systemd-analyze verify --man=no "$tree/verify/ombrix-watch@depot.service" 2>&1)
+[ -z "$verified" ] || echo "$verified" | sed 's/^/  /'
+check "systemd-analyze verify: the watch's unit" test -z "$verified"
 check "the alerting rules are in the package and load" \
   promtool check rules "$tree/usr/share/doc/ombrix-search/examples/prometheus/ombrix-rules.yml"
 for size in 16 32 48; do
