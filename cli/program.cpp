@@ -3,15 +3,12 @@
 #include "cli/command.h"
 #include "cli/option_checks.h"
 #include "cli/suggestion.h"
+#include "cli/version.h"
 #include "lists/shown_text.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-
-#ifndef OMBRIX_VERSION
-#define OMBRIX_VERSION "unknown"
-#endif
 
 namespace ombrix::cli {
 
@@ -101,7 +98,7 @@ std::optional<int> beforeParsing(int argc, char** argv, Environment& env, CLI::A
         return ExitSuccess;
     }
     if (words[0] == "--version") {
-        env.out << "ombrix " << OMBRIX_VERSION << '\n';
+        env.out << "ombrix " << Version << '\n';
         return ExitSuccess;
     }
     if (std::find(names.begin(), names.end(), words[0]) == names.end()) {

@@ -19,7 +19,8 @@ AddressUse useOf(const platform::Adapter& adapter, const std::string& address, c
 
 } // namespace
 
-std::vector<AdapterAddressUse> addressUses(const std::vector<platform::Adapter>& adapters, const AdapterChoice& choice) {
+std::vector<AdapterAddressUse> addressUses(const std::vector<platform::Adapter>& adapters,
+                                           const AdapterChoice& choice) {
     std::vector<AdapterAddressUse> uses;
     for (const auto& adapter : adapters) {
         for (const auto& address : adapter.addresses) {

@@ -3,6 +3,7 @@
 #include "cli/commands/commands.h"
 #include "cli/journal_log.h"
 #include "cli/option_checks.h"
+#include "cli/version.h"
 #include "cli/words.h"
 #include "journal/file_journal.h"
 #include "lists/handover_page.h"
@@ -12,10 +13,6 @@
 #include "platform/user_files.h"
 
 #include <filesystem>
-
-#ifndef OMBRIX_VERSION
-#define OMBRIX_VERSION "unknown"
-#endif
 
 namespace ombrix::cli {
 
@@ -116,7 +113,7 @@ public:
             handover.terminals = inventoryReport(*inventory);
             handover.changesSince = since;
             handover.changes = changeReport;
-            handover.version = OMBRIX_VERSION;
+            handover.version = Version;
             writeHandoverPage(main ? main->stream() : env.out, handover);
             if (main && written(env, *main) != ExitSuccess) return ExitFailure;
         }

@@ -43,7 +43,8 @@ TEST(AdapterChoice, ASearchGetsOnlyTheChosenAddresses) {
     EXPECT_EQ(chosen[0].addresses[0].address, "10.51.1.1");
     EXPECT_EQ(chosen[0].gateways, Adapters[0].gateways);
     EXPECT_EQ(chosenAdapters(Adapters, {}).size(), Adapters.size()) << "no choice: every adapter as listed";
-    EXPECT_EQ(unmatchedItems(Adapters, {{"eth9", "eth0"}, {"10.51.1.7"}}), (std::vector<std::string>{"eth9", "10.51.1.7"}));
+    EXPECT_EQ(unmatchedItems(Adapters, {{"eth9", "eth0"}, {"10.51.1.7"}}),
+              (std::vector<std::string>{"eth9", "10.51.1.7"}));
 }
 
 } // namespace
