@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
                          *system.urlOpener,     std::cout,        std::cerr,
                          OMBRIX_ISATTY(2) != 0, &system.journal,  system.journal.path().parent_path()};
     env.endpoints = &system.endpoints;
+    const auto neighbours = platform::makeSystemNeighbourProbe();
+    env.neighbours = neighbours.get();
     platform::SocketPageServerMaker pages;
     env.pages = &pages;
     return cli::runProgram(argc, argv, env);

@@ -43,6 +43,7 @@ public:
 
     session::CommandSession& session() { return *m_session; }
     ProgressLine& progress() { return m_progress; }
+    Environment& env() { return m_env; }
 
     std::vector<std::string> searchedFrom() const { return m_session->usableAddresses(); }
 

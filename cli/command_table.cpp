@@ -11,6 +11,8 @@ constexpr CommandEntry Commands[] = {
     {"scan", "Search once and list every terminal that answered.", makeScan},
     {"set", "Change one terminal's settings; the others keep their current values.", makeSet},
     {"apply", "Change many terminals from a CSV file, checked whole before anything is sent.", makeApply},
+    {"assign", "Give new terminals the next free addresses of a range: the plan first, then sent as apply sends.",
+     makeAssign},
     {"open", "Open a terminal's web page.", makeOpen},
     {"log", "List the journal of changes: every request sent, by a window or ombrix, and its result.", makeLog, false},
     {"watch", "Search again and again and tell, line by line, what appears, changes and goes.", makeWatch},

@@ -5,6 +5,7 @@
 #include "discovery/discovery_cycle.h"
 #include "platform/adapter_listing.h"
 #include "platform/endpoint_maker.h"
+#include "platform/neighbour_probe.h"
 #include "platform/page_server.h"
 #include "platform/pause.h"
 #include "platform/udp_endpoint.h"
@@ -33,6 +34,8 @@ struct Environment {
     bool quiet = false;                        // no progress lines, even on a terminal
     // Endpoints to search from every local address at once; without, one address after the other.
     platform::EndpointMaker* endpoints = nullptr;
+    // Whether anything on a segment answers for an address (`assign`).
+    platform::NeighbourProbe* neighbours = nullptr;
     // Where `watch --metrics` serves its page.
     platform::PageServerMaker* pages = nullptr;
     // The adapters and addresses a command searches and sends from (--from, --skip).

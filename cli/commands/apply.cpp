@@ -1,4 +1,5 @@
 // `ombrix apply`: many terminals changed from a CSV file, checked whole before anything is sent.
+#include "cli/batch_sending.h"
 #include "cli/change_steps.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
@@ -14,35 +15,23 @@ namespace ombrix::cli {
 using namespace ombrix::lists;
 namespace {
 
-using session::ChangeResult;
-using session::PlannedChange;
-
 constexpr const char* Front = "ombrix apply";
 
-struct ApplyRow {
-    const PlannedChange* change;
-    session::ChangeOutcome outcome;
-    std::string result;
-    bool done = false; // a dry run, unchanged, a verified change, or one acknowledged when not verifying
-};
-
-int reportApply(Environment& env, std::vector<ApplyRow> rows, Format format) {
+int reportApply(Environment& env, std::vector<SentChange> rows, Format format) {
     std::sort(rows.begin(), rows.end(),
-              [](const ApplyRow& a, const ApplyRow& b) { return a.change->line < b.change->line; });
+              [](const SentChange& a, const SentChange& b) { return a.change->line < b.change->line; });
     Report report;
     report.columns = {"line", "mac", "ip", "result", "sent_from"};
-    bool allWell = true;
     for (const auto& row : rows) {
         report.rows.push_back({numberCell(row.change->line), textCell(discovery::macText(row.change->settings.mac)),
                                textCell(discovery::addressText(row.change->settings.ipAddress)), textCell(row.result),
                                textCell(joinedAddresses(row.outcome.sent.sentFrom))});
         std::vector<std::string> refused;
         for (const auto& damaged : row.change->damaged) refused.push_back(damagedText(damaged));
-        allWell = allWell && row.done && refused.empty();
         report.warnings.push_back(std::move(refused));
     }
     writeReport(env.out, report, format);
-    return allWell ? ExitSuccess : ExitFailure;
+    return allDone(rows) ? ExitSuccess : ExitFailure;
 }
 
 class Apply final : public Command {
@@ -89,45 +78,10 @@ public:
             env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
             return ExitFailure;
         }
-        std::vector<ApplyRow> rows;
-        for (const auto& change : plan.unchanged) rows.push_back({&change, {}, "unchanged: not sent", true});
-        for (std::size_t i = 0; i < plan.changes.size(); ++i) rows.push_back(send(env, run, plan.changes, i));
-        run.progress().clear();
-        if (!m_options.dryRun && !plan.changes.empty() && m_options.verify) verify(run, rows);
-        return reportApply(env, std::move(rows), m_format);
+        return reportApply(env, sendPlan(run, plan, m_options, Front), m_format);
     }
 
 private:
-    ApplyRow send(Environment& env, CommandRun& run, const std::vector<PlannedChange>& changes, std::size_t i) {
-        const auto& change = changes[i];
-        ApplyRow row{&change, {}, "dry run: not sent", true};
-        const auto* before = change.current ? &*change.current : nullptr;
-        if (m_options.dryRun) {
-            env.err << "line " << change.line << ": " << discovery::macText(change.settings.mac) << '\n';
-            for (const auto& line : changeLines(before, change.settings)) env.err << "  " << line << '\n';
-            return row;
-        }
-        run.progress().show("sending " + std::to_string(i + 1) + " of " + std::to_string(changes.size()) + ": " +
-                            discovery::macText(change.settings.mac));
-        row.outcome = run.session().change(change.settings, Front, before);
-        row.result = outcomeText(row.outcome);
-        row.done = !m_options.verify && row.outcome.result() == ChangeResult::Acknowledged;
-        if (row.outcome.sent.error && !row.outcome.sent.sentFrom.empty()) {
-            row.result += " (sending stopped early: " + oneLine(*row.outcome.sent.error) + ")";
-        }
-        return row;
-    }
-
-    // One search after the settle time verifies every acknowledged change.
-    void verify(CommandRun& run, std::vector<ApplyRow>& rows) {
-        run.settle(m_options.settleSeconds);
-        const auto after = run.search({});
-        for (auto& row : rows) {
-            if (row.outcome.result() != ChangeResult::Acknowledged || row.outcome.sent.sentFrom.empty()) continue;
-            row.done = verifyAndRecord(run, after, row.change->settings, Front, row.result).verified();
-        }
-    }
-
     std::string m_file;
     Format m_format = Format::Table;
     ChangeOptions m_options;

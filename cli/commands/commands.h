@@ -8,6 +8,7 @@ std::unique_ptr<Command> makeInterfaces();
 std::unique_ptr<Command> makeScan();
 std::unique_ptr<Command> makeSet();
 std::unique_ptr<Command> makeApply();
+std::unique_ptr<Command> makeAssign();
 std::unique_ptr<Command> makeOpen();
 std::unique_ptr<Command> makeLog();
 std::unique_ptr<Command> makeWatch();

@@ -1,0 +1,273 @@
+// `ombrix assign`: new terminals, all on one factory address, each given the next free address of
+// a range; the plan is shown, then sent as `apply` sends a file.
+#include "cli/batch_sending.h"
+#include "cli/change_steps.h"
+#include "cli/commands/commands.h"
+#include "cli/option_checks.h"
+#include "cli/site_file.h"
+#include "cli/words.h"
+#include "discovery/cell_text.h"
+#include "discovery/target_check.h"
+#include "lists/report_writer.h"
+#include "session/address_assignment.h"
+
+#include <map>
+
+namespace ombrix::cli {
+
+using namespace ombrix::lists;
+namespace {
+
+using protocol::Ipv4;
+using session::PassedOver;
+
+constexpr const char* Front = "ombrix assign";
+
+std::uint32_t number(const Ipv4& a) {
+    return std::uint32_t{a[0]} << 24 | std::uint32_t{a[1]} << 16 | std::uint32_t{a[2]} << 8 | a[3];
+}
+Ipv4 addressOf(std::uint32_t v) {
+    return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+            static_cast<std::uint8_t>(v)};
+}
+
+// FIRST-LAST, or ADDRESS/NN: from the address to the subnet's last host, with the prefix's mask.
+struct RangeGiven {
+    session::AddressRange range;
+    std::optional<Ipv4> mask;
+};
+
+std::optional<Ipv4> address(const std::string& text) { return discovery::checkTarget(text); }
+
+std::variant<RangeGiven, std::string> readRange(const std::string& text) {
+    const std::string why = "the range \"" + bytesText(text) + "\" ";
+    if (const auto slash = text.find('/'); slash != std::string::npos) {
+        const auto first = address(text.substr(0, slash));
+        const std::string prefix = text.substr(slash + 1);
+        if (!first || prefix.empty() || prefix.size() > 2 ||
+            prefix.find_first_not_of("0123456789") != std::string::npos) {
+            return why + "is not ADDRESS/NN";
+        }
+        const int bits = std::stoi(prefix);
+        if (bits < 16 || bits > 30) return why + "needs a prefix of 16 to 30 bits";
+        const std::uint32_t mask = 0xFFFFFFFFu << (32 - bits);
+        const Ipv4 last = addressOf((number(*first) | ~mask) - 1);
+        return RangeGiven{{*first, last}, addressOf(mask)};
+    }
+    const auto dash = text.find('-');
+    const auto first = dash == std::string::npos ? std::nullopt : address(text.substr(0, dash));
+    const auto last = dash == std::string::npos ? std::nullopt : address(text.substr(dash + 1));
+    if (!first || !last) return why + "is not FIRST-LAST or ADDRESS/NN";
+    const session::AddressRange range{*first, *last};
+    if (range.size() == 0) return why + "ends before it starts";
+    if (range.size() > session::MaxRangeAddresses) return why + "is longer than 65536 addresses";
+    return RangeGiven{range, std::nullopt};
+}
+
+// The mask of this PC's subnet that holds the address.
+std::optional<Ipv4> localMaskFor(const Ipv4& at, const std::vector<platform::Adapter>& adapters) {
+    for (const auto& adapter : adapters) {
+        for (const auto& local : adapter.addresses) {
+            const auto own = address(local.address);
+            const auto mask = address(local.mask);
+            if (own && mask && protocol::inOneSubnet(at, *own, *mask)) return mask;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string passedText(const session::PassedAddress& passed) {
+    const std::string at = discovery::addressText(passed.address) + ": ";
+    switch (passed.why) {
+    case PassedOver::Terminal: return at + "terminal " + discovery::macText(passed.mac) + " answered with it";
+    case PassedOver::Planned: return at + "the site file plans it for " + discovery::macText(passed.mac);
+    case PassedOver::OwnAddress: return at + "this PC's own address";
+    case PassedOver::Gateway: return at + "the gateway";
+    case PassedOver::SubnetEdge: return at + "the subnet's own or broadcast address";
+    case PassedOver::Answered:
+        return at + "a host on the segment answers for it" +
+               (passed.detail.empty() ? "" : " (" + bytesText(passed.detail) + ")");
+    case PassedOver::Unprobeable:
+        return at + "in none of this PC's subnets, so nothing can be asked about it; not taken as free";
+    case PassedOver::ProbeFailed:
+        return at + "could not be asked (" + bytesText(passed.detail) + "); not taken as free";
+    }
+    return at + "passed over";
+}
+
+class Assign final : public Command {
+public:
+    void addOptions(CLI::App& command) override {
+        command
+            .add_option("range", m_range,
+                        "The addresses to give: FIRST-LAST (10.51.1.50-10.51.1.99), or ADDRESS/NN from the address "
+                        "to the subnet's last host (10.51.1.50/24).")
+            ->type_name("RANGE")
+            ->required();
+        command.add_option("--gateway", m_gateway, "The gateway every terminal gets; 0.0.0.0 for none.")
+            ->type_name("A.B.C.D")
+            ->required();
+        command
+            .add_option("--mask", m_mask,
+                        "The mask every terminal gets; by default the /NN of the range, or the mask of this PC's "
+                        "subnet that holds it.")
+            ->type_name("A.B.C.D");
+        command
+            .add_option("--mac", m_macs,
+                        "A terminal to give an address (repeatable), in this order. Without: those the site file "
+                        "lists without an ip, then every terminal that shares its address with another.")
+            ->type_name("MAC");
+        command
+            .add_option("--expect", m_siteFile,
+                        "The site's CSV file: its terminals without an ip get addresses, its planned ips are kept "
+                        "for their terminals, its name and location columns are shown.")
+            ->type_name("FILE");
+        addFormat(command, m_format);
+        addChangeOptions(command, m_options);
+    }
+
+    int run(Environment& env) override {
+        session::AssignRequest request;
+        if (const int status = readRequest(env, request); status != ExitSuccess) return status;
+        BatchFile site;
+        if (m_siteFile && !readSiteFile(env, *m_siteFile, site)) return ExitUsage;
+        if (!env.neighbours) return usageError(env, "assign", "this system cannot ask its segments for addresses");
+        std::vector<platform::Adapter> adapters;
+        try {
+            adapters = env.adapters.list();
+        } catch (const platform::AdapterListingError& error) {
+            env.err << "ombrix: " << oneLine(error.what()) << "; nothing was sent\n";
+            return ExitFailure;
+        }
+        CommandRun run(env, m_options.waitMs);
+        const auto inventory = run.search({});
+        if (!inventory) return ExitFailure;
+        return assign(env, run, request, adapters, site, *inventory);
+    }
+
+private:
+    int readRequest(Environment& env, session::AssignRequest& request) {
+        const auto range = readRange(m_range);
+        if (const auto* why = std::get_if<std::string>(&range)) return usageError(env, "assign", *why);
+        const auto& given = std::get<RangeGiven>(range);
+        request.range = given.range;
+        const auto gateway = address(m_gateway);
+        if (!gateway) return usageError(env, "assign", "--gateway \"" + bytesText(m_gateway) + "\" is not an address");
+        request.gateway = *gateway;
+        std::optional<Ipv4> mask = given.mask;
+        if (m_mask) {
+            mask = address(*m_mask);
+            if (!mask) return usageError(env, "assign", "--mask \"" + bytesText(*m_mask) + "\" is not an address");
+        }
+        if (!mask) {
+            try {
+                mask = localMaskFor(request.range.first, env.adapters.list());
+            } catch (const platform::AdapterListingError&) {
+            }
+        }
+        if (!mask) return usageError(env, "assign", "no subnet of this PC holds the range: give --mask");
+        request.mask = *mask;
+        for (const auto& text : m_macs) {
+            const auto mac = discovery::parseMac(text);
+            if (!mac) return usageError(env, "assign", "--mac \"" + bytesText(text) + "\" is not a MAC address");
+            request.terminals.push_back(*mac);
+        }
+        return ExitSuccess;
+    }
+
+    int assign(Environment& env, CommandRun& run, session::AssignRequest& request,
+               const std::vector<platform::Adapter>& adapters, const BatchFile& site,
+               const session::Inventory& inventory) {
+        if (request.terminals.empty()) request.terminals = session::terminalsToAssign(inventory, site.entries);
+        if (request.terminals.empty()) {
+            env.err << "ombrix: no terminal shares its address with another, and none was named (--mac or the "
+                       "site file); nothing was sent\n";
+            return ExitNothingAnswered;
+        }
+        request.planned = session::plannedAddresses(site.entries);
+        run.progress().show("asking the segment which addresses of the range are free");
+        const auto assignment = session::assignAddresses(request, inventory, adapters, *env.neighbours);
+        run.progress().clear();
+        std::map<protocol::MacAddress, session::Door> doors;
+        for (const auto& entry : site.entries) doors[entry.mac] = entry.door;
+        tellPlan(env, request, assignment, inventory, doors);
+        if (assignment.withoutAddress > 0) {
+            env.err << "ombrix: the range has no free address for " << assignment.withoutAddress << " of the "
+                    << request.terminals.size() << " terminals; nothing was sent\n";
+            return ExitFailure;
+        }
+        const session::BatchPlan plan =
+            session::planBatch(assignment.entries, inventory, {m_options.force, m_options.strict});
+        if (!plan.problems.empty()) {
+            printProblems(env, "", planProblemTexts(plan));
+            env.err << "ombrix: the plan was refused whole; nothing was sent\n";
+            return ExitFailure;
+        }
+        for (const auto& change : plan.changes) printAdvice(env, "", change);
+        if (m_options.dryRun) {
+            env.err << "dry run: nothing was sent\n";
+            return ExitSuccess;
+        }
+        if (run.searchedFrom().empty()) {
+            env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
+            return ExitFailure;
+        }
+        return report(env, sendPlan(run, plan, m_options, Front), doors);
+    }
+
+    // The plan on standard error, for the person at the screen: who gets which address, and why
+    // the addresses left out were.
+    void tellPlan(Environment& env, const session::AssignRequest& request, const session::AddressAssignment& assignment,
+                  const session::Inventory& inventory, const std::map<protocol::MacAddress, session::Door>& doors) {
+        env.err << "plan: mask " << discovery::addressText(request.mask) << ", gateway "
+                << discovery::addressText(request.gateway) << '\n';
+        for (const auto& entry : assignment.entries) {
+            const auto* terminal = inventory.find(entry.mac);
+            const auto& ip = *entry.given[config::Setting::Ip];
+            env.err << "  " << discovery::macText(entry.mac) << "  "
+                    << (terminal ? discovery::addressText(terminal->record().ipAddress) : std::string("(silent)"))
+                    << " -> " << config::valueText(ip) << doorText(doors, entry.mac) << '\n';
+        }
+        for (const auto& passed : assignment.passed) env.err << "  passed over " << passedText(passed) << '\n';
+    }
+
+    static std::string doorText(const std::map<protocol::MacAddress, session::Door>& doors,
+                                const protocol::MacAddress& mac) {
+        const auto found = doors.find(mac);
+        if (found == doors.end() || found->second.name.empty()) return {};
+        return "  (" + visible(found->second.name) + ")";
+    }
+
+    int report(Environment& env, const std::vector<SentChange>& rows,
+               const std::map<protocol::MacAddress, session::Door>& doors) {
+        Report report;
+        report.columns = {"mac", "name", "was", "ip", "result", "sent_from"};
+        for (const auto& row : rows) {
+            const auto& change = *row.change;
+            const auto found = doors.find(change.settings.mac);
+            report.rows.push_back(
+                {textCell(discovery::macText(change.settings.mac)),
+                 textCell(found == doors.end() ? std::string() : found->second.name),
+                 textCell(change.current ? discovery::addressText(change.current->ipAddress) : std::string()),
+                 textCell(discovery::addressText(change.settings.ipAddress)), textCell(row.result),
+                 textCell(joinedAddresses(row.outcome.sent.sentFrom))});
+            report.warnings.emplace_back();
+        }
+        writeReport(env.out, report, m_format);
+        return allDone(rows) ? ExitSuccess : ExitFailure;
+    }
+
+    std::string m_range;
+    std::string m_gateway;
+    std::optional<std::string> m_mask;
+    std::vector<std::string> m_macs;
+    std::optional<std::string> m_siteFile;
+    Format m_format = Format::Table;
+    ChangeOptions m_options;
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeAssign() { return std::make_unique<Assign>(); }
+
+} // namespace ombrix::cli

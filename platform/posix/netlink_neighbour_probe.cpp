@@ -1,0 +1,194 @@
+// Linux: a datagram to each address makes the kernel resolve it (ARP), then the kernel's
+// neighbour table, read over netlink, tells what became of each. Neither needs privileges.
+#include "platform/neighbour_probe.h"
+#include "platform/system.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <linux/neighbour.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <map>
+#include <netinet/in.h>
+#include <optional>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace ombrix::platform {
+namespace {
+
+// The kernel gives up on an address after three unanswered requests a second apart; the wait
+// covers that with room, and a table read that fails is tried again until then.
+constexpr auto ResolutionWait = std::chrono::milliseconds(4500);
+constexpr auto ReadEvery = std::chrono::milliseconds(150);
+constexpr std::uint16_t DiscardPort = 9;
+constexpr std::size_t MaxReplyBytes = 1 << 20;
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+struct Entry {
+    std::uint16_t state = 0;
+    std::string mac;
+};
+
+std::string macOf(const unsigned char* bytes, std::size_t length) {
+    static const char* const Digits = "0123456789ABCDEF";
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (i > 0) text += ' ';
+        text += Digits[bytes[i] >> 4];
+        text += Digits[bytes[i] & 15];
+    }
+    return text;
+}
+
+// One neighbour message: its address and state, when it is an IPv4 one.
+void readNeighbour(const nlmsghdr* message, std::map<std::uint32_t, Entry>& entries) {
+    if (message->nlmsg_type != RTM_NEWNEIGH || message->nlmsg_len < NLMSG_LENGTH(sizeof(ndmsg))) return;
+    const auto* neighbour = static_cast<const ndmsg*>(NLMSG_DATA(message));
+    if (neighbour->ndm_family != AF_INET) return;
+    Entry entry{neighbour->ndm_state, {}};
+    std::optional<std::uint32_t> address;
+    int length = static_cast<int>(message->nlmsg_len - NLMSG_LENGTH(sizeof(ndmsg)));
+    for (const rtattr* attribute = RTM_RTA(neighbour); RTA_OK(attribute, length);
+         attribute = RTA_NEXT(attribute, length)) {
+        const auto size = RTA_PAYLOAD(attribute);
+        if (attribute->rta_type == NDA_DST && size == 4) {
+            std::uint32_t value;
+            std::memcpy(&value, RTA_DATA(attribute), 4);
+            address = value;
+        } else if (attribute->rta_type == NDA_LLADDR && size <= 32) {
+            entry.mac = macOf(static_cast<const unsigned char*>(RTA_DATA(attribute)), size);
+        }
+    }
+    if (!address) return;
+    // An address on two adapters: one that answered counts.
+    auto& kept = entries[*address];
+    if (kept.state == 0 || (entry.state & (NUD_REACHABLE | NUD_PERMANENT | NUD_NOARP))) kept = entry;
+}
+
+// The kernel's IPv4 neighbour table; false when it could not be read.
+bool readNeighbourTable(std::map<std::uint32_t, Entry>& entries) {
+    Descriptor link(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
+    if (link.get() < 0) return false;
+    timeval limit{1, 0};
+    ::setsockopt(link.get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    struct {
+        nlmsghdr header;
+        ndmsg body;
+    } request{};
+    request.header.nlmsg_len = NLMSG_LENGTH(sizeof(ndmsg));
+    request.header.nlmsg_type = RTM_GETNEIGH;
+    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    request.header.nlmsg_seq = 1;
+    request.body.ndm_family = AF_INET;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    if (::sendto(link.get(), &request, request.header.nlmsg_len, 0, reinterpret_cast<sockaddr*>(&kernel),
+                 sizeof kernel) < 0) {
+        return false;
+    }
+    alignas(nlmsghdr) static thread_local char buffer[64 * 1024];
+    for (std::size_t total = 0; total < MaxReplyBytes;) {
+        const ssize_t received = ::recv(link.get(), buffer, sizeof buffer, 0);
+        if (received <= 0) return false;
+        total += static_cast<std::size_t>(received);
+        int length = static_cast<int>(received);
+        for (auto* message = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(message, length);
+             message = NLMSG_NEXT(message, length)) {
+            if (message->nlmsg_type == NLMSG_DONE) return true;
+            if (message->nlmsg_type == NLMSG_ERROR) return false;
+            readNeighbour(message, entries);
+        }
+    }
+    return false;
+}
+
+bool answered(std::uint16_t state) { return state & (NUD_REACHABLE | NUD_PERMANENT | NUD_NOARP); }
+
+class NetlinkNeighbourProbe final : public NeighbourProbe {
+public:
+    std::vector<NeighbourResult> probe(const std::vector<std::string>& addresses) override {
+        std::vector<NeighbourResult> results;
+        std::vector<std::optional<std::uint32_t>> asked;
+        Descriptor udp(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        for (const auto& address : addresses) {
+            results.push_back({address, NeighbourAnswer::Unknown, "not a dotted IPv4 address"});
+            in_addr parsed{};
+            if (::inet_pton(AF_INET, address.c_str(), &parsed) != 1) {
+                asked.emplace_back();
+                continue;
+            }
+            asked.emplace_back(parsed.s_addr);
+            results.back().detail = "the system made no neighbour entry for it";
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(DiscardPort);
+            to.sin_addr = parsed;
+            const char nothing = 0;
+            if (udp.get() < 0 || ::sendto(udp.get(), &nothing, 0, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) < 0) {
+                // An unresolved address queues the datagram; an error here means no route at all.
+                if (errno != EAGAIN)
+                    results.back().detail = std::string("could not send to it: ") + std::strerror(errno);
+            }
+        }
+        waitForAnswers(results, asked);
+        return results;
+    }
+
+private:
+    static void waitForAnswers(std::vector<NeighbourResult>& results,
+                               const std::vector<std::optional<std::uint32_t>>& asked) {
+        const auto deadline = std::chrono::steady_clock::now() + ResolutionWait;
+        bool everRead = false;
+        for (;;) {
+            std::this_thread::sleep_for(ReadEvery);
+            std::map<std::uint32_t, Entry> entries;
+            const bool read = readNeighbourTable(entries);
+            everRead = everRead || read;
+            std::size_t pending = 0;
+            for (std::size_t i = 0; read && i < results.size(); ++i) {
+                if (!asked[i] || results[i].answer != NeighbourAnswer::Unknown) continue;
+                const auto found = entries.find(*asked[i]);
+                if (found == entries.end()) {
+                    ++pending; // not made yet, or already dropped: asked again below
+                    continue;
+                }
+                if (answered(found->second.state)) {
+                    results[i] = {results[i].address, NeighbourAnswer::Answered, found->second.mac};
+                } else if (found->second.state & NUD_FAILED) {
+                    results[i] = {results[i].address, NeighbourAnswer::Silent, {}};
+                } else {
+                    ++pending; // incomplete, or a stale entry being confirmed
+                    results[i].detail = "the system had not finished asking for it";
+                }
+            }
+            if ((read && pending == 0) || std::chrono::steady_clock::now() >= deadline) break;
+        }
+        if (everRead) return;
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            if (asked[i]) results[i].detail = "the system's neighbour table could not be read";
+        }
+    }
+};
+
+} // namespace
+
+std::unique_ptr<NeighbourProbe> makeSystemNeighbourProbe() { return std::make_unique<NetlinkNeighbourProbe>(); }
+
+} // namespace ombrix::platform

@@ -1,0 +1,155 @@
+#include "session/address_assignment.h"
+
+#include "discovery/cell_text.h"
+#include "discovery/target_check.h"
+
+#include <algorithm>
+#include <set>
+
+namespace ombrix::session {
+namespace {
+
+using protocol::Ipv4;
+
+std::uint32_t number(const Ipv4& address) {
+    return std::uint32_t{address[0]} << 24 | std::uint32_t{address[1]} << 16 | std::uint32_t{address[2]} << 8 |
+           address[3];
+}
+
+Ipv4 addressOf(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+}
+
+// Asked together at most: each free address holds the system's resolution time, so a few more
+// than still needed go at once.
+constexpr std::size_t AskedTogether = 64;
+constexpr std::size_t AskedBeyondNeed = 8;
+
+// What rules an address out before anything is asked.
+class KnownUses {
+public:
+    KnownUses(const AssignRequest& request, const Inventory& inventory, const std::vector<platform::Adapter>& adapters)
+        : m_request(request), m_adapters(adapters) {
+        for (const auto& terminal : inventory.terminals)
+            m_terminals.emplace(terminal.record().ipAddress, terminal.record().mac);
+        for (const auto& [mac, address] : request.planned) m_planned.emplace(address, mac);
+        for (const auto& adapter : adapters) {
+            for (const auto& local : adapter.addresses) {
+                if (const auto own = discovery::checkTarget(local.address)) m_own.insert(*own);
+            }
+        }
+    }
+
+    // Why the address cannot be used, or nullopt when only the segment can tell. A planned
+    // address is kept for its terminal, which `apply` gives it.
+    std::optional<PassedAddress> ruledOut(const Ipv4& address) const {
+        if (const auto found = m_terminals.find(address); found != m_terminals.end()) {
+            return PassedAddress{address, PassedOver::Terminal, found->second};
+        }
+        if (const auto found = m_planned.find(address); found != m_planned.end()) {
+            return PassedAddress{address, PassedOver::Planned, found->second};
+        }
+        if (m_own.count(address)) return PassedAddress{address, PassedOver::OwnAddress};
+        if (address == m_request.gateway) return PassedAddress{address, PassedOver::Gateway};
+        const std::uint32_t host = number(address) & ~number(m_request.mask);
+        if (host == 0 || host == (~number(m_request.mask))) return PassedAddress{address, PassedOver::SubnetEdge};
+        if (!inAnySubnet(address, m_adapters)) return PassedAddress{address, PassedOver::Unprobeable};
+        return std::nullopt;
+    }
+
+private:
+    const AssignRequest& m_request;
+    const std::vector<platform::Adapter>& m_adapters;
+    std::multimap<Ipv4, protocol::MacAddress> m_terminals;
+    std::map<Ipv4, protocol::MacAddress> m_planned;
+    std::set<Ipv4> m_own;
+};
+
+BatchEntry entryFor(const protocol::MacAddress& mac, const AssignRequest& request, const Ipv4& address) {
+    BatchEntry entry{0, mac, {}, {}};
+    entry.given[config::Setting::Ip] = address;
+    entry.given[config::Setting::Mask] = request.mask;
+    entry.given[config::Setting::Gateway] = request.gateway;
+    return entry;
+}
+
+PassedAddress passedByProbe(const Ipv4& address, const platform::NeighbourResult& result) {
+    const auto why =
+        result.answer == platform::NeighbourAnswer::Answered ? PassedOver::Answered : PassedOver::ProbeFailed;
+    return {address, why, {}, result.detail};
+}
+
+} // namespace
+
+std::uint64_t AddressRange::size() const {
+    return number(last) < number(first) ? 0 : std::uint64_t{number(last)} - number(first) + 1;
+}
+
+AddressAssignment assignAddresses(const AssignRequest& request, const Inventory& inventory,
+                                  const std::vector<platform::Adapter>& adapters, platform::NeighbourProbe& probe) {
+    AddressAssignment assignment;
+    const KnownUses known(request, inventory, adapters);
+    std::size_t next = 0; // the next terminal to get an address
+    const std::uint64_t end =
+        std::uint64_t{number(request.range.first)} + std::min(request.range.size(), MaxRangeAddresses);
+    for (std::uint64_t at = number(request.range.first); at < end && next < request.terminals.size();) {
+        // The next batch: addresses that only the segment can rule out, and those ruled out on the way.
+        std::vector<Ipv4> candidates;
+        std::vector<std::string> asked;
+        const std::size_t wanted = std::min(AskedTogether, request.terminals.size() - next + AskedBeyondNeed);
+        std::vector<std::pair<Ipv4, std::optional<PassedAddress>>> batch;
+        for (; at < end && asked.size() < wanted; ++at) {
+            const Ipv4 address = addressOf(static_cast<std::uint32_t>(at));
+            auto passed = known.ruledOut(address);
+            if (!passed) asked.push_back(discovery::addressText(address));
+            batch.emplace_back(address, std::move(passed));
+        }
+        const auto answers = asked.empty() ? std::vector<platform::NeighbourResult>{} : probe.probe(asked);
+        std::size_t answer = 0;
+        for (auto& [address, passed] : batch) {
+            if (!passed) {
+                const auto& result = answers.at(answer++);
+                if (result.answer == platform::NeighbourAnswer::Silent && next < request.terminals.size()) {
+                    assignment.entries.push_back(entryFor(request.terminals[next++], request, address));
+                    continue;
+                }
+                if (result.answer == platform::NeighbourAnswer::Silent) continue; // free, and not needed
+                passed = passedByProbe(address, result);
+            }
+            assignment.passed.push_back(std::move(*passed));
+        }
+    }
+    assignment.withoutAddress = request.terminals.size() - next;
+    return assignment;
+}
+
+std::vector<protocol::MacAddress> terminalsToAssign(const Inventory& inventory, const std::vector<BatchEntry>& site) {
+    std::vector<protocol::MacAddress> chosen;
+    std::set<protocol::MacAddress> taken;
+    for (const auto& entry : site) {
+        if (entry.given[config::Setting::Ip] || !inventory.find(entry.mac)) continue;
+        if (taken.insert(entry.mac).second) chosen.push_back(entry.mac);
+    }
+    std::vector<protocol::MacAddress> sharing;
+    for (const auto& terminal : inventory.terminals) {
+        if (terminal.has(FindingKind::SharedIp) && !taken.count(terminal.record().mac)) {
+            sharing.push_back(terminal.record().mac);
+        }
+    }
+    std::sort(sharing.begin(), sharing.end());
+    sharing.erase(std::unique(sharing.begin(), sharing.end()), sharing.end());
+    chosen.insert(chosen.end(), sharing.begin(), sharing.end());
+    return chosen;
+}
+
+std::map<protocol::MacAddress, protocol::Ipv4> plannedAddresses(const std::vector<BatchEntry>& site) {
+    std::map<protocol::MacAddress, protocol::Ipv4> planned;
+    for (const auto& entry : site) {
+        const auto& ip = entry.given[config::Setting::Ip];
+        if (const auto* address = ip ? std::get_if<protocol::Ipv4>(&*ip) : nullptr) planned[entry.mac] = *address;
+    }
+    return planned;
+}
+
+} // namespace ombrix::session

@@ -1,0 +1,74 @@
+#pragma once
+// New addresses for many terminals at once (`assign`), as terminals come out of the box all on
+// one factory address: each gets the next free address of a range. Free means that no terminal
+// answers with it, the site file plans it for no terminal (`apply` gives it), it is neither one of this PC's
+// addresses, the gateway nor the subnet's own or broadcast address, and nothing on the segment
+// answers for it when asked. An address in none of this PC's subnets cannot be asked and is
+// never taken as free.
+#include "platform/adapter_listing.h"
+#include "platform/neighbour_probe.h"
+#include "session/batch_plan.h"
+#include "session/inventory.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ombrix::session {
+
+struct AddressRange {
+    protocol::Ipv4 first{};
+    protocol::Ipv4 last{};
+    std::uint64_t size() const;
+};
+
+// A range at most this long: a /16.
+inline constexpr std::uint64_t MaxRangeAddresses = 65536;
+
+enum class PassedOver {
+    Terminal,    // a terminal answered the search with it: `mac`
+    Planned,     // the site file plans it for `mac`, which `apply` gives it
+    OwnAddress,  // one of this PC's addresses
+    Gateway,     // the gateway the terminals are to get
+    SubnetEdge,  // the subnet's own address or its broadcast address under the mask given
+    Answered,    // a host on the segment answers for it: `detail` has its MAC when the system said
+    Unprobeable, // in none of this PC's subnets: it cannot be asked
+    ProbeFailed, // the system could not tell: `detail` says why
+};
+
+struct PassedAddress {
+    protocol::Ipv4 address{};
+    PassedOver why = PassedOver::Terminal;
+    protocol::MacAddress mac{};
+    std::string detail{};
+};
+
+struct AssignRequest {
+    AddressRange range;
+    protocol::Ipv4 mask{};
+    protocol::Ipv4 gateway{};
+    std::vector<protocol::MacAddress> terminals;            // in the order they get addresses
+    std::map<protocol::MacAddress, protocol::Ipv4> planned; // the site file's addresses
+};
+
+struct AddressAssignment {
+    std::vector<BatchEntry> entries;   // one per terminal given an address: ip, mask and gateway given
+    std::vector<PassedAddress> passed; // the range's addresses passed over, in the range's order
+    std::size_t withoutAddress = 0;    // terminals left over when the range ran out
+};
+
+// The terminals' addresses, in their order; asks the probe only for the addresses that nothing
+// else rules out, a few more than still needed at a time.
+AddressAssignment assignAddresses(const AssignRequest& request, const Inventory& inventory,
+                                  const std::vector<platform::Adapter>& adapters, platform::NeighbourProbe& probe);
+
+// The terminals assign takes when none are named: those the site file lists without an address
+// (in the file's order, those that answered), then every other one that shares its address with
+// another terminal (in MAC order).
+std::vector<protocol::MacAddress> terminalsToAssign(const Inventory& inventory, const std::vector<BatchEntry>& site);
+
+// The site file's planned addresses, by MAC.
+std::map<protocol::MacAddress, protocol::Ipv4> plannedAddresses(const std::vector<BatchEntry>& site);
+
+} // namespace ombrix::session
