@@ -30,7 +30,7 @@ SentChange sendOne(CommandRun& run, const std::vector<PlannedChange>& changes, s
     }
     run.progress().show("sending " + std::to_string(i + 1) + " of " + std::to_string(changes.size()) + ": " +
                         discovery::macText(change.settings.mac));
-    row.outcome = run.session().change(change.settings, front, before);
+    row.outcome = run.session().change(change.settings, front, before, change.undoes);
     row.result = outcomeText(row.outcome);
     row.done = !options.verify && row.outcome.result() == ChangeResult::Acknowledged;
     if (row.outcome.sent.error && !row.outcome.sent.sentFrom.empty()) {

@@ -15,6 +15,8 @@ constexpr CommandEntry Commands[] = {
      makeAssign},
     {"open", "Open a terminal's web page.", makeOpen},
     {"log", "List the journal of changes: every request sent, by a window or ombrix, and its result.", makeLog, false},
+    {"undo", "Put back the settings journalled changes replaced, while the terminals still report what they left.",
+     makeUndo},
     {"watch", "Search again and again and tell, line by line, what appears, changes and goes.", makeWatch},
     {"report", "Write a handover report: a fresh search and the day's changes, as one HTML page or CSV files.",
      makeReport},

@@ -157,6 +157,7 @@ void FileJournal::recordChange(const session::ChangeRecord& change) {
     entry["sent_from"] = change.sentFrom;
     entry["acknowledgements"] = {{"success", change.successes}, {"failure", change.failures}};
     entry["error"] = change.error ? ordered_json(*change.error) : ordered_json();
+    if (!change.undoes.empty()) entry["undoes"] = change.undoes;
     append(line(entry));
 }
 

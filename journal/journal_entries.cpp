@@ -1,6 +1,7 @@
 #include "journal/journal_entries.h"
 
 #include "config/setting_table.h"
+#include "journal/file_journal.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,11 +50,17 @@ JournalEntry typed(const json& entry, std::string line) {
     typed.error = field(entry, "error");
     if (typed.isChange()) {
         typed.changes = changesIn(entry);
+        typed.before = settingsInEntry(typed.line, "before");
+        typed.after = settingsInEntry(typed.line, "after");
         const json acks = entry.value("acknowledgements", json::object());
         if (acks.is_object()) {
             typed.successes = count(acks.value("success", json()));
             typed.failures = count(acks.value("failure", json()));
         }
+    }
+    const json undoes = entry.value("undoes", json::array());
+    if (undoes.is_array()) {
+        for (const auto& time : undoes) typed.undoes.push_back(text(time));
     }
     const json sentFrom = entry.value("sent_from", json::array());
     if (sentFrom.is_array()) {

@@ -1,6 +1,8 @@
 #pragma once
 // The journal's entries read back for `ombrix log` and the handover report: each line that is a
 // JSON object, filtered by time and MAC, with its fields typed. Words for them are the front's.
+#include "protocol/requests.h"
+
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -30,6 +32,10 @@ struct JournalEntry {
     std::string error;  // a change entry: why sending stopped early
     std::string result; // a verification entry's result
     std::vector<std::string> sentFrom;
+    std::vector<std::string> undoes; // an undo's entries, by time
+    // A change entry's settings, read back to their values; nullopt when the side is missing
+    // (the terminal was not listed) or unreadable.
+    std::optional<protocol::ConfigSettings> before, after;
     bool isChange() const { return event == "change"; }
 };
 

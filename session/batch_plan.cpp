@@ -72,8 +72,12 @@ std::variant<PlannedChange, PlanProblem> planChange(const BatchEntry& entry, con
         problem.dropped = std::move(dropped);
         return problem;
     }
-    PlannedChange change{entry.line, *settings, current ? std::optional(*current) : std::nullopt,
-                         config::adviseSettings(*settings), std::move(damaged)};
+    PlannedChange change{entry.line,
+                         *settings,
+                         current ? std::optional(*current) : std::nullopt,
+                         config::adviseSettings(*settings),
+                         std::move(damaged),
+                         entry.undoes};
     if (rules.strict && !change.advice.empty()) {
         problem.kind = PlanProblemKind::RefusedStrict;
         problem.setting = change.advice.front();

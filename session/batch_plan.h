@@ -16,7 +16,8 @@ struct BatchEntry {
     int line = 0; // the file's line; 0 for a change given on the command line
     protocol::MacAddress mac{};
     SettingsGiven given;
-    Door door; // name, location and note columns, when the file has them
+    Door door;                         // name, location and note columns, when the file has them
+    std::vector<std::string> undoes{}; // an undo: the times of the journal's entries it puts back
 };
 
 struct PlanRules {
@@ -38,6 +39,7 @@ struct PlannedChange {
     std::optional<protocol::DeviceRecord> current; // nullopt: the terminal did not answer
     std::vector<config::SettingProblem> advice;    // warnings, when not strict
     std::vector<DamagedValue> damaged;
+    std::vector<std::string> undoes{}; // as the entry's
     bool changesNothing() const;
 };
 

@@ -19,7 +19,8 @@ struct ChangeRecord {
     std::vector<std::string> sentFrom;
     std::size_t successes = 0; // acknowledgements within the waits
     std::size_t failures = 0;
-    std::optional<std::string> error; // sending stopped early
+    std::optional<std::string> error;  // sending stopped early
+    std::vector<std::string> undoes{}; // an undo: the times of the journal's entries it puts back
 };
 
 struct VerificationRecord {

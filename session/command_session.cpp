@@ -222,12 +222,12 @@ Inventory CommandSession::search(const SearchSpec& spec) {
 }
 
 ChangeOutcome CommandSession::change(const protocol::ConfigSettings& settings, const std::string& front,
-                                     const protocol::DeviceRecord* before) {
+                                     const protocol::DeviceRecord* before, const std::vector<std::string>& undoes) {
     m_calls.runAll(); // what came before the request is no answer to it
     m_view->acknowledgements.clear();
     m_view->unshown = 0;
     ChangeOutcome outcome;
-    outcome.sent = m_session->sendSettings(settings, front, before);
+    outcome.sent = m_session->sendSettings(settings, front, before, undoes);
     m_calls.runAll();
     outcome.acknowledgements = std::exchange(m_view->acknowledgements, {});
     outcome.unshownAcknowledgements = std::exchange(m_view->unshown, 0);

@@ -126,9 +126,9 @@ public:
     // (see makeInventory).
     Inventory search(const SearchSpec& spec);
     // Settings sent as Alter sends them, and the acknowledgements that came back; the journal
-    // gets the front's name and the terminal as it was listed.
+    // gets the front's name, the terminal as it was listed and, for an undo, the entries it undoes.
     ChangeOutcome change(const protocol::ConfigSettings& settings, const std::string& front,
-                         const protocol::DeviceRecord* before);
+                         const protocol::DeviceRecord* before, const std::vector<std::string>& undoes = {});
     // A verification's result, into the journal.
     void recordVerification(const std::string& front, const protocol::MacAddress& mac, const std::string& result);
     // Hands the address to the platform's opener: whether it could; its error passes on.

@@ -219,7 +219,7 @@ void Session::record(ChangeRecord change, discovery::AcknowledgementQueue::Tally
 }
 
 SentSettings Session::sendSettings(const protocol::ConfigSettings& settings, const std::string& front,
-                                   const protocol::DeviceRecord* before) {
+                                   const protocol::DeviceRecord* before, const std::vector<std::string>& undoes) {
     SentSettings sent;
     sent.refused = config::checkSettings(settings);
     if (sent.refused) return sent;
@@ -235,7 +235,7 @@ SentSettings Session::sendSettings(const protocol::ConfigSettings& settings, con
     }
     if (!sent.sentFrom.empty()) {
         record({front, before ? std::optional(*before) : std::nullopt, settings, shortRequest, sent.sentFrom, 0, 0,
-                sent.error},
+                sent.error, undoes},
                acksBefore);
     }
     endAction();

@@ -88,9 +88,10 @@ public:
     void alter(const config::EditorFields& fields);
     // A change from values rather than the editor's texts (the command line): checked by value,
     // then sent as Alter sends. Errors come back in the result, never in a box.
-    // `front` and `before` go into the journal's entry.
+    // `front`, `before` and, for an undo, the entries it undoes go into the journal's entry.
     SentSettings sendSettings(const protocol::ConfigSettings& settings, const std::string& front = "command line",
-                              const protocol::DeviceRecord* before = nullptr);
+                              const protocol::DeviceRecord* before = nullptr,
+                              const std::vector<std::string>& undoes = {});
     // Closes the endpoint, then the window.
     void exit();
     // The window's close box. Outside a search the window may close now (true). During one it

@@ -11,6 +11,7 @@ std::unique_ptr<Command> makeApply();
 std::unique_ptr<Command> makeAssign();
 std::unique_ptr<Command> makeOpen();
 std::unique_ptr<Command> makeLog();
+std::unique_ptr<Command> makeUndo();
 std::unique_ptr<Command> makeWatch();
 std::unique_ptr<Command> makeReport();
 

@@ -1,0 +1,147 @@
+// `ombrix undo`: journalled changes put back, checked against a fresh search and sent as `apply`
+// sends a file; the request is journalled as an undo, naming the entries it puts back.
+#include "cli/batch_sending.h"
+#include "cli/change_steps.h"
+#include "cli/commands/commands.h"
+#include "cli/journal_log.h"
+#include "cli/option_checks.h"
+#include "cli/words.h"
+#include "discovery/cell_text.h"
+#include "journal/file_journal.h"
+#include "journal/journal_entries.h"
+#include "lists/report_writer.h"
+#include "session/undo_plan.h"
+
+#include <set>
+
+namespace ombrix::cli {
+
+using namespace ombrix::lists;
+namespace {
+
+constexpr const char* Front = "ombrix undo";
+
+// The changes the journal holds that may be undone, oldest first: sent, not undos themselves, and
+// not put back by an undo already.
+std::vector<journal::JournalEntry> undoable(const std::vector<std::string>& lines, const journal::JournalFilter& filter) {
+    std::set<std::pair<std::string, std::string>> undone;
+    for (const auto& entry : journal::journalEntries(lines, {})) {
+        for (const auto& time : entry.undoes) undone.emplace(entry.mac, time);
+    }
+    std::vector<journal::JournalEntry> kept;
+    for (auto& entry : journal::journalEntries(lines, filter)) {
+        if (!entry.isChange() || entry.front == Front || !entry.undoes.empty() || entry.sentFrom.empty()) continue;
+        if (undone.count({entry.mac, entry.time})) continue;
+        kept.push_back(std::move(entry));
+    }
+    return kept;
+}
+
+std::string undoProblemText(const session::UndoProblem& problem) {
+    const std::string head = discovery::macText(problem.mac) + ": ";
+    if (problem.kind == session::UndoProblemKind::NothingBefore) {
+        return head + "the change of " + visible(problem.time) +
+               " was sent while it was not listed, so the journal holds no settings to put back";
+    }
+    std::string now;
+    using session::VerificationKind;
+    switch (problem.verification.kind) {
+    case VerificationKind::Differs:
+        now = unverifiedText(*problem.verification.reported, problem.left, problem.verification.setting);
+        now.replace(now.find(", sent "), 7, ", left ");
+        break;
+    case VerificationKind::NotListed: now = "it did not answer"; break;
+    case VerificationKind::AnsweredDifferently: now = "it answered with conflicting settings"; break;
+    default: now = "the search failed"; break;
+    }
+    return head + "no longer as the change of " + visible(problem.time) + " left it (" + now +
+           "); change it with set or apply";
+}
+
+class Undo final : public Command {
+public:
+    void addOptions(CLI::App& command) override {
+        command.add_option("--mac", m_mac, "Only changes of this terminal.")->type_name("MAC");
+        auto* last = command.add_option("--last", m_last, "The last N changes (1 without --since).")
+                         ->type_name("N")
+                         ->check(numberIn(1, 10000));
+        command
+            .add_option("--since", m_since, "Every change at or after this UTC date or time (2026-12-15T09:30).")
+            ->type_name("WHEN")
+            ->excludes(last);
+        addFormat(command, m_format);
+        addChangeOptions(command, m_options);
+    }
+
+    int run(Environment& env) override {
+        journal::JournalFilter filter{m_since, std::nullopt};
+        if (m_mac) {
+            const auto mac = discovery::parseMac(*m_mac);
+            if (!mac) return usageError(env, "undo", "--mac \"" + bytesText(*m_mac) + "\" is not a MAC address");
+            filter.mac = discovery::macText(*mac);
+        }
+        const journal::JournalReading reading = journal::readJournal(env.journalFolder);
+        tellUnreadable(env, reading);
+        auto entries = undoable(reading.lines, filter);
+        if (!m_since && entries.size() > m_last) entries.erase(entries.begin(), entries.end() - m_last);
+        if (entries.empty()) {
+            env.out << "nothing to undo: the journal holds no change " << (m_mac ? "of that terminal " : "")
+                    << (m_since ? "since then " : "") << "that is not undone already\n";
+            return ExitSuccess;
+        }
+        std::vector<session::JournalledChange> changes;
+        for (const auto& entry : entries) {
+            changes.push_back({entry.time, discovery::parseMac(entry.mac).value_or(protocol::MacAddress{}),
+                               entry.before, entry.after});
+        }
+        CommandRun run(env, m_options.waitMs);
+        const auto inventory = run.search({});
+        if (!inventory) return ExitFailure;
+        return undo(env, run, session::planUndo(changes, *inventory), *inventory);
+    }
+
+private:
+    int undo(Environment& env, CommandRun& run, const session::UndoPlan& undo, const session::Inventory& inventory) {
+        for (const auto& mac : undo.alreadyBefore) {
+            env.err << "ombrix: " << discovery::macText(mac) << " reports its settings from before already: not sent\n";
+        }
+        std::vector<std::string> problems;
+        for (const auto& problem : undo.problems) problems.push_back(undoProblemText(problem));
+        const session::BatchPlan plan = session::planBatch(undo.entries, inventory, {false, m_options.strict});
+        for (const auto& problem : planProblemTexts(plan)) problems.push_back(problem);
+        if (!problems.empty()) {
+            printProblems(env, "", problems);
+            env.err << "ombrix: the undo was refused whole; nothing was sent\n";
+            return ExitFailure;
+        }
+        for (const auto& change : plan.changes) printAdvice(env, "", change);
+        if (!plan.changes.empty() && run.searchedFrom().empty()) {
+            env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
+            return ExitFailure;
+        }
+        const auto rows = sendPlan(run, plan, m_options, Front);
+        Report report;
+        report.columns = {"mac", "undoes", "ip", "result", "sent_from"};
+        for (const auto& row : rows) {
+            report.rows.push_back({textCell(discovery::macText(row.change->settings.mac)),
+                                   textCell(joinedAddresses(row.change->undoes)),
+                                   textCell(discovery::addressText(row.change->settings.ipAddress)),
+                                   textCell(row.result), textCell(joinedAddresses(row.outcome.sent.sentFrom))});
+            report.warnings.emplace_back();
+        }
+        writeReport(env.out, report, m_format);
+        return allDone(rows) ? ExitSuccess : ExitFailure;
+    }
+
+    std::optional<std::string> m_mac;
+    std::size_t m_last = 1;
+    std::optional<std::string> m_since;
+    Format m_format = Format::Table;
+    ChangeOptions m_options;
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeUndo() { return std::make_unique<Undo>(); }
+
+} // namespace ombrix::cli

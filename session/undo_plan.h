@@ -1,0 +1,44 @@
+#pragma once
+// Journalled changes put back (`undo`): each terminal gets the settings its oldest chosen change
+// found, but only while it still reports what its newest chosen change left; a terminal that
+// reports its old settings already is left alone.
+#include "session/batch_plan.h"
+#include "session/command_session.h"
+#include "session/inventory.h"
+
+#include <string>
+#include <vector>
+
+namespace ombrix::session {
+
+// A change as the journal has it.
+struct JournalledChange {
+    std::string time;
+    protocol::MacAddress mac{};
+    std::optional<protocol::ConfigSettings> before; // nullopt: the terminal was not listed when it was changed
+    std::optional<protocol::ConfigSettings> after;  // what the request carried
+};
+
+enum class UndoProblemKind {
+    NothingBefore, // the change's entry holds no settings from before it
+    NotAsLeft,     // the terminal no longer reports what the change left: `verification` says how
+};
+
+struct UndoProblem {
+    UndoProblemKind kind = UndoProblemKind::NothingBefore;
+    protocol::MacAddress mac{};
+    std::string time; // of the change
+    Verification verification{};
+    protocol::ConfigSettings left{}; // NotAsLeft: what the change left
+};
+
+struct UndoPlan {
+    std::vector<BatchEntry> entries;                // one per terminal, all six settings given, with undoes
+    std::vector<protocol::MacAddress> alreadyBefore; // reports its old settings: nothing to undo
+    std::vector<UndoProblem> problems;              // empty when the plan may be sent
+};
+
+// The changes oldest first; one entry per terminal, in the order of its newest change.
+UndoPlan planUndo(const std::vector<JournalledChange>& changes, const Inventory& inventory);
+
+} // namespace ombrix::session
