@@ -33,9 +33,9 @@ struct UndoProblem {
 };
 
 struct UndoPlan {
-    std::vector<BatchEntry> entries;                // one per terminal, all six settings given, with undoes
+    std::vector<BatchEntry> entries;                 // one per terminal, all six settings given, with undoes
     std::vector<protocol::MacAddress> alreadyBefore; // reports its old settings: nothing to undo
-    std::vector<UndoProblem> problems;              // empty when the plan may be sent
+    std::vector<UndoProblem> problems;               // empty when the plan may be sent
 };
 
 // The changes oldest first; one entry per terminal, in the order of its newest change.

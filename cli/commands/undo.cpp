@@ -23,7 +23,8 @@ constexpr const char* Front = "ombrix undo";
 
 // The changes the journal holds that may be undone, oldest first: sent, not undos themselves, and
 // not put back by an undo already.
-std::vector<journal::JournalEntry> undoable(const std::vector<std::string>& lines, const journal::JournalFilter& filter) {
+std::vector<journal::JournalEntry> undoable(const std::vector<std::string>& lines,
+                                            const journal::JournalFilter& filter) {
     std::set<std::pair<std::string, std::string>> undone;
     for (const auto& entry : journal::journalEntries(lines, {})) {
         for (const auto& time : entry.undoes) undone.emplace(entry.mac, time);
@@ -65,8 +66,7 @@ public:
         auto* last = command.add_option("--last", m_last, "The last N changes (1 without --since).")
                          ->type_name("N")
                          ->check(numberIn(1, 10000));
-        command
-            .add_option("--since", m_since, "Every change at or after this UTC date or time (2026-12-15T09:30).")
+        command.add_option("--since", m_since, "Every change at or after this UTC date or time (2026-12-15T09:30).")
             ->type_name("WHEN")
             ->excludes(last);
         addFormat(command, m_format);

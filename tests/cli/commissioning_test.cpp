@@ -1,0 +1,130 @@
+// Commissioning a site in the isolated network: twenty terminals out of the box on one factory
+// address, an ordinary host (t2, 10.51.1.20) on an address of the range. `assign` gives each a free
+// address of its own, `undo` puts one back, and the journal holds it all.
+#include "testkit/test_network.h"
+#include "tests/cli/cli_run.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <set>
+
+namespace ombrix::testing {
+namespace {
+
+constexpr int Terminals = 20;
+
+std::string factoryTerminals() {
+    std::string lines;
+    for (int i = 1; i <= Terminals; ++i) {
+        char mac[32];
+        std::snprintf(mac, sizeof mac, "02:00:00:00:01:%02X", i);
+        lines += terminalDescription(mac, "192.168.1.100") + "\n";
+    }
+    return lines;
+}
+
+class CommissioningTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!insideTestNetwork()) GTEST_SKIP() << "needs the isolated test network";
+        std::filesystem::remove_all(m_data);
+        site = std::make_unique<SimulatedTerminal>("ta", Texts{"--file", writeFile("factory.txt", factoryTerminals())});
+    }
+    void TearDown() override { std::filesystem::remove_all(m_data); }
+
+    // The program with a journal of this test's own.
+    Outcome run(const Texts& arguments) { return ombrixWith("env XDG_DATA_HOME=" + m_data + " ", arguments); }
+    std::size_t configsReceived() const { return site->linesStartingWith("config 02:00").size(); }
+
+    std::unique_ptr<SimulatedTerminal> site;
+
+private:
+    std::string m_data = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + "-commissioning";
+};
+
+TEST_F(CommissioningTest, AssignGivesEveryTerminalAFreeAddressPassingOverTheHostAndUndoPutsOneBack) {
+    const Texts assign = {"assign", "10.51.1.15/24", "--gateway", "10.51.1.254", "--settle", "1"};
+    Texts dryRun = assign;
+    dryRun.push_back("--dry-run");
+    const Outcome plan = run(dryRun);
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    EXPECT_NE(plan.err.find("02 00 00 00 01 01  192.168.1.100 -> 10.51.1.15"), std::string::npos) << plan.err;
+    EXPECT_NE(plan.err.find("passed over 10.51.1.20: a host on the segment answers for it"), std::string::npos)
+        << plan.err;
+    EXPECT_NE(plan.err.find("dry run: nothing was sent"), std::string::npos);
+    EXPECT_EQ(configsReceived(), 0u) << "a dry run sends nothing";
+
+    Texts asJson = assign;
+    asJson.insert(asJson.end(), {"--format", "json"});
+    const Outcome done = run(asJson);
+    ASSERT_EQ(done.status, 0) << done.err;
+    const auto rows = nlohmann::json::parse(done.out);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(Terminals)) << done.out;
+    std::set<std::string> macs, addresses;
+    for (const auto& row : rows) {
+        macs.insert(row["mac"].get<std::string>());
+        addresses.insert(row["ip"].get<std::string>());
+        EXPECT_EQ(row["was"], "192.168.1.100");
+        EXPECT_EQ(row["result"], "verified") << row.dump();
+    }
+    EXPECT_EQ(macs.size(), static_cast<std::size_t>(Terminals));
+    EXPECT_EQ(addresses.size(), static_cast<std::size_t>(Terminals)) << "every address distinct";
+    EXPECT_EQ(addresses.count("10.51.1.20"), 0u) << "the host's address is passed over";
+    EXPECT_EQ(*addresses.begin(), "10.51.1.15");
+    EXPECT_EQ(*addresses.rbegin(), "10.51.1.35");
+    EXPECT_EQ(site->linesStartingWith("config 02:00:00:00:01:07 full applied").size(), 1u)
+        << "one request each; the one from segment B's address does not reach segment A";
+    EXPECT_EQ(configsReceived(), static_cast<std::size_t>(Terminals));
+
+    const Outcome again = run(assign);
+    EXPECT_EQ(again.status, 4) << "nothing shares an address any more: " << again.err;
+    EXPECT_EQ(configsReceived(), static_cast<std::size_t>(Terminals));
+
+    const Outcome undo = run({"undo", "--settle", "1", "--format", "json"});
+    ASSERT_EQ(undo.status, 0) << undo.err;
+    const auto undone = nlohmann::json::parse(undo.out);
+    ASSERT_EQ(undone.size(), 1u) << undo.out;
+    EXPECT_EQ(undone[0]["mac"], "02 00 00 00 01 14") << "the last change";
+    EXPECT_EQ(undone[0]["ip"], "192.168.1.100");
+    EXPECT_EQ(undone[0]["result"], "verified");
+    const Outcome twice = run({"undo", "--mac", "02:00:00:00:01:14", "--settle", "1"});
+    EXPECT_EQ(twice.status, 0);
+    EXPECT_NE(twice.out.find("nothing to undo"), std::string::npos) << twice.out;
+
+    const auto journal = nlohmann::json::parse(run({"log", "--format", "json"}).out);
+    std::size_t assigned = 0, verified = 0, undos = 0;
+    for (const auto& entry : journal) {
+        if (entry["front"] == "ombrix assign" && entry["event"] == "change") ++assigned;
+        if (entry["front"] == "ombrix assign" && entry["result"] == "verified") ++verified;
+        if (entry["front"] == "ombrix undo" && entry["event"] == "change") {
+            ++undos;
+            EXPECT_EQ(entry["before"]["ip"], "10.51.1.35");
+            EXPECT_EQ(entry["after"]["ip"], "192.168.1.100");
+            ASSERT_EQ(entry["undoes"].size(), 1u);
+        }
+    }
+    EXPECT_EQ(assigned, static_cast<std::size_t>(Terminals));
+    EXPECT_EQ(verified, static_cast<std::size_t>(Terminals));
+    EXPECT_EQ(undos, 1u);
+}
+
+TEST_F(CommissioningTest, UndoRefusesATerminalThatNoLongerReportsWhatTheChangeLeft) {
+    ASSERT_EQ(run({"set", "02:00:00:00:01:03", "--ip", "10.51.1.50", "--settle", "0"}).status, 0);
+    // Changed again by a PC whose journal this one does not hold.
+    ASSERT_EQ(ombrixWith("env XDG_DATA_HOME=/tmp/ombrix-cli-test-elsewhere ",
+                         {"set", "02:00:00:00:01:03", "--ip", "10.51.1.51", "--settle", "0"})
+                  .status,
+              0);
+    std::filesystem::remove_all("/tmp/ombrix-cli-test-elsewhere");
+    const std::size_t before = configsReceived();
+    const Outcome refused = run({"undo", "--settle", "0"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("02 00 00 00 01 03: no longer as the change of "), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("(ip is 10.51.1.51, left 10.51.1.50)"), std::string::npos) << refused.err;
+    EXPECT_EQ(configsReceived(), before) << "nothing was sent";
+}
+
+} // namespace
+} // namespace ombrix::testing

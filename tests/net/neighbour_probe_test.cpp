@@ -1,0 +1,72 @@
+// The system's neighbour probe in the isolated network: a host's address is taken, an unused one
+// is free, and the assignment never takes as free an address it could not ask about.
+#include "platform/system.h"
+#include "session/address_assignment.h"
+#include "testkit/test_network.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace ombrix::platform {
+namespace {
+
+class NeighbourProbeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testing::insideTestNetwork()) GTEST_SKIP() << "needs the isolated test network";
+    }
+    std::unique_ptr<NeighbourProbe> probe = makeSystemNeighbourProbe();
+};
+
+// Wine has no SendARP: there every address must come back unknown, never free.
+bool probeUnsupported(const std::vector<NeighbourResult>& results) {
+    if (!testing::runningUnderWine()) return false;
+    for (const auto& result : results) {
+        if (result.answer != NeighbourAnswer::Unknown) return false;
+    }
+    return true;
+}
+
+TEST_F(NeighbourProbeTest, AHostOnTheSegmentAnswersAndAnUnusedAddressStaysSilent) {
+    // ta holds 10.51.1.10 and t2 10.51.2.20; nothing holds 10.51.1.77 or 10.51.2.77.
+    const auto started = std::chrono::steady_clock::now();
+    const auto results = probe->probe({"10.51.1.10", "10.51.1.77", "10.51.2.20", "10.51.2.77", "10.51.1.x"});
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_EQ(results.size(), 5u);
+    EXPECT_EQ(results[4].answer, NeighbourAnswer::Unknown);
+    if (probeUnsupported(results)) GTEST_SKIP() << "this system cannot ask its segments: " << results[0].detail;
+    EXPECT_EQ(results[0].answer, NeighbourAnswer::Answered) << results[0].detail;
+    EXPECT_EQ(results[0].detail.size(), 17u) << "the MAC that answered: " << results[0].detail;
+    EXPECT_EQ(results[1].answer, NeighbourAnswer::Silent) << results[1].detail;
+    EXPECT_EQ(results[2].answer, NeighbourAnswer::Answered) << results[2].detail;
+    EXPECT_EQ(results[3].answer, NeighbourAnswer::Silent) << results[3].detail;
+    EXPECT_LT(took, std::chrono::seconds(8)) << "asked together, not one after the other";
+}
+
+TEST_F(NeighbourProbeTest, TheAssignmentSkipsATakenAddressAndNeverAssumesAnUnaskedOneFree) {
+    const auto adapters = makeSystemAdapterListing()->list();
+    const session::Inventory nobody;
+    const protocol::MacAddress mac{0x02, 0, 0, 0, 1, 1};
+    session::AssignRequest request{{{10, 51, 1, 10}, {10, 51, 1, 12}}, {255, 255, 255, 0}, {10, 51, 1, 254}, {mac}, {}};
+    const auto onSegment = session::assignAddresses(request, nobody, adapters, *probe);
+    if (testing::runningUnderWine() && onSegment.entries.empty()) {
+        for (const auto& passed : onSegment.passed) EXPECT_EQ(passed.why, session::PassedOver::ProbeFailed);
+    } else {
+        ASSERT_EQ(onSegment.entries.size(), 1u);
+        EXPECT_EQ(std::get<protocol::Ipv4>(*onSegment.entries[0].given[config::Setting::Ip]),
+                  (protocol::Ipv4{10, 51, 1, 11}));
+        ASSERT_EQ(onSegment.passed.size(), 1u);
+        EXPECT_EQ(onSegment.passed[0].why, session::PassedOver::Answered);
+    }
+
+    request.range = {{172, 30, 9, 10}, {172, 30, 9, 11}}; // tf's subnet: on the wire, but none of the PC's
+    const auto offSubnet = session::assignAddresses(request, nobody, adapters, *probe);
+    EXPECT_TRUE(offSubnet.entries.empty());
+    EXPECT_EQ(offSubnet.withoutAddress, 1u);
+    ASSERT_EQ(offSubnet.passed.size(), 2u);
+    for (const auto& passed : offSubnet.passed) EXPECT_EQ(passed.why, session::PassedOver::Unprobeable);
+}
+
+} // namespace
+} // namespace ombrix::platform

@@ -1,0 +1,184 @@
+// Commissioning: which addresses of a range new terminals get and why others are passed over,
+// which terminals are taken when none are named, and what an undo puts back or refuses.
+#include "discovery/cell_text.h"
+#include "session/address_assignment.h"
+#include "session/undo_plan.h"
+#include "testkit/answers.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace ombrix::session {
+namespace {
+
+using platform::NeighbourAnswer;
+using protocol::Ipv4;
+
+const std::vector<platform::Adapter> Adapters = {{"eth0", {{"10.51.1.1", "255.255.255.0"}}, {}}};
+const Ipv4 Factory{192, 168, 1, 100};
+
+// The segment as the test says it: addresses that answer, that cannot be asked, all else silent.
+// Counts what it was asked, so a test can see that only needed addresses go to the segment.
+class ScriptedProbe final : public platform::NeighbourProbe {
+public:
+    std::map<std::string, NeighbourAnswer> answers;
+    std::vector<std::string> asked;
+    std::vector<platform::NeighbourResult> probe(const std::vector<std::string>& addresses) override {
+        std::vector<platform::NeighbourResult> results;
+        for (const auto& address : addresses) {
+            asked.push_back(address);
+            const auto found = answers.find(address);
+            const auto answer = found == answers.end() ? NeighbourAnswer::Silent : found->second;
+            results.push_back({address, answer, answer == NeighbourAnswer::Unknown ? "no table" : "02 AA"});
+        }
+        return results;
+    }
+};
+
+Inventory inventoryOf(const std::vector<protocol::DeviceRecord>& records) {
+    std::vector<discovery::ListedDevice> devices;
+    for (const auto& record : records) devices.push_back({record, {"10.51.1.1", record.ipAddress}, {}});
+    return makeInventory(devices, nullptr, Adapters, 0, std::nullopt);
+}
+
+protocol::MacAddress mac(std::uint8_t last) { return testing::deviceRecord(last, {}).mac; }
+
+std::vector<std::string> addressesGiven(const AddressAssignment& assignment) {
+    std::vector<std::string> given;
+    for (const auto& entry : assignment.entries) {
+        given.push_back(config::valueText(*entry.given[config::Setting::Ip]));
+    }
+    return given;
+}
+
+std::vector<std::pair<std::string, PassedOver>> passedOver(const AddressAssignment& assignment) {
+    std::vector<std::pair<std::string, PassedOver>> passed;
+    for (const auto& p : assignment.passed) passed.emplace_back(discovery::addressText(p.address), p.why);
+    return passed;
+}
+
+TEST(AddressAssignment, EachTerminalGetsTheNextAddressNothingClaims) {
+    const auto inventory = inventoryOf({testing::deviceRecord(1, Factory), testing::deviceRecord(2, Factory),
+                                        testing::deviceRecord(3, Factory), testing::deviceRecord(9, {10, 51, 1, 4})});
+    ScriptedProbe probe;
+    probe.answers = {{"10.51.1.6", NeighbourAnswer::Answered}, {"10.51.1.8", NeighbourAnswer::Unknown}};
+    AssignRequest request{{{10, 51, 1, 0}, {10, 51, 1, 255}}, {255, 255, 255, 0}, {10, 51, 1, 3}, {}, {}};
+    request.terminals = terminalsToAssign(inventory, {});
+    request.planned = {{mac(7), {10, 51, 1, 5}}};
+    const auto assignment = assignAddresses(request, inventory, Adapters, probe);
+
+    EXPECT_EQ(addressesGiven(assignment), (std::vector<std::string>{"10.51.1.2", "10.51.1.7", "10.51.1.9"}));
+    EXPECT_EQ(assignment.entries[0].mac, mac(1)) << "in MAC order";
+    EXPECT_EQ(assignment.entries[2].mac, mac(3));
+    using enum PassedOver;
+    EXPECT_EQ(passedOver(assignment), (std::vector<std::pair<std::string, PassedOver>>{
+                                          {"10.51.1.0", SubnetEdge},
+                                          {"10.51.1.1", OwnAddress},
+                                          {"10.51.1.3", Gateway},
+                                          {"10.51.1.4", Terminal},
+                                          {"10.51.1.5", Planned},
+                                          {"10.51.1.6", Answered},
+                                          {"10.51.1.8", ProbeFailed},
+                                      }));
+    EXPECT_EQ(assignment.withoutAddress, 0u);
+    for (const auto& address : {"10.51.1.0", "10.51.1.1", "10.51.1.3", "10.51.1.4", "10.51.1.5"}) {
+        EXPECT_EQ(std::count(probe.asked.begin(), probe.asked.end(), address), 0) << address << " was ruled out first";
+    }
+    EXPECT_LE(probe.asked.size(), 3u + 8u) << "asks only a few more than it needs";
+    const auto& first = assignment.entries[0].given;
+    EXPECT_EQ(config::valueText(*first[config::Setting::Mask]), "255.255.255.0");
+    EXPECT_EQ(config::valueText(*first[config::Setting::Gateway]), "10.51.1.3");
+    EXPECT_FALSE(first[config::Setting::SoftwareIp]) << "the rest stay as the terminal has them";
+}
+
+TEST(AddressAssignment, AnAddressThatCannotBeAskedIsNeverTakenAsFree) {
+    const auto inventory = inventoryOf({testing::deviceRecord(1, Factory), testing::deviceRecord(2, Factory)});
+    ScriptedProbe probe;
+    AssignRequest request{{{10, 60, 0, 1}, {10, 60, 0, 3}}, {255, 255, 255, 0}, {0, 0, 0, 0}, {mac(1)}, {}};
+    const auto offSubnet = assignAddresses(request, inventory, Adapters, probe);
+    EXPECT_TRUE(offSubnet.entries.empty());
+    EXPECT_EQ(offSubnet.withoutAddress, 1u);
+    EXPECT_EQ(offSubnet.passed.size(), 3u);
+    for (const auto& passed : offSubnet.passed) EXPECT_EQ(passed.why, PassedOver::Unprobeable);
+    EXPECT_TRUE(probe.asked.empty());
+
+    request.range = {{10, 51, 1, 250}, {10, 51, 1, 255}};
+    request.terminals = {mac(1), mac(2)};
+    probe.answers = {{"10.51.1.251", NeighbourAnswer::Answered},
+                     {"10.51.1.252", NeighbourAnswer::Answered},
+                     {"10.51.1.253", NeighbourAnswer::Answered},
+                     {"10.51.1.254", NeighbourAnswer::Answered}};
+    const auto ranOut = assignAddresses(request, inventory, Adapters, probe);
+    EXPECT_EQ(addressesGiven(ranOut), (std::vector<std::string>{"10.51.1.250"}));
+    EXPECT_EQ(ranOut.withoutAddress, 1u) << "the range ran out";
+}
+
+TEST(AddressAssignment, WithoutNamesTheSiteFilesUnaddressedTerminalsThenTheSharingOnes) {
+    const auto inventory =
+        inventoryOf({testing::deviceRecord(1, Factory), testing::deviceRecord(2, Factory),
+                     testing::deviceRecord(5, {10, 51, 1, 40}), testing::deviceRecord(6, {10, 51, 1, 41})});
+    BatchEntry planned{2, mac(6), {}, {}};
+    planned.given[config::Setting::Ip] = Ipv4{10, 51, 1, 60};
+    const std::vector<BatchEntry> site = {{1, mac(5), {}, {}}, planned, {3, mac(8), {}, {}}, {4, mac(2), {}, {}}};
+    EXPECT_EQ(terminalsToAssign(inventory, site), (std::vector<protocol::MacAddress>{mac(5), mac(2), mac(1)}))
+        << "the file's order for its own; a silent one and one with a planned address are left out";
+    EXPECT_EQ(plannedAddresses(site), (std::map<protocol::MacAddress, Ipv4>{{mac(6), {10, 51, 1, 60}}}));
+}
+
+protocol::ConfigSettings settingsOf(const protocol::DeviceRecord& record) { return protocol::settingsReported(record); }
+
+TEST(UndoPlan, PutsBackWhatTheOldestChangeFoundWhileTheTerminalReportsWhatTheNewestLeft) {
+    const auto factory = testing::deviceRecord(1, Factory);
+    auto first = factory;
+    first.ipAddress = {10, 51, 1, 15};
+    auto second = first;
+    second.terminalId = 40;
+    auto other = testing::deviceRecord(2, {10, 51, 1, 16});
+    auto otherBefore = other;
+    otherBefore.ipAddress = Factory;
+    auto third = testing::deviceRecord(3, {10, 51, 1, 17});
+
+    const std::vector<JournalledChange> changes = {
+        {"T1", factory.mac, settingsOf(factory), settingsOf(first)},
+        {"T2", other.mac, settingsOf(otherBefore), settingsOf(other)},
+        {"T3", factory.mac, settingsOf(first), settingsOf(second)},
+        {"T4", third.mac, settingsOf(third), settingsOf(third)},
+    };
+    const auto plan = planUndo(changes, inventoryOf({second, other, third}));
+    ASSERT_TRUE(plan.problems.empty());
+    ASSERT_EQ(plan.entries.size(), 2u);
+    EXPECT_EQ(plan.entries[0].mac, other.mac) << "in the order of each terminal's newest change";
+    EXPECT_EQ(plan.entries[1].mac, factory.mac);
+    EXPECT_EQ(plan.entries[1].undoes, (std::vector<std::string>{"T1", "T3"}));
+    const auto sent = settingsForChange(factory.mac, &second, plan.entries[1].given);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(*sent, settingsOf(factory)) << "all six as they were before the first change";
+    EXPECT_EQ(plan.alreadyBefore, (std::vector<protocol::MacAddress>{third.mac}));
+}
+
+TEST(UndoPlan, RefusesWhatNoLongerReportsTheChangeOrHasNothingToPutBack) {
+    const auto before = testing::deviceRecord(1, Factory);
+    auto after = before;
+    after.ipAddress = {10, 51, 1, 15};
+    auto movedSince = after;
+    movedSince.ipAddress = {10, 51, 1, 99};
+    const auto gone = testing::deviceRecord(4, {10, 51, 1, 18});
+    const std::vector<JournalledChange> changes = {
+        {"T1", before.mac, settingsOf(before), settingsOf(after)},
+        {"T2", mac(2), std::nullopt, settingsOf(testing::deviceRecord(2, {10, 51, 1, 16}))},
+        {"T3", gone.mac, settingsOf(before), settingsOf(gone)},
+    };
+    const auto plan = planUndo(changes, inventoryOf({movedSince}));
+    EXPECT_TRUE(plan.entries.empty());
+    ASSERT_EQ(plan.problems.size(), 3u);
+    EXPECT_EQ(plan.problems[0].kind, UndoProblemKind::NotAsLeft);
+    EXPECT_EQ(plan.problems[0].verification.kind, VerificationKind::Differs);
+    EXPECT_EQ(plan.problems[0].verification.setting, config::Setting::Ip);
+    EXPECT_EQ(plan.problems[1].kind, UndoProblemKind::NothingBefore);
+    EXPECT_EQ(plan.problems[1].time, "T2");
+    EXPECT_EQ(plan.problems[2].verification.kind, VerificationKind::NotListed);
+}
+
+} // namespace
+} // namespace ombrix::session
