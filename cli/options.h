@@ -61,10 +61,11 @@ struct SearchOptions {
 using SettingTexts = std::array<std::optional<std::string>, config::SettingCount>;
 
 struct ReportOptions {
-    std::string site;                 // may be empty
-    std::optional<std::string> out;   // the HTML file, or the terminals' CSV file; standard output without
-    std::optional<std::string> since; // changes at or after it (UTC); today's UTC date without
-    bool csv = false;                 // two CSV files in place of the page
+    std::string site;                  // may be empty
+    std::optional<std::string> out;    // the HTML file, or the terminals' CSV file; standard output without
+    std::optional<std::string> since;  // changes at or after it (UTC); today's UTC date without
+    bool csv = false;                  // two CSV files in place of the page
+    std::optional<std::string> expect; // the site file: its doors
     int waitMs = discovery::AnswerWaitMs;
 };
 

@@ -44,7 +44,7 @@ std::optional<MetricsEndpoint> readMetricsEndpoint(std::string_view text) {
 
 WatchMetrics::WatchMetrics(Environment& env, const WatchOptions& options, const BatchFile& site) {
     m_labels.site = options.site;
-    for (const BatchEntry& entry : site.entries) m_labels.doors.emplace(entry.mac, entry.door);
+    m_labels.doors = session::doorsOf(site.entries);
     if (!options.metrics || !env.pages) return;
     const auto endpoint = readMetricsEndpoint(*options.metrics);
     if (!endpoint) return; // checked when the arguments were read

@@ -47,18 +47,32 @@ std::vector<protocol::MacAddress> namedSharing(const std::vector<protocol::MacAd
     return {sharing.begin(), sharing.begin() + static_cast<std::ptrdiff_t>(named)};
 }
 
+// " (Main entrance, ground floor)" after a MAC whose door the site file names.
+std::string doorText(const session::Door* door) {
+    if (!door || (door->name.empty() && door->location.empty())) return {};
+    if (door->location.empty()) return " (" + door->name + ")";
+    return " (" + (door->name.empty() ? door->location : door->name + ", " + door->location) + ")";
+}
+
+void putDoor(json& line, const session::Door* door) {
+    if (!door) return;
+    line["name"] = door->name;
+    line["location"] = door->location;
+}
+
 } // namespace
 
-std::string watchText(const std::string& time, const session::WatchEvent& e) {
+std::string watchText(const std::string& time, const session::WatchEvent& e, const session::DoorBook& doors) {
+    const std::string door = doorText(session::doorOf(doors, e.mac));
     std::string line = time + "  " + kindName(e.kind);
     switch (e.kind) {
     case WatchEventKind::Appeared:
     case WatchEventKind::Gone:
-        line +=
-            "  " + macText(e.mac) + "  " + addressText(e.record.ipAddress) + "  " + utf8FromBytes(e.record.modelName);
+        line += "  " + macText(e.mac) + door + "  " + addressText(e.record.ipAddress) + "  " +
+                utf8FromBytes(e.record.modelName);
         break;
     case WatchEventKind::Changed:
-        line += "  " + macText(e.mac);
+        line += "  " + macText(e.mac) + door;
         for (const auto& name : e.changedSettings) {
             line += "  " + name + " " + valueOf(e.previous, name) + " -> " + valueOf(e.record, name);
         }
@@ -74,17 +88,20 @@ std::string watchText(const std::string& time, const session::WatchEvent& e) {
     return visible(line);
 }
 
-std::string watchJsonLine(const std::string& time, const session::WatchEvent& e) {
+std::string watchJsonLine(const std::string& time, const session::WatchEvent& e, const session::DoorBook& doors) {
     json line = {{"time", time}, {"event", kindName(e.kind)}};
+    const auto* door = session::doorOf(doors, e.mac);
     switch (e.kind) {
     case WatchEventKind::Appeared:
     case WatchEventKind::Gone:
         line["mac"] = macText(e.mac);
+        putDoor(line, door);
         line["ip"] = addressText(e.record.ipAddress);
         line["model"] = utf8FromBytes(e.record.modelName);
         break;
     case WatchEventKind::Changed:
         line["mac"] = macText(e.mac);
+        putDoor(line, door);
         line["changes"] = json::object();
         for (const auto& name : e.changedSettings) {
             line["changes"][name] = {valueOf(e.previous, name), valueOf(e.record, name)};
@@ -104,13 +121,19 @@ std::string watchJsonLine(const std::string& time, const session::WatchEvent& e)
 
 std::string expectationText(const std::string& time, const SiteCheck& check) {
     std::string line = time;
-    line.append("  expected  ").append(macText(check.mac)).append("  ").append(siteMarkText(check));
+    const session::Door* door = check.expected ? &check.expected->door : nullptr;
+    line.append("  expected  ")
+        .append(macText(check.mac))
+        .append(doorText(door))
+        .append("  ")
+        .append(siteMarkText(check));
     return visible(line);
 }
 
 std::string expectationJsonLine(const std::string& time, const SiteCheck& check) {
     json line = {
         {"time", time}, {"event", "expected"}, {"mac", macText(check.mac)}, {"mark", siteMarkName(check.mark)}};
+    if (check.expected && !check.expected->door.empty()) putDoor(line, &check.expected->door);
     if (check.mark == SiteMark::Different) {
         line["settings"] = json::array();
         for (const auto setting : check.differing) line["settings"].push_back(config::settingName(setting));

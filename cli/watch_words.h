@@ -7,8 +7,10 @@
 
 namespace ombrix::cli {
 
-std::string watchText(const std::string& time, const session::WatchEvent& event);
-std::string watchJsonLine(const std::string& time, const session::WatchEvent& event);
+// The site file's door, when it names one, follows the MAC.
+std::string watchText(const std::string& time, const session::WatchEvent& event, const session::DoorBook& doors = {});
+std::string watchJsonLine(const std::string& time, const session::WatchEvent& event,
+                          const session::DoorBook& doors = {});
 
 // A terminal whose mark against the site's expectation changed: "TIME  expected  MAC  missing".
 std::string expectationText(const std::string& time, const SiteCheck& check);

@@ -61,8 +61,11 @@ std::string outcomeText(const session::ChangeOutcome& outcome) {
     return "unknown";
 }
 
-Report inventoryReport(const session::Inventory& inventory, const std::vector<SiteCheck>& checks) {
+Report inventoryReport(const session::Inventory& inventory, const std::vector<SiteCheck>& checks,
+                       const session::DoorBook& doors) {
     Report report = inventoryReport(inventory);
+    std::vector<protocol::MacAddress> macs;
+    for (const auto& terminal : inventory.terminals) macs.push_back(terminal.record().mac);
     report.columns.insert(report.columns.begin() + 1, "expected");
     // The listed terminals' checks come first, in the rows' order.
     for (std::size_t r = 0; r < report.rows.size() && r < checks.size(); ++r) {
@@ -76,7 +79,9 @@ Report inventoryReport(const session::Inventory& inventory, const std::vector<Si
         report.rows.push_back(std::move(cells));
         report.warnings.push_back(
             {"expected (line " + std::to_string(check.expected->line) + " of the file) but did not answer"});
+        macs.push_back(check.mac);
     }
+    addDoorColumns(report, macs, doors);
     return report;
 }
 

@@ -33,6 +33,7 @@ std::string outcomeText(const session::ChangeOutcome& outcome);
 
 // The scan's report with a site's expectation: an "expected" column after the MAC (ok, new,
 // different: ..., missing), and a row for each expected terminal that did not answer.
-Report inventoryReport(const session::Inventory& inventory, const std::vector<SiteCheck>& checks);
+Report inventoryReport(const session::Inventory& inventory, const std::vector<SiteCheck>& checks,
+                       const session::DoorBook& doors = {});
 
 } // namespace ombrix::cli

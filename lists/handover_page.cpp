@@ -38,6 +38,8 @@ tr.warned td:first-child { border-left: 3pt solid #000; }
 ul.warnings { margin: 0; padding-left: 10pt; }
 p.note { margin: 4pt 0; }
 p.none { font-style: italic; }
+table.doors td { font-size: 11pt; padding: 5pt 8pt; border: 1pt solid #000; }
+table.doors td:first-child { font-weight: bold; }
 footer { margin-top: 14pt; font-size: 7pt; color: #444; }
 * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
 )";
@@ -60,6 +62,8 @@ const std::map<std::string, std::string>& headings() {
         {"change", "Before -> after"},
         {"result", "Result"},
         {"sent_from", "Sent from"},
+        {"name", "Door"},
+        {"location", "Location"},
     };
     return words;
 }
@@ -67,7 +71,7 @@ const std::map<std::string, std::string>& headings() {
 // Columns of free text wrap; addresses and numbers stay on one line.
 bool wraps(const std::string& column) {
     return column == "model" || column == "software_ip" || column == "change" || column == "result" ||
-           column == "sent_from";
+           column == "sent_from" || column == "name" || column == "location";
 }
 
 std::string heading(const std::string& column) {
@@ -78,14 +82,14 @@ std::string heading(const std::string& column) {
 // Every text of the page: visible controls, then HTML's references.
 std::string shown(const std::string& text) { return htmlEscaped(visible(text)); }
 
-void writeTable(std::ostream& out, const Report& report, const char* what) {
+void writeTable(std::ostream& out, const Report& report, const char* what, const char* kind = nullptr) {
     if (report.rows.empty()) {
         out << "<p class=\"none\">No " << what << ".</p>\n";
         return;
     }
     bool anyWarnings = false;
     for (const auto& warnings : report.warnings) anyWarnings = anyWarnings || !warnings.empty();
-    out << "<table>\n<thead><tr>";
+    out << (kind ? "<table class=\"" + std::string(kind) + "\">" : std::string("<table>")) << "\n<thead><tr>";
     for (const auto& column : report.columns) out << "<th>" << shown(heading(column)) << "</th>";
     if (anyWarnings) out << "<th>Warnings</th>";
     out << "</tr></thead>\n<tbody>\n";
@@ -147,6 +151,11 @@ void writeHandoverPage(std::ostream& out, const Handover& h) {
     out << "<h2>Terminals found: " << h.terminals.rows.size() << "</h2>\n";
     for (const auto& note : h.searchNotes) out << "<p class=\"note\">" << shown(note) << "</p>\n";
     writeTable(out, h.terminals, "terminal answered");
+
+    if (!h.doors.rows.empty()) {
+        out << "<h2>Doors: " << h.doors.rows.size() << "</h2>\n";
+        writeTable(out, h.doors, "door", "doors");
+    }
 
     out << "<h2>Changes since " << shown(h.changesSince) << ": " << h.changes.rows.size() << "</h2>\n";
     writeTable(out, h.changes, "change was recorded in the journal of this PC");

@@ -18,6 +18,7 @@ struct Handover {
     std::vector<std::string> searchedFrom;
     std::vector<std::string> searchNotes; // lost answers, a repeated search, nothing found
     lists::Report terminals;              // as `scan` reports them, warnings per row
+    lists::Report doors;                  // the site file's door list (lists::doorList); none without
     std::string changesSince;             // the start of the changes listed
     lists::Report changes;                // as `log` reports them
     std::string version;

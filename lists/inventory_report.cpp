@@ -88,4 +88,40 @@ Report inventoryReport(const session::Inventory& inventory) {
     return report;
 }
 
+Report inventoryReport(const session::Inventory& inventory, const session::DoorBook& doors) {
+    Report report = inventoryReport(inventory);
+    std::vector<protocol::MacAddress> macs;
+    for (const auto& terminal : inventory.terminals) macs.push_back(terminal.record().mac);
+    addDoorColumns(report, macs, doors);
+    return report;
+}
+
+void addDoorColumns(Report& report, const std::vector<protocol::MacAddress>& rowMacs, const session::DoorBook& doors) {
+    if (doors.empty()) return;
+    report.columns.insert(report.columns.begin() + 1, {"name", "location"});
+    for (std::size_t r = 0; r < report.rows.size() && r < rowMacs.size(); ++r) {
+        const auto* door = session::doorOf(doors, rowMacs[r]);
+        report.rows[r].insert(report.rows[r].begin() + 1, {textCell(door ? door->name : std::string()),
+                                                           textCell(door ? door->location : std::string())});
+    }
+}
+
+Report doorList(const std::vector<session::BatchEntry>& site, const session::Inventory& inventory) {
+    Report list;
+    list.columns = {"name", "location", "mac", "ip"};
+    for (const auto& entry : site) {
+        if (entry.door.empty()) continue;
+        std::string address = "did not answer";
+        if (const auto* terminal = inventory.find(entry.mac)) {
+            address = discovery::addressText(terminal->record().ipAddress);
+        } else if (const auto& planned = entry.given[config::Setting::Ip]) {
+            address = config::valueText(*planned) + " (planned; did not answer)";
+        }
+        list.rows.push_back({textCell(entry.door.name), textCell(entry.door.location),
+                             textCell(discovery::macText(entry.mac)), textCell(address)});
+        list.warnings.emplace_back();
+    }
+    return list;
+}
+
 } // namespace ombrix::lists

@@ -1,8 +1,11 @@
 #pragma once
 // A search's terminals as a list, the same in every output: one row per terminal, the MAC first
 // (warnings name the row by it), the settings as the settings' table writes them, and the
-// findings in words. The command line's scan and the windows' saved list write it alike.
+// findings in words. The command line's scan and the windows' saved list write it alike. A site
+// file's doors may stand beside the MAC, and make a door list of their own.
 #include "lists/formats.h"
+#include "session/batch_plan.h"
+#include "session/door.h"
 #include "session/inventory.h"
 
 #include <string>
@@ -19,5 +22,15 @@ std::vector<std::string> findingsText(const session::Terminal& terminal);
 std::string answersText(const std::vector<discovery::AnswerSource>& answers);
 
 Report inventoryReport(const session::Inventory& inventory);
+// With the site's doors: name and location after the MAC (see addDoorColumns).
+Report inventoryReport(const session::Inventory& inventory, const session::DoorBook& doors);
+
+// The name and location of each row's door as two columns after the MAC, `rowMacs` being the
+// rows' MACs in order; empty cells for a MAC without a door, and no columns when there is none.
+void addDoorColumns(Report& report, const std::vector<protocol::MacAddress>& rowMacs, const session::DoorBook& doors);
+
+// The site's doors for labels, in the site file's order: name, location, MAC, and the address the
+// terminal answered with (or the file's planned one, marked, when it did not answer).
+Report doorList(const std::vector<session::BatchEntry>& site, const session::Inventory& inventory);
 
 } // namespace ombrix::lists

@@ -13,8 +13,8 @@
 namespace ombrix::lists {
 
 struct MetricsLabels {
-    std::string site;                                    // --site; left out when empty
-    std::map<protocol::MacAddress, session::Door> doors; // from the site file; name and location
+    std::string site;        // --site; left out when empty
+    session::DoorBook doors; // from the site file; name and location
 };
 
 std::string metricsText(const session::WatchStatus& status, const MetricsLabels& labels);

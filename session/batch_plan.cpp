@@ -88,6 +88,14 @@ std::variant<PlannedChange, PlanProblem> planChange(const BatchEntry& entry, con
 
 } // namespace
 
+DoorBook doorsOf(const std::vector<BatchEntry>& entries) {
+    DoorBook doors;
+    for (const auto& entry : entries) {
+        if (!entry.door.empty()) doors[entry.mac] = entry.door;
+    }
+    return doors;
+}
+
 bool PlannedChange::changesNothing() const { return current && protocol::settingsReported(*current) == settings; }
 
 BatchPlan planBatch(const std::vector<BatchEntry>& entries, const Inventory& inventory, const PlanRules& rules) {

@@ -69,6 +69,9 @@ struct BatchPlan {
     std::vector<PlanProblem> problems;    // empty when the plan may be sent
 };
 
+// The doors the entries name (those with a name, location or note).
+DoorBook doorsOf(const std::vector<BatchEntry>& entries);
+
 // Every entry checked against the search: a MAC that answered with conflicting settings, a silent
 // terminal without all six settings, a value the request must not carry, software settings a
 // short request would drop, advice when strict, and a new IP address that another terminal would

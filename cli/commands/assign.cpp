@@ -188,8 +188,7 @@ private:
         run.progress().show("asking the segment which addresses of the range are free");
         const auto assignment = session::assignAddresses(request, inventory, adapters, *env.neighbours);
         run.progress().clear();
-        std::map<protocol::MacAddress, session::Door> doors;
-        for (const auto& entry : site.entries) doors[entry.mac] = entry.door;
+        const session::DoorBook doors = session::doorsOf(site.entries);
         tellPlan(env, request, assignment, inventory, doors);
         if (assignment.withoutAddress > 0) {
             env.err << "ombrix: the range has no free address for " << assignment.withoutAddress << " of the "
@@ -218,7 +217,7 @@ private:
     // The plan on standard error, for the person at the screen: who gets which address, and why
     // the addresses left out were.
     void tellPlan(Environment& env, const session::AssignRequest& request, const session::AddressAssignment& assignment,
-                  const session::Inventory& inventory, const std::map<protocol::MacAddress, session::Door>& doors) {
+                  const session::Inventory& inventory, const session::DoorBook& doors) {
         env.err << "plan: mask " << discovery::addressText(request.mask) << ", gateway "
                 << discovery::addressText(request.gateway) << '\n';
         for (const auto& entry : assignment.entries) {
@@ -231,23 +230,19 @@ private:
         for (const auto& passed : assignment.passed) env.err << "  passed over " << passedText(passed) << '\n';
     }
 
-    static std::string doorText(const std::map<protocol::MacAddress, session::Door>& doors,
-                                const protocol::MacAddress& mac) {
-        const auto found = doors.find(mac);
-        if (found == doors.end() || found->second.name.empty()) return {};
-        return "  (" + visible(found->second.name) + ")";
+    static std::string doorText(const session::DoorBook& doors, const protocol::MacAddress& mac) {
+        const auto* door = session::doorOf(doors, mac);
+        return door && !door->name.empty() ? "  (" + visible(door->name) + ")" : "";
     }
 
-    int report(Environment& env, const std::vector<SentChange>& rows,
-               const std::map<protocol::MacAddress, session::Door>& doors) {
+    int report(Environment& env, const std::vector<SentChange>& rows, const session::DoorBook& doors) {
         Report report;
         report.columns = {"mac", "name", "was", "ip", "result", "sent_from"};
         for (const auto& row : rows) {
             const auto& change = *row.change;
-            const auto found = doors.find(change.settings.mac);
+            const auto* door = session::doorOf(doors, change.settings.mac);
             report.rows.push_back(
-                {textCell(discovery::macText(change.settings.mac)),
-                 textCell(found == doors.end() ? std::string() : found->second.name),
+                {textCell(discovery::macText(change.settings.mac)), textCell(door ? door->name : std::string()),
                  textCell(change.current ? discovery::addressText(change.current->ipAddress) : std::string()),
                  textCell(discovery::addressText(change.settings.ipAddress)), textCell(row.result),
                  textCell(joinedAddresses(row.outcome.sent.sentFrom))});

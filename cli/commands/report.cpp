@@ -3,6 +3,7 @@
 #include "cli/commands/commands.h"
 #include "cli/journal_log.h"
 #include "cli/option_checks.h"
+#include "cli/site_file.h"
 #include "cli/version.h"
 #include "cli/words.h"
 #include "journal/file_journal.h"
@@ -63,6 +64,11 @@ public:
             .add_option("--since", m_options.since,
                         "List the changes at or after this UTC date or time (default: today's UTC date).")
             ->type_name("WHEN");
+        command
+            .add_option("--expect", m_options.expect,
+                        "The site's CSV file: its name and location columns stand beside the terminals, and the page "
+                        "lists its doors for labels.")
+            ->type_name("FILE");
         addChoice(command, "--format", m_options.csv, {{"html", false}, {"csv", true}}, "html or csv (default html).");
         addWait(command, m_options.waitMs);
     }
@@ -83,6 +89,9 @@ public:
             }
         }
 
+        BatchFile site;
+        if (options.expect && !readSiteFile(env, *options.expect, site)) return ExitUsage;
+        const session::DoorBook doors = session::doorsOf(site.entries);
         CommandRun run(env, options.waitMs);
         SearchOptions search;
         search.waitMs = options.waitMs;
@@ -96,7 +105,7 @@ public:
         const Report changeReport = journalReport(reading.lines, {since, std::nullopt});
 
         if (options.csv) {
-            writeReport(main->stream(), inventoryReport(*inventory), Format::Csv);
+            writeReport(main->stream(), inventoryReport(*inventory, doors), Format::Csv);
             writeReport(changes->stream(), changeReport, Format::Csv);
             std::string why;
             if (!commitBoth(*main, *changes, why)) {
@@ -110,7 +119,8 @@ public:
             handover.computer = platform::computerName();
             handover.searchedFrom = run.searchedFrom();
             handover.searchNotes = searchNotes(*inventory);
-            handover.terminals = inventoryReport(*inventory);
+            handover.terminals = inventoryReport(*inventory, doors);
+            handover.doors = doorList(site.entries, *inventory);
             handover.changesSince = since;
             handover.changes = changeReport;
             handover.version = Version;

@@ -46,7 +46,9 @@ public:
         const auto inventory = run.search(m_search);
         if (!inventory) return ExitFailure;
         const auto checks = checkSite(expected.entries, *inventory);
-        writeReport(env.out, m_search.expect ? inventoryReport(*inventory, checks) : inventoryReport(*inventory),
+        writeReport(env.out,
+                    m_search.expect ? inventoryReport(*inventory, checks, session::doorsOf(expected.entries))
+                                    : inventoryReport(*inventory),
                     m_format);
         if (inventory->terminals.empty()) {
             run.tellNothingAnswered("no terminal answered");

@@ -73,6 +73,7 @@ public:
     int run(Environment& env) override {
         BatchFile expected;
         if (m_options.expect && !readSiteFile(env, *m_options.expect, expected)) return ExitUsage;
+        m_doors = session::doorsOf(expected.entries);
         stopAsked = 0;
         const auto previousInt = std::signal(SIGINT, askStop);
         const auto previousTerm = std::signal(SIGTERM, askStop);
@@ -121,7 +122,8 @@ private:
         tally.searched(!run.searchedFrom().empty(), events);
         metrics.searched(*inventory, events, tookMs);
         for (const auto& event : events) {
-            env.out << (m_options.jsonLines ? watchJsonLine(time, event) : watchText(time, event)) << '\n'
+            env.out << (m_options.jsonLines ? watchJsonLine(time, event, m_doors) : watchText(time, event, m_doors))
+                    << '\n'
                     << std::flush;
         }
         if (!m_options.expect) return;
@@ -132,6 +134,7 @@ private:
     }
 
     WatchOptions m_options;
+    session::DoorBook m_doors; // the site file's, shown beside the MAC
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace ombrix::testing {
@@ -124,6 +125,39 @@ TEST_F(CommissioningTest, UndoRefusesATerminalThatNoLongerReportsWhatTheChangeLe
     EXPECT_NE(refused.err.find("02 00 00 00 01 03: no longer as the change of "), std::string::npos) << refused.err;
     EXPECT_NE(refused.err.find("(ip is 10.51.1.51, left 10.51.1.50)"), std::string::npos) << refused.err;
     EXPECT_EQ(configsReceived(), before) << "nothing was sent";
+}
+
+TEST_F(CommissioningTest, TheSiteFilesDoorsStandBesideTheirTerminalsAndMakeTheReportsDoorList) {
+    const std::string site = writeFile("doors.csv", "mac,name,location,note\n"
+                                                    "02:00:00:00:01:01,Main entrance,Ground floor,\"key, then card\"\n"
+                                                    "02:00:00:00:01:02,<b>Store</b>,Basement,\n"
+                                                    "02:00:00:00:01:77,Roof hatch,Roof,\n");
+    const Outcome scan = run({"scan", "--expect", site, "--format", "json"});
+    const auto rows = nlohmann::json::parse(scan.out);
+    std::map<std::string, nlohmann::json> byMac;
+    for (const auto& row : rows) byMac[row["mac"]] = row;
+    EXPECT_EQ(byMac["02 00 00 00 01 01"]["name"], "Main entrance");
+    EXPECT_EQ(byMac["02 00 00 00 01 01"]["location"], "Ground floor");
+    EXPECT_EQ(byMac["02 00 00 00 01 03"]["name"], "");
+    EXPECT_EQ(byMac["02 00 00 00 01 77"]["name"], "Roof hatch") << "a missing door keeps its name";
+
+    const Outcome watch = run({"watch", "--count", "1", "--expect", site});
+    EXPECT_NE(watch.out.find("appeared  02 00 00 00 01 01 (Main entrance, Ground floor)  192.168.1.100"),
+              std::string::npos)
+        << watch.out;
+    EXPECT_NE(watch.out.find("expected  02 00 00 00 01 77 (Roof hatch, Roof)  missing"), std::string::npos)
+        << watch.out;
+
+    const Outcome report = run({"report", "--expect", site, "--site", "Depot"});
+    EXPECT_NE(report.out.find("<h2>Doors: 3</h2>"), std::string::npos);
+    EXPECT_NE(report.out.find("<td class=\"text\">Main entrance</td><td class=\"text\">Ground floor</td><td>02 00 00 "
+                              "00 01 01</td><td>192.168.1.100</td>"),
+              std::string::npos)
+        << report.out;
+    EXPECT_NE(report.out.find("&lt;b&gt;Store&lt;/b&gt;"), std::string::npos) << "the file's text is escaped";
+    EXPECT_EQ(report.out.find("<b>Store"), std::string::npos);
+    EXPECT_NE(report.out.find("<td>did not answer</td>"), std::string::npos);
+    EXPECT_EQ(configsReceived(), 0u) << "doors are never sent";
 }
 
 } // namespace
