@@ -88,21 +88,25 @@ Report inventoryReport(const session::Inventory& inventory) {
     return report;
 }
 
-Report inventoryReport(const session::Inventory& inventory, const session::DoorBook& doors) {
+Report inventoryReport(const session::Inventory& inventory, const session::DoorBook& doors, DoorColumns columns) {
     Report report = inventoryReport(inventory);
     std::vector<protocol::MacAddress> macs;
     for (const auto& terminal : inventory.terminals) macs.push_back(terminal.record().mac);
-    addDoorColumns(report, macs, doors);
+    addDoorColumns(report, macs, doors, columns);
     return report;
 }
 
-void addDoorColumns(Report& report, const std::vector<protocol::MacAddress>& rowMacs, const session::DoorBook& doors) {
+void addDoorColumns(Report& report, const std::vector<protocol::MacAddress>& rowMacs, const session::DoorBook& doors,
+                    DoorColumns columns) {
     if (doors.empty()) return;
-    report.columns.insert(report.columns.begin() + 1, {"name", "location"});
+    const bool locations = columns == DoorColumns::NameAndLocation;
+    report.columns.insert(report.columns.begin() + 1, "name");
+    if (locations) report.columns.insert(report.columns.begin() + 2, "location");
     for (std::size_t r = 0; r < report.rows.size() && r < rowMacs.size(); ++r) {
         const auto* door = session::doorOf(doors, rowMacs[r]);
-        report.rows[r].insert(report.rows[r].begin() + 1, {textCell(door ? door->name : std::string()),
-                                                           textCell(door ? door->location : std::string())});
+        auto& row = report.rows[r];
+        row.insert(row.begin() + 1, textCell(door ? door->name : std::string()));
+        if (locations) row.insert(row.begin() + 2, textCell(door ? door->location : std::string()));
     }
 }
 

@@ -119,7 +119,8 @@ public:
             handover.computer = platform::computerName();
             handover.searchedFrom = run.searchedFrom();
             handover.searchNotes = searchNotes(*inventory);
-            handover.terminals = inventoryReport(*inventory, doors);
+            // The page is printed in landscape: the door list below has the locations.
+            handover.terminals = inventoryReport(*inventory, doors, DoorColumns::Name);
             handover.doors = doorList(site.entries, *inventory);
             handover.changesSince = since;
             handover.changes = changeReport;
