@@ -3,6 +3,7 @@
 #include "cli/change_steps.h"
 #include "cli/words.h"
 #include "discovery/cell_text.h"
+#include "lists/report_writer.h"
 #include "lists/shown_text.h"
 
 namespace ombrix::cli {
@@ -61,11 +62,21 @@ std::vector<SentChange> sendPlan(CommandRun& run, const session::BatchPlan& plan
     return rows;
 }
 
-bool allDone(const std::vector<SentChange>& sent) {
+int writeSentReport(Environment& env, const std::vector<SentChange>& sent, lists::Format format,
+                    std::vector<std::string> columns,
+                    const std::function<std::vector<lists::Cell>(const SentChange&)>& cellsOf) {
+    lists::Report report;
+    report.columns = std::move(columns);
+    bool allDone = true;
     for (const auto& row : sent) {
-        if (!row.done || !row.change->damaged.empty()) return false;
+        report.rows.push_back(cellsOf(row));
+        std::vector<std::string> kept;
+        for (const auto& damaged : row.change->damaged) kept.push_back(damagedText(damaged));
+        allDone = allDone && row.done && kept.empty();
+        report.warnings.push_back(std::move(kept));
     }
-    return true;
+    lists::writeReport(env.out, report, format);
+    return allDone ? ExitSuccess : ExitFailure;
 }
 
 } // namespace ombrix::cli

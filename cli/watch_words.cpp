@@ -133,7 +133,7 @@ std::string expectationText(const std::string& time, const SiteCheck& check) {
 std::string expectationJsonLine(const std::string& time, const SiteCheck& check) {
     json line = {
         {"time", time}, {"event", "expected"}, {"mac", macText(check.mac)}, {"mark", siteMarkName(check.mark)}};
-    if (check.expected && !check.expected->door.empty()) putDoor(line, &check.expected->door);
+    if (check.expected && !check.expected->door.namesNothing()) putDoor(line, &check.expected->door);
     if (check.mark == SiteMark::Different) {
         line["settings"] = json::array();
         for (const auto setting : check.differing) line["settings"].push_back(config::settingName(setting));

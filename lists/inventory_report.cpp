@@ -114,7 +114,7 @@ Report doorList(const std::vector<session::BatchEntry>& site, const session::Inv
     Report list;
     list.columns = {"name", "location", "mac", "ip"};
     for (const auto& entry : site) {
-        if (entry.door.empty()) continue;
+        if (entry.door.namesNothing()) continue;
         std::string address = "did not answer";
         if (const auto* terminal = inventory.find(entry.mac)) {
             address = discovery::addressText(terminal->record().ipAddress);

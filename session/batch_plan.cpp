@@ -91,7 +91,7 @@ std::variant<PlannedChange, PlanProblem> planChange(const BatchEntry& entry, con
 DoorBook doorsOf(const std::vector<BatchEntry>& entries) {
     DoorBook doors;
     for (const auto& entry : entries) {
-        if (!entry.door.empty()) doors[entry.mac] = entry.door;
+        if (!entry.door.namesNothing()) doors[entry.mac] = entry.door;
     }
     return doors;
 }

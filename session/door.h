@@ -12,7 +12,7 @@ struct Door {
     std::string name;
     std::string location;
     std::string note;
-    bool empty() const { return name.empty() && location.empty() && note.empty(); }
+    bool namesNothing() const { return name.empty() && location.empty() && note.empty(); }
 };
 
 // The site's doors by MAC; a MAC without a door is not in it.

@@ -20,18 +20,11 @@ constexpr const char* Front = "ombrix apply";
 int reportApply(Environment& env, std::vector<SentChange> rows, Format format) {
     std::sort(rows.begin(), rows.end(),
               [](const SentChange& a, const SentChange& b) { return a.change->line < b.change->line; });
-    Report report;
-    report.columns = {"line", "mac", "ip", "result", "sent_from"};
-    for (const auto& row : rows) {
-        report.rows.push_back({numberCell(row.change->line), textCell(discovery::macText(row.change->settings.mac)),
-                               textCell(discovery::addressText(row.change->settings.ipAddress)), textCell(row.result),
-                               textCell(joinedAddresses(row.outcome.sent.sentFrom))});
-        std::vector<std::string> refused;
-        for (const auto& damaged : row.change->damaged) refused.push_back(damagedText(damaged));
-        report.warnings.push_back(std::move(refused));
-    }
-    writeReport(env.out, report, format);
-    return allDone(rows) ? ExitSuccess : ExitFailure;
+    return writeSentReport(env, rows, format, {"line", "mac", "ip", "result", "sent_from"}, [](const SentChange& row) {
+        return std::vector<Cell>{numberCell(row.change->line), textCell(discovery::macText(row.change->settings.mac)),
+                                 textCell(discovery::addressText(row.change->settings.ipAddress)), textCell(row.result),
+                                 textCell(joinedAddresses(row.outcome.sent.sentFrom))};
+    });
 }
 
 class Apply final : public Command {

@@ -236,20 +236,18 @@ private:
     }
 
     int report(Environment& env, const std::vector<SentChange>& rows, const session::DoorBook& doors) {
-        Report report;
-        report.columns = {"mac", "name", "was", "ip", "result", "sent_from"};
-        for (const auto& row : rows) {
+        const std::vector<std::string> columns = {"mac", "name", "was", "ip", "result", "sent_from"};
+        return writeSentReport(env, rows, m_format, columns, [&doors](const SentChange& row) {
             const auto& change = *row.change;
             const auto* door = session::doorOf(doors, change.settings.mac);
-            report.rows.push_back(
-                {textCell(discovery::macText(change.settings.mac)), textCell(door ? door->name : std::string()),
-                 textCell(change.current ? discovery::addressText(change.current->ipAddress) : std::string()),
-                 textCell(discovery::addressText(change.settings.ipAddress)), textCell(row.result),
-                 textCell(joinedAddresses(row.outcome.sent.sentFrom))});
-            report.warnings.emplace_back();
-        }
-        writeReport(env.out, report, m_format);
-        return allDone(rows) ? ExitSuccess : ExitFailure;
+            return std::vector<Cell>{
+                textCell(discovery::macText(change.settings.mac)),
+                textCell(door ? door->name : std::string()),
+                textCell(change.current ? discovery::addressText(change.current->ipAddress) : std::string()),
+                textCell(discovery::addressText(change.settings.ipAddress)),
+                textCell(row.result),
+                textCell(joinedAddresses(row.outcome.sent.sentFrom))};
+        });
     }
 
     std::string m_range;

@@ -120,17 +120,13 @@ private:
             return ExitFailure;
         }
         const auto rows = sendPlan(run, plan, m_options, Front);
-        Report report;
-        report.columns = {"mac", "undoes", "ip", "result", "sent_from"};
-        for (const auto& row : rows) {
-            report.rows.push_back({textCell(discovery::macText(row.change->settings.mac)),
-                                   textCell(joinedAddresses(row.change->undoes)),
-                                   textCell(discovery::addressText(row.change->settings.ipAddress)),
-                                   textCell(row.result), textCell(joinedAddresses(row.outcome.sent.sentFrom))});
-            report.warnings.emplace_back();
-        }
-        writeReport(env.out, report, m_format);
-        return allDone(rows) ? ExitSuccess : ExitFailure;
+        const std::vector<std::string> columns = {"mac", "undoes", "ip", "result", "sent_from"};
+        return writeSentReport(env, rows, m_format, columns, [](const SentChange& row) {
+            return std::vector<Cell>{textCell(discovery::macText(row.change->settings.mac)),
+                                     textCell(joinedAddresses(row.change->undoes)),
+                                     textCell(discovery::addressText(row.change->settings.ipAddress)),
+                                     textCell(row.result), textCell(joinedAddresses(row.outcome.sent.sentFrom))};
+        });
     }
 
     std::optional<std::string> m_mac;
