@@ -119,6 +119,12 @@ AddressAssignment assignAddresses(const AssignRequest& request, const Inventory&
             }
             assignment.passed.push_back(std::move(*passed));
         }
+        // A system that could tell of none of them cannot ask its segments at all: the rest of the
+        // range would only be passed over the same way.
+        const bool noneTold = std::all_of(answers.begin(), answers.end(), [](const platform::NeighbourResult& r) {
+            return r.answer == platform::NeighbourAnswer::Unknown;
+        });
+        if (!answers.empty() && noneTold) break;
     }
     assignment.withoutAddress = request.terminals.size() - next;
     return assignment;

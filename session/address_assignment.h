@@ -59,7 +59,8 @@ struct AddressAssignment {
 };
 
 // The terminals' addresses, in their order; asks the probe only for the addresses that nothing
-// else rules out, a few more than still needed at a time.
+// else rules out, a few more than still needed at a time, and stops when it could tell of none of
+// a batch.
 AddressAssignment assignAddresses(const AssignRequest& request, const Inventory& inventory,
                                   const std::vector<platform::Adapter>& adapters, platform::NeighbourProbe& probe);
 

@@ -76,6 +76,12 @@ std::optional<Ipv4> localMaskFor(const Ipv4& at, const std::vector<platform::Ada
     return std::nullopt;
 }
 
+// The next address, passed over for the same reason.
+bool continuesRun(const session::PassedAddress& before, const session::PassedAddress& next) {
+    return number(next.address) == number(before.address) + 1 && next.why == before.why && next.mac == before.mac &&
+           next.detail == before.detail;
+}
+
 std::string passedText(const session::PassedAddress& passed) {
     const std::string at = discovery::addressText(passed.address) + ": ";
     switch (passed.why) {
@@ -227,7 +233,13 @@ private:
                     << (terminal ? discovery::addressText(terminal->record().ipAddress) : std::string("(silent)"))
                     << " -> " << config::valueText(ip) << doorText(doors, entry.mac) << '\n';
         }
-        for (const auto& passed : assignment.passed) env.err << "  passed over " << passedText(passed) << '\n';
+        // A run of addresses passed over for one reason is said once: "10.51.1.15 to 10.51.1.40: ...".
+        const auto& passed = assignment.passed;
+        for (std::size_t first = 0, last = 1; first < passed.size(); first = last++) {
+            while (last < passed.size() && continuesRun(passed[last - 1], passed[last])) ++last;
+            const std::string from = last - first > 1 ? discovery::addressText(passed[first].address) + " to " : "";
+            env.err << "  passed over " << from << passedText(passed[last - 1]) << '\n';
+        }
     }
 
     static std::string doorText(const session::DoorBook& doors, const protocol::MacAddress& mac) {

@@ -112,6 +112,23 @@ TEST(AddressAssignment, AnAddressThatCannotBeAskedIsNeverTakenAsFree) {
     const auto ranOut = assignAddresses(request, inventory, Adapters, probe);
     EXPECT_EQ(addressesGiven(ranOut), (std::vector<std::string>{"10.51.1.250"}));
     EXPECT_EQ(ranOut.withoutAddress, 1u) << "the range ran out";
+    // A system that cannot ask at all (Wine has no SendARP): one batch is asked, nothing is free.
+    class NoAsking final : public platform::NeighbourProbe {
+    public:
+        std::size_t asked = 0;
+        std::vector<platform::NeighbourResult> probe(const std::vector<std::string>& addresses) override {
+            asked += addresses.size();
+            std::vector<platform::NeighbourResult> results;
+            for (const auto& address : addresses)
+                results.push_back({address, NeighbourAnswer::Unknown, "not supported"});
+            return results;
+        }
+    } cannotAsk;
+    request.range = {{10, 51, 1, 2}, {10, 51, 1, 254}};
+    const auto unasked = assignAddresses(request, inventory, Adapters, cannotAsk);
+    EXPECT_TRUE(unasked.entries.empty());
+    EXPECT_EQ(unasked.withoutAddress, 2u);
+    EXPECT_EQ(cannotAsk.asked, 2u + 8u) << "stops after the first batch it could tell nothing of";
 }
 
 TEST(AddressAssignment, WithoutNamesTheSiteFilesUnaddressedTerminalsThenTheSharingOnes) {

@@ -37,4 +37,19 @@ out=$(ombrix open 000EC600000A --print) || fail "open exited $?"
 
 ombrix set 00:0E:C6 --ip 10.51.1.78 >/dev/null 2>&1
 [ $? -eq 2 ] || fail "a malformed MAC did not exit with 2"
-echo "ombrix.exe under Wine: scan, set with verification, open and usage error as expected"
+
+# Wine has no SendARP: assign must take no address as free and send nothing.
+before=$(ombrix log --format csv | wc -l)
+out=$(ombrix assign 10.51.1.30-10.51.1.40 --gateway 10.51.1.254 --mac 00:0E:C6:00:00:0A 2>&1)
+status=$?
+if grep -q "SendARP failed" <<<"$out"; then
+  [ $status -eq 1 ] || fail "assign without a probe exited $status: $out"
+  # One batch is asked (the terminal and a few more), then the system is known unable to tell.
+  grep -q "passed over 10.51.1.30 to 10.51.1.38: could not be asked" <<<"$out" || fail "assign said: $out"
+  grep -q "nothing was sent" <<<"$out" || fail "assign did not say that nothing was sent: $out"
+  after=$(ombrix log --format csv | wc -l)
+  [ "$before" = "$after" ] || fail "assign journalled a change it must not have sent"
+else
+  [ $status -eq 0 ] || fail "assign exited $status: $out"
+fi
+echo "ombrix.exe under Wine: scan, set with verification, open, usage error and assign as expected"
