@@ -3,6 +3,7 @@
 #include "cli/words.h"
 #include "discovery/cell_text.h"
 #include "lists/shown_text.h"
+#include "lists/site_doors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -40,19 +41,6 @@ private:
 
 // Where a problem is: a file's line; nothing for a change given on the command line (line 0).
 std::string at(int line) { return line > 0 ? "line " + std::to_string(line) + ": " : std::string(); }
-
-std::string headerName(const std::string& field) {
-    const auto first = field.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const auto last = field.find_last_not_of(" \t");
-    std::string name = field.substr(first, last - first + 1);
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name;
-}
-
-// Columns that name the door a terminal serves: kept with its MAC and shown beside it, never sent.
-constexpr std::pair<std::string_view, std::string session::Door::*> DoorColumns[] = {
-    {"name", &session::Door::name}, {"location", &session::Door::location}, {"note", &session::Door::note}};
 
 std::string allowedColumns() {
     std::string names = "the columns are mac";

@@ -3,6 +3,7 @@
 #include "config/setting_table.h"
 #include "discovery/cell_text.h"
 #include "lists/shown_text.h"
+#include "lists/site_doors.h"
 
 namespace ombrix::lists {
 namespace {
@@ -88,25 +89,27 @@ Report inventoryReport(const session::Inventory& inventory) {
     return report;
 }
 
-Report inventoryReport(const session::Inventory& inventory, const session::DoorBook& doors, DoorColumns columns) {
+Report inventoryReport(const session::Inventory& inventory, const session::DoorBook& doors, DoorShown shown) {
     Report report = inventoryReport(inventory);
     std::vector<protocol::MacAddress> macs;
     for (const auto& terminal : inventory.terminals) macs.push_back(terminal.record().mac);
-    addDoorColumns(report, macs, doors, columns);
+    addDoorColumns(report, macs, doors, shown);
     return report;
 }
 
 void addDoorColumns(Report& report, const std::vector<protocol::MacAddress>& rowMacs, const session::DoorBook& doors,
-                    DoorColumns columns) {
+                    DoorShown shown) {
     if (doors.empty()) return;
-    const bool locations = columns == DoorColumns::NameAndLocation;
-    report.columns.insert(report.columns.begin() + 1, "name");
-    if (locations) report.columns.insert(report.columns.begin() + 2, "location");
+    const std::size_t count = shown == DoorShown::All ? std::size(DoorColumns) : 1;
+    for (std::size_t c = 0; c < count; ++c) {
+        report.columns.insert(report.columns.begin() + 1 + c, std::string(DoorColumns[c].first));
+    }
     for (std::size_t r = 0; r < report.rows.size() && r < rowMacs.size(); ++r) {
         const auto* door = session::doorOf(doors, rowMacs[r]);
-        auto& row = report.rows[r];
-        row.insert(row.begin() + 1, textCell(door ? door->name : std::string()));
-        if (locations) row.insert(row.begin() + 2, textCell(door ? door->location : std::string()));
+        for (std::size_t c = 0; c < count; ++c) {
+            report.rows[r].insert(report.rows[r].begin() + 1 + c,
+                                  textCell(door ? door->*DoorColumns[c].second : std::string()));
+        }
     }
 }
 

@@ -22,16 +22,16 @@ std::vector<std::string> findingsText(const session::Terminal& terminal);
 std::string answersText(const std::vector<discovery::AnswerSource>& answers);
 
 Report inventoryReport(const session::Inventory& inventory);
-enum class DoorColumns { NameAndLocation, Name };
+enum class DoorShown { All, Name }; // name, location and note; or the name alone
 
 // With the site's doors after the MAC (see addDoorColumns).
 Report inventoryReport(const session::Inventory& inventory, const session::DoorBook& doors,
-                       DoorColumns columns = DoorColumns::NameAndLocation);
+                       DoorShown shown = DoorShown::All);
 
-// The name (and location) of each row's door as columns after the MAC, `rowMacs` being the rows'
+// The name (location and note) of each row's door as columns after the MAC, `rowMacs` being the rows'
 // MACs in order; empty cells for a MAC without a door, and no columns when there is none.
 void addDoorColumns(Report& report, const std::vector<protocol::MacAddress>& rowMacs, const session::DoorBook& doors,
-                    DoorColumns columns = DoorColumns::NameAndLocation);
+                    DoorShown shown = DoorShown::All);
 
 // The site's doors for labels, in the site file's order: name, location, MAC, and the address the
 // terminal answered with (or the file's planned one, marked, when it did not answer).

@@ -1,9 +1,13 @@
 #include "presenter/list_export.h"
 
+#include "lists/csv_file.h"
 #include "lists/formats.h"
 #include "lists/inventory_report.h"
 #include "lists/replaced_file.h"
 #include "lists/shown_text.h"
+#include "lists/site_doors.h"
+
+#include <fstream>
 
 #include <stdexcept>
 
@@ -21,6 +25,17 @@ std::string cellsOf(const discovery::DeviceTable& table, int row) {
     return line;
 }
 
+// What a save would replace, when it is a regular file of a size a site file has: its doors are
+// kept in the new list.
+std::string replacedText(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return {};
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > lists::MaxCsvBytes) return {};
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 } // namespace
 
 std::optional<std::string> rowText(const discovery::DeviceTable& table, int row) {
@@ -35,8 +50,9 @@ std::string listText(const discovery::DeviceTable& table) {
 }
 
 void saveListCsv(const std::filesystem::path& path, const session::Inventory& terminals) {
+    const auto doors = lists::doorsInSiteFile(replacedText(path));
     lists::ReplacedFile file(path);
-    lists::writeCsv(file.stream(), lists::inventoryReport(terminals));
+    lists::writeCsv(file.stream(), lists::inventoryReport(terminals, doors));
     std::string why;
     if (!file.commit(why)) throw std::runtime_error("The list could not be saved as " + lists::pathText(path));
 }

@@ -20,7 +20,8 @@ std::optional<std::string> rowText(const discovery::DeviceTable& table, int row)
 std::string listText(const discovery::DeviceTable& table);
 
 // Writes the list beside the path and renames it into place once whole, so a failed save never
-// leaves half a file under the chosen name. Throws std::runtime_error saying what failed.
+// leaves half a file under the chosen name. A site file it replaces keeps its doors: their name,
+// location and note stand beside the terminals. Throws std::runtime_error saying what failed.
 void saveListCsv(const std::filesystem::path& path, const session::Inventory& terminals);
 
 } // namespace ombrix::presenter

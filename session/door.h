@@ -13,6 +13,7 @@ struct Door {
     std::string location;
     std::string note;
     bool namesNothing() const { return name.empty() && location.empty() && note.empty(); }
+    friend bool operator==(const Door&, const Door&) = default;
 };
 
 // The site's doors by MAC; a MAC without a door is not in it.

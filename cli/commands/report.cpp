@@ -120,7 +120,7 @@ public:
             handover.searchedFrom = run.searchedFrom();
             handover.searchNotes = searchNotes(*inventory);
             // The page is printed in landscape: the door list below has the locations.
-            handover.terminals = inventoryReport(*inventory, doors, DoorColumns::Name);
+            handover.terminals = inventoryReport(*inventory, doors, DoorShown::Name);
             handover.doors = doorList(site.entries, *inventory);
             handover.changesSince = since;
             handover.changes = changeReport;

@@ -9,6 +9,7 @@
 #include "lists/replaced_file.h"
 #include "lists/report_writer.h"
 #include "lists/shown_text.h"
+#include "lists/site_doors.h"
 #include "presenter/list_export.h"
 #include "testkit/answers.h"
 
@@ -143,6 +144,35 @@ TEST(SavedList, LineEndsAreTheSystemsAsTheManualSays) {
     EXPECT_NE(bytes.find("warnings\n"), std::string::npos);
     EXPECT_EQ(bytes.find('\r'), std::string::npos);
 #endif
+}
+
+TEST(SavedList, ASiteFileItReplacesKeepsItsDoorsAndTheDoorsReadBack) {
+    const auto path = std::filesystem::temp_directory_path() / "ombrix-site-doors.csv";
+    std::ofstream(path, std::ios::binary) << "MAC ; Name;location;note;ip\r\n"
+                                          << "00:0E:C6:00:00:0A;Main entrance;Ground floor;'=card, then PIN;\r\n"
+                                          << "00:0E:C6:00:00:0F;Roof;Level 2;;10.51.1.99\r\n"
+                                          << "not a MAC;Lost;;;\r\n";
+    session::Inventory inventory;
+    for (std::uint8_t last : {0x0A, 0x0B}) {
+        inventory.terminals.push_back({{testing::deviceRecord(last, {10, 51, 1, last}), {"10.51.1.1", {}}, {}}, {}});
+    }
+    presenter::saveListCsv(path, inventory);
+    const std::string saved = fileBytes(path);
+    std::filesystem::remove(path);
+    EXPECT_EQ(saved.find("mac,name,location,note,model,"), 0u) << saved;
+    EXPECT_NE(saved.find("00 0E C6 00 00 0A,Main entrance,Ground floor,\"'=card, then PIN\",OT-100"), std::string::npos)
+        << "the note keeps its guard: " << saved;
+    EXPECT_NE(saved.find("00 0E C6 00 00 0B,,,,OT-100"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("Roof"), std::string::npos) << "only the listed terminals' rows are written";
+
+    const BatchFile file = readBatchFile(saved);
+    ASSERT_TRUE(file.problems.empty()) << file.problems.front();
+    EXPECT_EQ(file.entries[0].door.note, "=card, then PIN");
+    EXPECT_EQ(session::doorsOf(file.entries), lists::doorsInSiteFile(saved)) << "both readers read one door";
+
+    presenter::saveListCsv(path, {}); // no site file there: no door columns
+    EXPECT_EQ(fileBytes(path).find("mac,model,"), 0u);
+    std::filesystem::remove(path);
 }
 
 // Every text a terminal can report (any byte but the zero that ends it), in the places where a
