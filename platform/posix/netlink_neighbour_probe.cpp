@@ -156,6 +156,9 @@ private:
                                const std::vector<std::optional<std::uint32_t>>& asked) {
         const auto deadline = std::chrono::steady_clock::now() + ResolutionWait;
         bool everRead = false;
+        // A host that answered lately leaves a stale entry, which the kernel confirms only after
+        // its delay (5 s by default): when the wait ends first, the address counts as taken.
+        std::vector<std::string> answeredLately(results.size());
         for (;;) {
             std::this_thread::sleep_for(ReadEvery);
             std::map<std::uint32_t, Entry> entries;
@@ -166,7 +169,7 @@ private:
                 if (!asked[i] || results[i].answer != NeighbourAnswer::Unknown) continue;
                 const auto found = entries.find(*asked[i]);
                 if (found == entries.end()) {
-                    ++pending; // not made yet, or already dropped: asked again below
+                    ++pending; // not made yet, or already dropped
                     continue;
                 }
                 if (answered(found->second.state)) {
@@ -176,9 +179,15 @@ private:
                 } else {
                     ++pending; // incomplete, or a stale entry being confirmed
                     results[i].detail = "the system had not finished asking for it";
+                    if (found->second.state & (NUD_STALE | NUD_DELAY | NUD_PROBE))
+                        answeredLately[i] = found->second.mac;
                 }
             }
             if ((read && pending == 0) || std::chrono::steady_clock::now() >= deadline) break;
+        }
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            if (results[i].answer != NeighbourAnswer::Unknown || answeredLately[i].empty()) continue;
+            results[i] = {results[i].address, NeighbourAnswer::Answered, answeredLately[i] + ", lately"};
         }
         if (everRead) return;
         for (std::size_t i = 0; i < results.size(); ++i) {

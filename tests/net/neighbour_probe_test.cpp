@@ -29,15 +29,22 @@ bool probeUnsupported(const std::vector<NeighbourResult>& results) {
 }
 
 TEST_F(NeighbourProbeTest, AHostOnTheSegmentAnswersAndAnUnusedAddressStaysSilent) {
-    // ta holds 10.51.1.10 and t2 10.51.2.20; nothing holds 10.51.1.77 or 10.51.2.77.
+    // ta holds 10.51.1.10 and t2 10.51.2.20; nothing holds 10.51.1.77 or 10.51.2.77. A host that
+    // answered for 10.51.1.99 lately has left: its entry is stale, and confirming it outlasts the wait.
+    if (!testing::runningUnderWine()) {
+        ASSERT_EQ(testing::runCommand("ip neigh replace 10.51.1.99 dev pcA lladdr 02:00:00:00:00:99 nud stale"), 0);
+    }
     const auto started = std::chrono::steady_clock::now();
-    const auto results = probe->probe({"10.51.1.10", "10.51.1.77", "10.51.2.20", "10.51.2.77", "10.51.1.x"});
+    const auto results =
+        probe->probe({"10.51.1.10", "10.51.1.77", "10.51.2.20", "10.51.2.77", "10.51.1.x", "10.51.1.99"});
     const auto took = std::chrono::steady_clock::now() - started;
-    ASSERT_EQ(results.size(), 5u);
+    ASSERT_EQ(results.size(), 6u);
     EXPECT_EQ(results[4].answer, NeighbourAnswer::Unknown);
     if (probeUnsupported(results)) GTEST_SKIP() << "this system cannot ask its segments: " << results[0].detail;
     EXPECT_EQ(results[0].answer, NeighbourAnswer::Answered) << results[0].detail;
-    EXPECT_EQ(results[0].detail.size(), 17u) << "the MAC that answered: " << results[0].detail;
+    EXPECT_EQ(results[0].detail.find(' '), 2u) << "the MAC that answered: " << results[0].detail;
+    EXPECT_EQ(results[5].answer, NeighbourAnswer::Answered) << "taken while unconfirmed: " << results[5].detail;
+    EXPECT_EQ(results[5].detail, "02 00 00 00 00 99, lately");
     EXPECT_EQ(results[1].answer, NeighbourAnswer::Silent) << results[1].detail;
     EXPECT_EQ(results[2].answer, NeighbourAnswer::Answered) << results[2].detail;
     EXPECT_EQ(results[3].answer, NeighbourAnswer::Silent) << results[3].detail;
