@@ -97,9 +97,10 @@ TEST_F(CommissioningTest, AssignGivesEveryTerminalAFreeAddressPassingOverTheHost
     const auto journal = nlohmann::json::parse(run({"log", "--format", "json"}).out);
     std::size_t assigned = 0, verified = 0, undos = 0;
     for (const auto& entry : journal) {
-        if (entry["front"] == "ombrix assign" && entry["event"] == "change") ++assigned;
-        if (entry["front"] == "ombrix assign" && entry["result"] == "verified") ++verified;
-        if (entry["front"] == "ombrix undo" && entry["event"] == "change") {
+        const std::string front = entry.value("front", ""), event = entry.value("event", "");
+        if (front == "ombrix assign" && event == "change") ++assigned;
+        if (front == "ombrix assign" && entry.value("result", "") == "verified") ++verified;
+        if (front == "ombrix undo" && event == "change") {
             ++undos;
             EXPECT_EQ(entry["before"]["ip"], "10.51.1.35");
             EXPECT_EQ(entry["after"]["ip"], "192.168.1.100");
