@@ -82,6 +82,11 @@ void readNeighbour(const nlmsghdr* message, std::map<std::uint32_t, Entry>& entr
     if (kept.state == 0 || (entry.state & (NUD_REACHABLE | NUD_PERMANENT | NUD_NOARP))) kept = entry;
 }
 
+// Whether the `length` bytes at `message` hold the whole message (NLMSG_OK, without its mixed signs).
+bool holdsMessage(const nlmsghdr* message, std::size_t length) {
+    return length >= sizeof(nlmsghdr) && message->nlmsg_len >= sizeof(nlmsghdr) && message->nlmsg_len <= length;
+}
+
 // The kernel's IPv4 neighbour table; false when it could not be read.
 bool readNeighbourTable(std::map<std::uint32_t, Entry>& entries) {
     Descriptor link(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
@@ -108,12 +113,15 @@ bool readNeighbourTable(std::map<std::uint32_t, Entry>& entries) {
         const ssize_t received = ::recv(link.get(), buffer, sizeof buffer, 0);
         if (received <= 0) return false;
         total += static_cast<std::size_t>(received);
-        int length = static_cast<int>(received);
-        for (auto* message = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(message, length);
-             message = NLMSG_NEXT(message, length)) {
+        auto length = static_cast<std::size_t>(received);
+        for (const auto* message = reinterpret_cast<const nlmsghdr*>(buffer); holdsMessage(message, length);) {
             if (message->nlmsg_type == NLMSG_DONE) return true;
             if (message->nlmsg_type == NLMSG_ERROR) return false;
             readNeighbour(message, entries);
+            const std::size_t step = NLMSG_ALIGN(message->nlmsg_len);
+            if (step >= length) break;
+            length -= step;
+            message = reinterpret_cast<const nlmsghdr*>(reinterpret_cast<const char*>(message) + step);
         }
     }
     return false;
