@@ -1,6 +1,7 @@
 // `ombrix`: the command-line twin of the window, on the system's platform.
 #include "app/system_services.h"
 #include "cli/program.h"
+#include "platform/process_figures.h"
 #include "platform/sockets/socket_page_server.h"
 
 #include <iostream>
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
     env.neighbours = neighbours.get();
     platform::SocketPageServerMaker pages;
     env.pages = &pages;
+    env.processFigures = &platform::readProcessFigures;
     return cli::runProgram(argc, argv, env);
 }

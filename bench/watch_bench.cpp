@@ -1,12 +1,18 @@
 // ombrix-bench-watch: `ombrix watch`'s own loop (the command as runProgram runs it, the session's
-// search, the site watch, the lines it prints) over 10,000 searches of a site whose terminals
-// appear, change and vanish. The network is a scripted endpoint that answers each broadcast at
-// once and the pauses do not sleep, so hours of watching take seconds; what is measured is the
-// program's memory, not the network's. Prints the resident memory after the first 100 searches and after the last, and
+// search, the site watch, the lines it prints, the metrics it serves) over 100,000 searches of a
+// site whose terminals appear, change and vanish: at one search every 30 s, more than a month.
+// The network is a scripted endpoint that answers each broadcast at once and the pauses do not
+// sleep, so months of watching take minutes; what is measured is the program's memory, not the
+// network's. Prints the resident memory after 100, 10,000 and 100,000 searches, the heap in use
+// at the same points (what the allocator holds for the program, without what it keeps free), and
 // the events against those the script makes.
 #include "cli/program.h"
+#include "platform/process_figures.h"
+#include "platform/sockets/socket_page_server.h"
 #include "testkit/answers.h"
 #include "testkit/doubles.h"
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <fstream>
@@ -17,7 +23,7 @@ namespace {
 
 using namespace ombrix;
 
-constexpr int Searches = 10'000;
+constexpr int Searches = 100'000;
 constexpr int Steady = 40;      // always there, each with its own address
 constexpr int Stay = 5;         // searches a churning terminal answers
 constexpr int GoneAfter = 3;    // the watch's default
@@ -29,6 +35,12 @@ long residentKiB() {
         if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
     }
     return -1;
+}
+
+// The bytes the program holds in allocated blocks, as glibc's allocator counts them.
+long heapInUseKiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
 protocol::Bytes answer(int index, int terminalId) {
@@ -44,7 +56,8 @@ protocol::Bytes answer(int index, int terminalId) {
 class SiteEndpoint final : public platform::UdpEndpoint {
 public:
     int searches = 0;
-    long firstKiB = 0, lastKiB = 0;
+    long firstKiB = 0, middleKiB = 0, lastKiB = 0;
+    long firstHeapKiB = 0, middleHeapKiB = 0, lastHeapKiB = 0;
 
     void setReceiveHandler(ReceiveHandler handler) override { m_handler = std::move(handler); }
     void setBinding(const std::string&) override {}
@@ -55,10 +68,20 @@ public:
     void send(const std::string&, protocol::ByteView, std::uint16_t) override {}
     void broadcast(protocol::ByteView, std::uint16_t) override {
         const int n = searches++;
-        if (n == 100) firstKiB = residentKiB();
+        if (n == 100) {
+            firstKiB = residentKiB();
+            firstHeapKiB = heapInUseKiB();
+        }
+        if (n == 10'000) {
+            middleKiB = residentKiB();
+            middleHeapKiB = heapInUseKiB();
+        }
         for (int t = 0; t < Steady; ++t) m_handler(answer(t, t == 1 ? 1 + n / ChangeEvery % 2 : t));
         for (int began = std::max(0, n - Stay + 1); began <= n; ++began) m_handler(answer(100 + began % 1000, 0));
-        lastKiB = residentKiB();
+        if (n + 1 == Searches) {
+            lastKiB = residentKiB();
+            lastHeapKiB = heapInUseKiB();
+        }
     }
 
 private:
@@ -98,8 +121,14 @@ int main() {
     std::ostream out(&printed);
     std::ostringstream err;
     cli::Environment env{endpoint, adapters, pause, opener, out, err, false, nullptr, {}, true, nullptr};
-    std::vector<std::string> words = {"ombrix",     "watch", "--count",      std::to_string(Searches),
-                                      "--interval", "1",     "--gone-after", std::to_string(GoneAfter)};
+    // The metrics are written after every search and served on loopback, as a watch left at a
+    // site runs; nobody scrapes them here.
+    platform::SocketPageServerMaker pages;
+    env.pages = &pages;
+    env.processFigures = &platform::readProcessFigures;
+    std::vector<std::string> words = {"ombrix",     "watch",     "--count",      std::to_string(Searches),
+                                      "--interval", "1",         "--gone-after", std::to_string(GoneAfter),
+                                      "--metrics",  "127.0.0.1:39671"};
     std::vector<char*> argv;
     for (auto& word : words) argv.push_back(word.data());
     const int status = cli::runProgram(static_cast<int>(argv.size()), argv.data(), env);
@@ -115,7 +144,11 @@ int main() {
     std::printf("expected: %s\n", expected);
     std::printf("RESULT watch_searches %d\n", endpoint.searches);
     std::printf("RESULT watch_rss_first_kib %ld\n", endpoint.firstKiB);
+    std::printf("RESULT watch_rss_middle_kib %ld\n", endpoint.middleKiB);
     std::printf("RESULT watch_rss_last_kib %ld\n", endpoint.lastKiB);
+    std::printf("RESULT watch_heap_first_kib %ld\n", endpoint.firstHeapKiB);
+    std::printf("RESULT watch_heap_middle_kib %ld\n", endpoint.middleHeapKiB);
+    std::printf("RESULT watch_heap_last_kib %ld\n", endpoint.lastHeapKiB);
     std::printf("RESULT watch_lines %ld\n", printed.lines);
     std::printf("RESULT watch_events_correct %s\n", correct ? "yes" : "no");
     return correct ? 0 : 1;

@@ -4,7 +4,9 @@
 #include "lists/shown_text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
+#include <system_error>
 
 namespace ombrix::cli {
 
@@ -117,9 +119,13 @@ void CommandRun::settle(int seconds) {
 }
 
 std::optional<std::string> readWholeFile(const std::string& path, std::string& why) {
+    errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
+        // The system's reason (no such file, permission denied) is what the reader can act on.
+        const int error = errno;
         why = "cannot read " + bytesText(path);
+        if (error != 0) why += ": " + oneLine(std::generic_category().message(error));
         return std::nullopt;
     }
     std::string text(MaxCsvBytes + 1, '\0');

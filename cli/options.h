@@ -7,6 +7,7 @@
 #include "platform/endpoint_maker.h"
 #include "platform/neighbour_probe.h"
 #include "platform/page_server.h"
+#include "platform/process_figures.h"
 #include "platform/pause.h"
 #include "platform/udp_endpoint.h"
 #include "platform/url_opener.h"
@@ -38,6 +39,8 @@ struct Environment {
     platform::NeighbourProbe* neighbours = nullptr;
     // Where `watch --metrics` serves its page.
     platform::PageServerMaker* pages = nullptr;
+    // The process's own figures for the metrics page, where the system gives them.
+    platform::ProcessFigures (*processFigures)() = nullptr;
     // The adapters and addresses a command searches and sends from (--from, --skip).
     session::AdapterChoice adapterChoice{};
     // Progress lines go to standard error only when a person watches it.

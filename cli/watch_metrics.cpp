@@ -1,6 +1,9 @@
 #include "cli/watch_metrics.h"
 
+#include "cli/version.h"
 #include "discovery/cell_text.h"
+#include "lists/handover_page.h"
+#include "lists/shown_text.h"
 #include "platform/socket_error.h"
 
 #include <charconv>
@@ -16,6 +19,20 @@ std::int64_t unixNowMs() {
 
 // The format's own content type; Prometheus reads the page as its text format by it.
 constexpr const char* ExpositionType = "text/plain; version=0.0.4; charset=utf-8";
+
+std::vector<protocol::MacAddress> expectedMacs(const BatchFile& site) {
+    std::vector<protocol::MacAddress> macs;
+    for (const auto& entry : site.entries) macs.push_back(entry.mac);
+    return macs;
+}
+
+// What a person who opens the address in a browser sees: where the series are.
+std::string landingPage(const std::string& site) {
+    const std::string title = "ombrix watch" + (site.empty() ? std::string() : " at " + lists::htmlEscaped(lists::visible(site)));
+    return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + title +
+           "</title></head>\n<body><h1>" + title + "</h1>\n<p>The watch's status for Prometheus: <a href=\"/metrics\">"
+           "/metrics</a></p>\n<p>ombrix " + Version + " (" + Revision + ")</p></body></html>\n";
+}
 
 } // namespace
 
@@ -42,14 +59,18 @@ std::optional<MetricsEndpoint> readMetricsEndpoint(std::string_view text) {
     return endpoint;
 }
 
-WatchMetrics::WatchMetrics(Environment& env, const WatchOptions& options, const BatchFile& site) {
+WatchMetrics::WatchMetrics(Environment& env, const WatchOptions& options, const BatchFile& site)
+    : m_status(expectedMacs(site)), m_processFigures(env.processFigures) {
     m_labels.site = options.site;
     m_labels.doors = session::doorsOf(site.entries);
+    m_labels.intervalSeconds = options.intervalSeconds;
+    m_labels.version = Version;
+    m_labels.revision = Revision;
     if (!options.metrics || !env.pages) return;
     const auto endpoint = readMetricsEndpoint(*options.metrics);
     if (!endpoint) return; // checked when the arguments were read
     try {
-        m_server = env.pages->serve(endpoint->address, endpoint->port, "/metrics", ExpositionType);
+        m_server = env.pages->serve(endpoint->address, endpoint->port, {"/metrics", ExpositionType, landingPage(options.site)});
     } catch (const platform::SocketError& error) {
         throw platform::SocketError("--metrics " + endpoint->address + ":" + std::to_string(endpoint->port) + ": " +
                                     error.what());
@@ -70,7 +91,8 @@ void WatchMetrics::failed(std::int64_t durationMs) {
 }
 
 void WatchMetrics::publish() {
-    if (m_server) m_server->publish(lists::metricsText(m_status, m_labels));
+    if (!m_server) return;
+    m_server->publish(lists::metricsText(m_status, m_labels, m_processFigures ? m_processFigures() : platform::ProcessFigures{}));
 }
 
 } // namespace ombrix::cli

@@ -35,6 +35,7 @@ private:
 
     session::WatchStatus m_status;
     lists::MetricsLabels m_labels;
+    platform::ProcessFigures (*m_processFigures)() = nullptr;
     std::unique_ptr<platform::PageServer> m_server;
 };
 

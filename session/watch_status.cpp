@@ -1,8 +1,18 @@
 #include "session/watch_status.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace ombrix::session {
+
+WatchStatus::WatchStatus(const std::vector<protocol::MacAddress>& expected) {
+    for (const auto& mac : expected) {
+        TerminalStatus& status = m_terminals[mac];
+        status.record.mac = mac;
+        status.expected = true;
+    }
+    m_unexpectedRoom = m_terminals.size() < MaxTerminalsWatched ? MaxTerminalsWatched - m_terminals.size() : 0;
+}
 
 void WatchStatus::count(std::int64_t durationMs, std::int64_t nowMs) {
     ++m_searches;
@@ -24,10 +34,16 @@ void WatchStatus::searched(const Inventory& inventory, const std::vector<WatchEv
     for (const Terminal& terminal : inventory.terminals) {
         const auto& record = terminal.record();
         ++reporting[record.ipAddress];
-        if (!m_terminals.count(record.mac) && !makeRoom()) continue;
-        TerminalStatus& status = m_terminals[record.mac];
+        auto kept = m_terminals.find(record.mac);
+        if (kept == m_terminals.end()) {
+            if (!makeRoom()) continue;
+            kept = m_terminals.emplace(record.mac, TerminalStatus{}).first;
+            ++m_unexpectedKept;
+        }
+        TerminalStatus& status = kept->second;
         status.record = record;
         status.answeredLast = true;
+        ++status.answers;
         status.lastAnswerMs = nowMs;
     }
     for (const WatchEvent& event : events) {
@@ -41,17 +57,20 @@ void WatchStatus::searched(const Inventory& inventory, const std::vector<WatchEv
 }
 
 bool WatchStatus::makeRoom() {
-    if (m_terminals.size() < MaxTerminalsWatched) return true;
-    auto longestSilent = m_terminals.end();
+    if (m_unexpectedKept < m_unexpectedRoom) return true;
+    // Of the unexpected terminals that did not answer the search being counted: one seen only once
+    // first, then the one silent longest.
+    auto leaving = m_terminals.end();
+    auto rank = [](const TerminalStatus& s) { return std::make_tuple(s.answers > 1, s.lastAnswerMs); };
     for (auto it = m_terminals.begin(); it != m_terminals.end(); ++it) {
-        if (it->second.answeredLast) continue;
-        if (longestSilent == m_terminals.end() || it->second.lastAnswerMs < longestSilent->second.lastAnswerMs) {
-            longestSilent = it;
-        }
+        if (it->second.expected || it->second.answeredLast) continue;
+        if (leaving == m_terminals.end() || rank(it->second) < rank(leaving->second)) leaving = it;
     }
     // All answered this very search: the newcomer waits for a search with room.
-    if (longestSilent == m_terminals.end()) return false;
-    m_terminals.erase(longestSilent);
+    if (leaving == m_terminals.end()) return false;
+    m_terminals.erase(leaving);
+    --m_unexpectedKept;
+    ++m_evicted;
     return true;
 }
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace ombrix::platform {
@@ -21,6 +24,7 @@ const char* reason(int status) {
     case 400: return "Bad Request";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 421: return "Misdirected Request";
     case 431: return "Request Header Fields Too Large";
     default: return "Service Unavailable";
     }
@@ -47,6 +51,31 @@ std::size_t headEnd(const std::string& received) {
     return std::min(crlf, lf);
 }
 
+bool sameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+           });
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+bool isPort(std::string_view text) {
+    return !text.empty() && text.size() <= 5 && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool isIpLiteral(std::string_view host, int family) {
+    if (host.empty() || host.size() > 45) return false;
+    const std::string text(host);
+    unsigned char address[16];
+    return inet_pton(family, text.c_str(), address) == 1;
+}
+
+bool isLoopback(const std::string& address) { return address.rfind("127.", 0) == 0; }
+
 #ifdef _WIN32
 constexpr int NoSignal = 0;
 constexpr int SendSide = SD_SEND;
@@ -55,7 +84,19 @@ constexpr int NoSignal = MSG_NOSIGNAL; // a client gone mid-answer is an error, 
 constexpr int SendSide = SHUT_WR;
 #endif
 
+constexpr const char* PlainText = "text/plain; charset=utf-8";
+constexpr const char* Html = "text/html; charset=utf-8";
+
 } // namespace
+
+std::string_view targetOf(std::string_view head) {
+    const std::string_view line = head.substr(0, head.find_first_of("\r\n"));
+    const std::size_t firstSpace = line.find(' ');
+    const std::size_t lastSpace = line.rfind(' ');
+    if (firstSpace == std::string_view::npos || firstSpace == lastSpace) return {};
+    const std::string_view target = line.substr(firstSpace + 1, lastSpace - firstSpace - 1);
+    return target.substr(0, target.find('?'));
+}
 
 int statusFor(std::string_view head, std::string_view path) {
     const std::string_view line = head.substr(0, head.find_first_of("\r\n"));
@@ -72,19 +113,58 @@ int statusFor(std::string_view head, std::string_view path) {
     return target.substr(0, target.find('?')) == path ? 200 : 404;
 }
 
+bool hostAllowedOnLoopback(std::string_view head) {
+    std::string_view rest = head.substr(std::min(head.size(), head.find('\n')));
+    std::optional<std::string_view> host;
+    while (!rest.empty()) {
+        rest.remove_prefix(1); // the line feed
+        const std::string_view line = rest.substr(0, rest.find('\n'));
+        rest.remove_prefix(line.size());
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos || !sameLetters(trimmed(line.substr(0, colon)), "host")) continue;
+        if (host) return false; // two Host headers: which one a proxy would take is anybody's guess
+        host = trimmed(line.substr(colon + 1));
+    }
+    if (!host) return true; // HTTP/1.0 without one; browsers always send it
+    std::string_view name = *host;
+    if (name.starts_with('[')) {
+        const std::size_t close = name.find(']');
+        if (close == std::string_view::npos) return false;
+        const std::string_view after = name.substr(close + 1);
+        return isIpLiteral(name.substr(1, close - 1), AF_INET6) &&
+               (after.empty() || (after.front() == ':' && isPort(after.substr(1))));
+    }
+    if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) {
+        if (!isPort(name.substr(colon + 1))) return false;
+        name = name.substr(0, colon);
+    }
+    return sameLetters(name, "localhost") || isIpLiteral(name, AF_INET);
+}
+
+// What a connection sends: its head, then the page it began with (shared with the server and the
+// other connections), or nothing more.
+struct SocketPageServer::Answer {
+    std::string head;
+    std::shared_ptr<const std::string> body;
+    std::size_t size() const { return head.size() + (body ? body->size() : 0); }
+};
+
 struct SocketPageServer::Client {
+    enum class Stage { Reading, Sending, Draining };
     compat::Socket socket = compat::InvalidSocket;
+    std::uint32_t peer = 0; // the peer's IPv4 address, as the system gave it
+    Clock::time_point accepted;
     Clock::time_point deadline;
+    Stage stage = Stage::Reading;
     std::string received;
-    std::string answer; // empty while the request is still coming
+    Answer answer;
     std::size_t sent = 0;
-    bool draining = false; // answered; reading what comes until the client closes
     bool done = false;
 };
 
-SocketPageServer::SocketPageServer(const std::string& address, std::uint16_t port, std::string path,
-                                   std::string contentType)
-    : m_path(std::move(path)), m_contentType(std::move(contentType)), m_page(std::make_shared<const std::string>()) {
+SocketPageServer::SocketPageServer(const std::string& address, std::uint16_t port, ServedPages pages)
+    : m_pages(std::move(pages)), m_index(std::make_shared<const std::string>(m_pages.index)),
+      m_onLoopback(isLoopback(address)), m_page(std::make_shared<const std::string>()) {
     compat::startSockets();
     sockaddr_in local{};
     local.sin_family = AF_INET;
@@ -98,8 +178,10 @@ SocketPageServer::SocketPageServer(const std::string& address, std::uint16_t por
     setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
 #endif
     socklen_t length = sizeof local;
+    // The system's longest queue of connections not yet accepted: a burst of them waits there
+    // rather than being refused before this server can make room.
     if (::bind(m_listener, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        ::listen(m_listener, static_cast<int>(MaxClients)) != 0 ||
+        ::listen(m_listener, SOMAXCONN) != 0 ||
         getsockname(m_listener, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
         !compat::setNonBlocking(m_listener)) {
         const int error = compat::lastError();
@@ -131,19 +213,31 @@ void SocketPageServer::publish(std::string page) {
     m_page = std::move(next);
 }
 
-std::string SocketPageServer::responseTo(std::string_view head) {
-    const int status = statusFor(head, m_path);
+SocketPageServer::Answer SocketPageServer::answerTo(std::string_view head) {
+    const bool headOnly = head.rfind("HEAD ", 0) == 0;
+    auto whole = [&](int status, const char* type, std::shared_ptr<const std::string> body) {
+        Answer answer{headFor(status, type, body->size()), std::move(body)};
+        if (headOnly) answer.body = nullptr;
+        return answer;
+    };
+    int status = statusFor(head, m_pages.path);
+    if (status == 200 || status == 404) {
+        if (m_onLoopback && !hostAllowedOnLoopback(head)) {
+            status = 421;
+        } else if (status == 404 && targetOf(head) == "/" && !m_index->empty()) {
+            return whole(200, Html, m_index);
+        }
+    }
     if (status != 200) {
-        const std::string body = std::to_string(status) + " " + reason(status) + "\n";
-        return headFor(status, "text/plain; charset=utf-8", body.size()) + body;
+        return whole(status, PlainText, std::make_shared<const std::string>(std::to_string(status) + " " +
+                                                                            reason(status) + "\n"));
     }
     std::shared_ptr<const std::string> page;
     {
         std::lock_guard<std::mutex> hold(m_pageLock);
         page = m_page;
     }
-    const bool headOnly = head.rfind("HEAD ", 0) == 0;
-    return headFor(200, m_contentType, page->size()) + (headOnly ? std::string() : *page);
+    return whole(200, m_pages.contentType.c_str(), std::move(page));
 }
 
 // One step of a connection whose socket is ready: read the request, send the answer, or drop
@@ -151,25 +245,40 @@ std::string SocketPageServer::responseTo(std::string_view head) {
 void SocketPageServer::serveReady(Client& client, short events) {
     if (events & (POLLERR | POLLNVAL)) client.done = true;
     const bool readable = events & (POLLIN | POLLHUP);
-    if (client.draining && readable) {
+    if (client.stage == Client::Stage::Draining && readable) {
         // What the client still sends after its answer is read and dropped until it closes:
         // closing on unread bytes would reset the connection and could lose the answer on its way.
         char scratch[2048];
         const auto got = ::recv(client.socket, scratch, sizeof scratch, 0);
         client.done = got == 0 || (got < 0 && !compat::wouldBlock(compat::lastError()));
-    } else if (client.answer.empty() && readable) {
+    } else if (client.stage == Client::Stage::Reading && readable) {
         readRequest(client);
-    } else if (!client.draining && !client.answer.empty() && (events & POLLOUT)) {
-        const auto sent = ::send(client.socket, client.answer.data() + client.sent,
-                                 static_cast<int>(client.answer.size() - client.sent), NoSignal);
-        if (sent < 0 && !compat::wouldBlock(compat::lastError())) client.done = true;
-        if (sent > 0) client.sent += static_cast<std::size_t>(sent);
-        if (client.sent == client.answer.size()) {
-            // The answer is whole: say so, then wait for the client to close.
-            ::shutdown(client.socket, SendSide);
-            client.answer = std::string();
-            client.draining = true;
-        }
+    } else if (client.stage == Client::Stage::Sending && (events & POLLOUT)) {
+        sendAnswer(client);
+    }
+}
+
+void SocketPageServer::sendAnswer(Client& client) {
+    const std::string& head = client.answer.head;
+    const char* from = nullptr;
+    std::size_t left = 0;
+    if (client.sent < head.size()) {
+        from = head.data() + client.sent;
+        left = head.size() - client.sent;
+    } else {
+        const std::string& body = *client.answer.body;
+        from = body.data() + (client.sent - head.size());
+        left = body.size() - (client.sent - head.size());
+    }
+    const auto sent = ::send(client.socket, from, static_cast<int>(std::min<std::size_t>(left, 1 << 20)), NoSignal);
+    if (sent < 0 && !compat::wouldBlock(compat::lastError())) client.done = true;
+    if (sent > 0) client.sent += static_cast<std::size_t>(sent);
+    if (client.sent == client.answer.size()) {
+        // The answer is whole: say so, then give the client a moment to close first.
+        ::shutdown(client.socket, SendSide);
+        client.answer = Answer{};
+        client.stage = Client::Stage::Draining;
+        client.deadline = std::min(client.deadline, Clock::now() + std::chrono::milliseconds(DrainGraceMs));
     }
 }
 
@@ -183,42 +292,58 @@ void SocketPageServer::readRequest(Client& client) {
     client.received.append(buffer, static_cast<std::size_t>(got));
     const std::size_t end = headEnd(client.received);
     if (end != std::string::npos && end <= MaxRequestBytes) {
-        client.answer = responseTo(std::string_view(client.received).substr(0, end));
+        client.answer = answerTo(std::string_view(client.received).substr(0, end));
     } else if (client.received.size() > MaxRequestBytes) {
         const std::string body = "431 Request Header Fields Too Large\n";
-        client.answer = headFor(431, "text/plain; charset=utf-8", body.size()) + body;
+        client.answer = {headFor(431, PlainText, body.size()) + body, nullptr};
+    } else {
+        return;
     }
-    if (!client.answer.empty()) client.received = std::string();
+    client.received = std::string();
+    client.stage = Client::Stage::Sending;
 }
 
 void SocketPageServer::acceptClients(std::vector<Client>& clients) {
     for (;;) {
-        const compat::Socket accepted = ::accept(m_listener, nullptr, nullptr);
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        const compat::Socket accepted = ::accept(m_listener, reinterpret_cast<sockaddr*>(&peer), &length);
         if (accepted == compat::InvalidSocket) return;
         if (!compat::setNonBlocking(accepted)) {
             compat::closeSocket(accepted);
             continue;
         }
         if (clients.size() >= MaxClients) {
-            // Full: the connection that has waited longest without a whole request makes room, so
-            // idle connections cannot keep a scraper out; with none such, the newcomer goes.
-            auto idlest = clients.end();
-            for (auto it = clients.begin(); it != clients.end(); ++it) {
-                if (it->answer.empty() && !it->draining &&
-                    (idlest == clients.end() || it->deadline < idlest->deadline)) {
-                    idlest = it;
-                }
-            }
-            if (idlest == clients.end()) {
-                compat::closeSocket(accepted);
-                continue;
-            }
-            compat::closeSocket(idlest->socket);
-            clients.erase(idlest);
+            // Full: a newcomer always gets in, so no number of idle, slow or unreading clients can
+            // keep a scraper out. An answered connection goes first, then one still without a
+            // request, then one not reading its answer; of the peer holding the most, the oldest.
+            std::map<std::uint32_t, int> held;
+            for (const Client& client : clients) ++held[client.peer];
+            auto rank = [&](const Client& client) {
+                return std::make_tuple(client.stage == Client::Stage::Draining  ? 0
+                                       : client.stage == Client::Stage::Reading ? 1
+                                                                                : 2,
+                                       -held[client.peer], client.accepted);
+            };
+            const auto leaving = std::min_element(clients.begin(), clients.end(), [&](const Client& a, const Client& b) {
+                return rank(a) < rank(b);
+            });
+            compat::closeSocket(leaving->socket);
+            clients.erase(leaving);
         }
         Client client;
         client.socket = accepted;
-        client.deadline = Clock::now() + std::chrono::milliseconds(ClientDeadlineMs);
+        client.peer = peer.sin_addr.s_addr;
+        client.accepted = Clock::now();
+        client.deadline = client.accepted + std::chrono::milliseconds(ClientDeadlineMs);
+        // A scraper sends its request with its connection: answered at once, it is out of the way
+        // of the connections that come after it.
+        readRequest(client);
+        if (client.stage == Client::Stage::Sending) sendAnswer(client);
+        if (client.done) {
+            compat::closeSocket(client.socket);
+            continue;
+        }
         clients.push_back(std::move(client));
     }
 }
@@ -234,8 +359,8 @@ void SocketPageServer::run() {
         auto wait = std::chrono::milliseconds(1000);
         const auto now = Clock::now();
         for (const Client& client : clients) {
-            const bool reading = client.draining || client.answer.empty();
-            polled.push_back({client.socket, static_cast<short>(reading ? POLLIN : POLLOUT), 0});
+            const bool sending = client.stage == Client::Stage::Sending;
+            polled.push_back({client.socket, static_cast<short>(sending ? POLLOUT : POLLIN), 0});
             wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(client.deadline - now));
         }
         compat::pollSockets(polled.data(), static_cast<unsigned>(polled.size()),

@@ -1,9 +1,11 @@
 #pragma once
 // The page server on BSD sockets or Winsock: one listening TCP socket and up to MaxClients
 // connections, all non-blocking, handled by one thread in a poll loop. A request's head may be at
-// most MaxRequestBytes; each connection is closed at most ClientDeadlineMs after it was accepted,
-// answered or not, and when all are taken a new one replaces the longest idle. Memory is bounded
-// by MaxClients copies of the page.
+// most MaxRequestBytes. A connection is closed ClientDeadlineMs after it was accepted, or
+// DrainGraceMs after its answer went out whole, whichever comes first. When all are taken, a new
+// connection always gets in: one that was answered already makes room first, then one that has
+// not sent a whole request, then one whose answer is not being read; among them the oldest of the
+// peer address that holds the most. The pages are shared, not copied, by the connections.
 #include "platform/page_server.h"
 #include "platform/sockets/socket_compat.h"
 
@@ -17,10 +19,11 @@ namespace ombrix::platform {
 class SocketPageServer final : public PageServer {
 public:
     static constexpr std::size_t MaxRequestBytes = 8192;
-    static constexpr std::size_t MaxClients = 16;
+    static constexpr std::size_t MaxClients = 64;
     static constexpr int ClientDeadlineMs = 5000;
+    static constexpr int DrainGraceMs = 500;
 
-    SocketPageServer(const std::string& address, std::uint16_t port, std::string path, std::string contentType);
+    SocketPageServer(const std::string& address, std::uint16_t port, ServedPages pages);
     ~SocketPageServer() override;
     SocketPageServer(const SocketPageServer&) = delete;
     SocketPageServer& operator=(const SocketPageServer&) = delete;
@@ -30,14 +33,17 @@ public:
 
 private:
     struct Client;
+    struct Answer;
     void run();
     void acceptClients(std::vector<Client>& clients);
     void serveReady(Client& client, short events);
     void readRequest(Client& client);
-    std::string responseTo(std::string_view head);
+    void sendAnswer(Client& client);
+    Answer answerTo(std::string_view head);
 
-    std::string m_path;
-    std::string m_contentType;
+    ServedPages m_pages;
+    std::shared_ptr<const std::string> m_index;
+    bool m_onLoopback = false;
     std::string m_listening;
     compat::Socket m_listener = compat::InvalidSocket;
     compat::Waker m_waker;
@@ -49,9 +55,9 @@ private:
 
 class SocketPageServerMaker final : public PageServerMaker {
 public:
-    std::unique_ptr<PageServer> serve(const std::string& address, std::uint16_t port, const std::string& path,
-                                      const std::string& contentType) override {
-        return std::make_unique<SocketPageServer>(address, port, path, contentType);
+    std::unique_ptr<PageServer> serve(const std::string& address, std::uint16_t port,
+                                      const ServedPages& pages) override {
+        return std::make_unique<SocketPageServer>(address, port, pages);
     }
 };
 

@@ -41,6 +41,31 @@ TEST(PageRequest, OnlyAGetOfThePathIsServed) {
     for (const Case& c : cases) EXPECT_EQ(statusFor(c.head, "/metrics"), c.status) << c.head;
 }
 
+TEST(PageRequest, OnLoopbackOnlyLocalhostOrAnAddressMayBeTheHost) {
+    struct Case {
+        const char* head;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"GET /metrics HTTP/1.1\r\nHost: 127.0.0.1:9671", true},
+        {"GET /metrics HTTP/1.1\r\nhost:localhost", true},
+        {"GET /metrics HTTP/1.1\r\nHOST:  LocalHost:9671 \r\nAccept: */*", true},
+        {"GET /metrics HTTP/1.1\r\nHost: [::1]:9671", true},
+        {"GET /metrics HTTP/1.1\r\nHost: 10.0.0.5", true},
+        {"GET /metrics HTTP/1.0", true}, // no Host at all: not a browser's request
+        {"GET /metrics HTTP/1.1\r\nHost: attacker.example:9671", false},
+        {"GET /metrics HTTP/1.1\r\nHost: localhost.attacker.example", false},
+        {"GET /metrics HTTP/1.1\r\nHost: 127.0.0.1.nip.io", false},
+        {"GET /metrics HTTP/1.1\r\nHost: 2130706433", false},
+        {"GET /metrics HTTP/1.1\r\nHost: 127.0.0.1:port", false},
+        {"GET /metrics HTTP/1.1\r\nHost: [::1", false},
+        {"GET /metrics HTTP/1.1\r\nHost:", false},
+        {"GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: evil.example", false},
+        {"GET /metrics HTTP/1.1\r\nX-Host: evil.example", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hostAllowedOnLoopback(c.head), c.allowed) << c.head;
+}
+
 // A TCP client on loopback, blocking, with a receive timeout so that no test can hang.
 class Client {
 public:
@@ -93,11 +118,11 @@ std::string get(const std::string& listening, const std::string& request) {
 
 class PageServerTest : public ::testing::Test {
 protected:
-    SocketPageServer server{"127.0.0.1", 0, "/metrics", "text/plain; version=0.0.4; charset=utf-8"};
+    SocketPageServer server{"127.0.0.1", 0, {"/metrics", "text/plain; version=0.0.4; charset=utf-8", "<p>index</p>"}};
 };
 
 TEST_F(PageServerTest, AGetHasThePageLastPublished) {
-    EXPECT_EQ(get(server.listening(), "GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n"),
+    EXPECT_EQ(get(server.listening(), "GET /metrics HTTP/1.1\r\nHost: " + server.listening() + "\r\n\r\n"),
               "HTTP/1.1 200 OK\r\nContent-Type: text/plain; version=0.0.4; charset=utf-8\r\nContent-Length: 0\r\n"
               "Connection: close\r\n\r\n");
     server.publish("up 1\n");
@@ -135,6 +160,21 @@ TEST_F(PageServerTest, OtherRequestsGetTheirStatusAndNothingElse) {
     }
 }
 
+TEST_F(PageServerTest, TheIndexPointsToThePageAndAForeignHostGetsNothing) {
+    server.publish("secret 1\n");
+    const std::string index = get(server.listening(), "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n");
+    EXPECT_EQ(index.rfind("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n", 0), 0u) << index;
+    EXPECT_EQ(index.substr(index.size() - 12), "<p>index</p>");
+    // A page in the user's browser whose name was pointed at 127.0.0.1 reads neither page.
+    for (const char* target : {"/metrics", "/"}) {
+        const std::string answer =
+            get(server.listening(), std::string("GET ") + target + " HTTP/1.1\r\nHost: rebound.example:9671\r\n\r\n");
+        EXPECT_EQ(answer.rfind("HTTP/1.1 421 Misdirected Request\r\n", 0), 0u) << answer;
+        EXPECT_EQ(answer.find("secret"), std::string::npos);
+        EXPECT_EQ(answer.find("index"), std::string::npos);
+    }
+}
+
 TEST_F(PageServerTest, AnEndlessHeadIsCutOffAtItsBound) {
     Client client(server.listening());
     ASSERT_TRUE(client.connected());
@@ -165,12 +205,49 @@ TEST_F(PageServerTest, SilentClientsNeitherDelayOthersNorStayPastTheirDeadline) 
     }
 }
 
+// Clients that ask for the page and then neither read nor close, more than the server holds, with
+// hundreds of idle ones beside them: a scraper that comes after all of them is still answered,
+// whether the page fits the system's send buffer (their answers are out) or not (their answers
+// are stuck).
+TEST(PageServer, ClientsThatNeverReadOrCloseCannotKeepAScraperOut) {
+    struct Case {
+        std::size_t pageBytes;
+        std::size_t unreading;
+        std::size_t idle;
+    };
+    const Case cases[] = {{5, SocketPageServer::MaxClients, 0},
+                          {5, 40, 300},
+                          {2'000'000, SocketPageServer::MaxClients + 8, 0},
+                          {2'000'000, 40, 300}};
+    for (const Case& c : cases) {
+        SocketPageServer server{"127.0.0.1", 0, {"/metrics", "text/plain", ""}};
+        std::string page(c.pageBytes - 1, 'p');
+        page += '\n';
+        server.publish(page);
+        std::vector<std::unique_ptr<Client>> held;
+        for (std::size_t i = 0; i < c.unreading; ++i) {
+            held.push_back(std::make_unique<Client>(server.listening()));
+            held.back()->send("GET /metrics HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        }
+        for (std::size_t i = 0; i < c.idle; ++i) held.push_back(std::make_unique<Client>(server.listening()));
+        std::this_thread::sleep_for(200ms); // the server has taken them all in
+        const auto started = Clock::now();
+        const std::string answer = get(server.listening(), "GET /metrics HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        const auto waited = Clock::now() - started;
+        ASSERT_GE(answer.size(), page.size()) << c.pageBytes << " bytes, " << c.unreading << " unreading, " << c.idle
+                                             << " idle: the scrape got " << answer.size() << " bytes";
+        EXPECT_EQ(answer.substr(answer.size() - page.size()), page);
+        EXPECT_LT(waited, std::chrono::milliseconds(SocketPageServer::ClientDeadlineMs))
+            << "the scraper waited for the held connections to time out";
+    }
+}
+
 TEST(PageServer, ListensOnlyWhereAskedAndSaysWhenItCannot) {
-    SocketPageServer first{"127.0.0.1", 0, "/metrics", "text/plain"};
+    SocketPageServer first{"127.0.0.1", 0, {"/metrics", "text/plain", ""}};
     EXPECT_EQ(first.listening().rfind("127.0.0.1:", 0), 0u);
     const auto port = static_cast<std::uint16_t>(std::stoi(first.listening().substr(10)));
-    EXPECT_THROW((SocketPageServer{"127.0.0.1", port, "/metrics", "text/plain"}), std::runtime_error);
-    EXPECT_THROW((SocketPageServer{"not an address", 0, "/metrics", "text/plain"}), std::runtime_error);
+    EXPECT_THROW((SocketPageServer{"127.0.0.1", port, {"/metrics", "text/plain", ""}}), std::runtime_error);
+    EXPECT_THROW((SocketPageServer{"not an address", 0, {"/metrics", "text/plain", ""}}), std::runtime_error);
 }
 
 } // namespace

@@ -2,10 +2,14 @@
 # A real Prometheus scraping `ombrix watch --metrics`, in the isolated network's "pc" namespace
 # (tests/run_in_testnet.sh): the watch runs with the command line of the shipped systemd unit;
 # terminals appear, change and vanish, and each shows in Prometheus' own query API with the
-# expected values within two scrape intervals of the watch's search that saw it. While idle and
-# oversized clients hold the page server, the watch's searches go on at their interval. A scrape
-# passes `promtool check metrics`. With OMBRIX_GRAPH=FILE, Chromium's picture of Prometheus' graph
-# page is left in FILE.
+# expected values within two scrape intervals of the watch's search that saw it. An expected door
+# that never answers is a series from the start and its shipped alert fires naming it; a door's
+# name with quotes and a backslash arrives exactly as written; a host spraying made-up MACs cannot
+# remove an expected door's series. While idle, oversized and never-reading clients hold the page
+# server, the watch's searches go on at their interval and every scrape is answered. Stopping the
+# watch fires the shipped alert for a watch that is down. A scrape passes `promtool check
+# metrics`. The shipped rules are loaded with every `for:` at 0 s, so that alerts fire at once.
+# With OMBRIX_GRAPH=FILE, Chromium's picture of Prometheus' graph page is left in FILE.
 #   tests/prometheus/watch_scrape.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$1 source=$2
@@ -30,11 +34,12 @@ terminal ta "$work/a.log" "00:0E:C6:00:00:0A,10.51.1.21,255.255.255.0,10.51.1.25
 terminal tf "$work/b.log" "00:0E:C6:00:00:0B,10.51.1.22,255.255.255.0,10.51.1.254,OT-100,srv,5051,2,80"
 b_sim=$!
 
+sed 's/^\( *for:\).*/\1 0s/' "$source/packaging/prometheus/ombrix-rules.yml" >"$work/ombrix-rules.yml"
 cat >"$work/prometheus.yml" <<CONFIG
 global:
   scrape_interval: ${scrape}s
   evaluation_interval: ${scrape}s
-rule_files: ["$source/packaging/prometheus/ombrix-rules.yml"]
+rule_files: ["$work/ombrix-rules.yml"]
 scrape_configs:
   - job_name: ombrix
     static_configs: [{targets: ["127.0.0.1:9671"]}]
@@ -47,12 +52,13 @@ curl -s --max-time 1 http://127.0.0.1:9090/-/ready >/dev/null || fail "Prometheu
 
 # The site file, and the watch exactly as the systemd unit starts it (its variables filled in).
 mkdir -p "$work/sites" "$work/state"
-printf 'mac,name,location\n00:0E:C6:00:00:0A,Main door,Hall A\n00:0E:C6:00:00:0B,Goods entrance,Yard\n' \
+# 0D is expected and never answers; 0B's door has quotes, a backslash and a non-ASCII letter.
+printf 'mac,name,location\n00:0E:C6:00:00:0A,Main door,Hall A\n00:0E:C6:00:00:0B,"Haupteingang ""S\xc3\xbcd""\\1",Yard\n00:0E:C6:00:00:0D,Back gate,Yard\n' \
   >"$work/sites/depot.csv"
 exec_start=$(sed -n 's/^ExecStart=//p' "$source/packaging/systemd/ombrix-watch@.service")
 [ -n "$exec_start" ] || fail "the unit has no ExecStart"
 command_line=$(sed -e "s|/usr/bin/ombrix|$build/ombrix|" -e 's|%i|depot|g' -e "s|/etc/ombrix/sites/|$work/sites/|g" \
-  -e 's|${OMBRIX_INTERVAL}|1|' -e 's|${OMBRIX_METRICS}|127.0.0.1:9671|' <<<"$exec_start")
+  -e 's|${OMBRIX_INTERVAL}|1|' -e 's|${OMBRIX_METRICS}|127.0.0.1:9671|' -e 's|$OMBRIX_ARGS|--gone-after 3|' <<<"$exec_start")
 echo "the unit's command: $command_line"
 read -r -a watch_command <<<"$command_line"
 XDG_DATA_HOME=$work/state "${watch_command[@]}" >"$work/watch.jsonl" 2>"$work/watch.err" &
@@ -109,6 +115,14 @@ ok "terminals 0A and 0B, there from the start, are up in Prometheus"
 [ "$(query 'count(ombrix_terminal_info{site="depot",mac="00 0E C6 00 00 0A",name="Main door",location="Hall A",ip="10.51.1.21",terminal_id="1"})')" = 1 ] ||
   fail "0A's settings and door are not in ombrix_terminal_info"
 ok "0A's settings and its door from the site file are labels of ombrix_terminal_info"
+# PromQL's string reads \" and \\ as one quote and one backslash: this matches only the name as written.
+[ "$(query 'count(ombrix_terminal_info{mac="00 0E C6 00 00 0B",name="Haupteingang \"Süd\"\\1"})')" = 1 ] ||
+  fail "0B's door name is not in Prometheus as written: $(curl -s --max-time 5 http://127.0.0.1:9671/metrics | grep 'info{[^}]*0B')"
+ok "0B's door name with quotes, a backslash and a non-ASCII letter is in Prometheus exactly as written"
+[ "$(query "$(up 0D)")" = 0 ] || fail "0D, expected and never answering, is not a series at 0"
+until_query 'count(ALERTS{alertname="OmbrixTerminalMissing",alertstate="firing",mac="00 0E C6 00 00 0D",name="Back gate",location="Yard"})' 1 20 >/dev/null ||
+  fail "no alert fires for 0D, which never answered: $(query 'ALERTS')"
+ok "0D, expected and never answering, reads 0 from the first search and its alert fires naming the door"
 
 terminal tb "$work/c.log" "00:0E:C6:00:00:0C,10.51.2.31,255.255.255.0,10.51.2.254,OT-200,srv,5051,3,80"
 c_sim=$!
@@ -149,6 +163,46 @@ scraped=$(query 'count_over_time(up{job="ombrix"}[6s]) and min_over_time(up{job=
 [ -n "$scraped" ] || fail "Prometheus could not scrape while the bad clients held the page server"
 ok "Prometheus scraped the page $scraped times meanwhile, every time successfully (idle connections make room)"
 
+# Clients that ask for the page and never read it nor close, with hundreds of idle ones, renewed
+# before the server's deadline: Prometheus' scrapes are answered all the while.
+hold_clients() { # hold_clients SECONDS: 40 never reading and 300 idle connections, renewed every 4.5 s
+  local until=$(($(date +%s) + $1))
+  while [ "$(date +%s)" -lt "$until" ]; do
+    local fds=()
+    for _ in $(seq 40); do
+      exec {fd}<>/dev/tcp/127.0.0.1/9671 && printf 'GET /metrics HTTP/1.1\r\nHost: localhost\r\n\r\n' >&$fd && fds+=("$fd")
+    done
+    for _ in $(seq 300); do exec {fd}<>/dev/tcp/127.0.0.1/9671 && fds+=("$fd"); done
+    sleep 4.5
+    for fd in "${fds[@]}"; do exec {fd}>&-; done
+  done
+} 2>/dev/null
+hold_clients 14 &
+holder=$!
+sleep 14.5
+wait "$holder" 2>/dev/null
+answered=$(query 'sum_over_time(up{job="ombrix"}[14s])')
+made=$(query 'count_over_time(up{job="ombrix"}[14s])')
+[ -n "$made" ] && [ "$answered" = "$made" ] ||
+  fail "only ${answered:-0} of ${made:-0} scrapes were answered while never-reading and idle clients held the page server"
+ok "$answered of $made scrapes answered in 14 s while 40 never-reading and 300 idle clients, renewed every 4.5 s, held the page server"
+
+# A host answering every search with 2,000 made-up MACs: the watch's bound of 10,000 is reached
+# within a few searches, and the expected door that never answered keeps its series.
+ip netns exec "$OMBRIX_TESTNET-t2" "$build/ombrix-terminal-sim" --lifetime 60 --spray 2000 --log "$work/spray.log" &
+sprayer=$!
+for _ in $(seq 300); do
+  evicted=$(query 'ombrix_watch_terminals_evicted_total{site="depot"}')
+  [ -n "$evicted" ] && [ "$evicted" != 0 ] && break
+  sleep 0.2
+done
+[ -n "$evicted" ] && [ "$evicted" != 0 ] || fail "the sprayer never filled the watch's bound: $(query 'ombrix_watch_terminals')"
+sleep 3
+kill "$sprayer"; wait "$sprayer" 2>/dev/null
+[ "$(query "$(up 0D)")" = 0 ] || fail "0D's series went while made-up MACs filled the watch"
+[ "$(query "$(up 0A)")" = 1 ] || fail "0A's series went while made-up MACs filled the watch"
+ok "made-up MACs filled the watch ($evicted series let go, counted): the expected doors' series stayed"
+
 if [ -n "${OMBRIX_GRAPH:-}" ] && command -v chromium >/dev/null; then
   profile=$(mktemp -d)
   url='http://127.0.0.1:9090/graph?g0.expr=ombrix_terminal_up&g0.tab=0&g0.range_input=30s&g0.step_input=1'
@@ -159,4 +213,9 @@ if [ -n "${OMBRIX_GRAPH:-}" ] && command -v chromium >/dev/null; then
   [ -s "$OMBRIX_GRAPH" ] && echo "Prometheus' graph page: $OMBRIX_GRAPH"
 fi
 kill -TERM "$watch_pid"; wait "$watch_pid"
+watch_status=$?
+[ "$watch_status" = 1 ] || fail "the watch stopped with a door missing ended with $watch_status, not 1 (the unit takes 1 as success)"
+until_query 'count(ALERTS{alertname="OmbrixWatchDown",alertstate="firing",job="ombrix"})' 1 20 >/dev/null ||
+  fail "stopping the watch fired no alert: $(query 'ALERTS')"
+ok "stopping the watch fires OmbrixWatchDown"
 echo "prometheus: all passed"

@@ -120,24 +120,25 @@ protected:
 };
 
 TEST_F(WatchMetricsTest, EveryTerminalSeenKeepsItsSeriesAndSaysWhetherItAnswered) {
-    labels.doors[deviceRecord(1, {}).mac] = {"Main door", "Hall A", "not shown"};
+    labels.doors[deviceRecord(1, {}).mac] = {"Main door", "Hall A", "left of the lift"};
     search({deviceRecord(1, {10, 0, 0, 1}), deviceRecord(2, {10, 0, 0, 1})}, 1'797'000'000'123);
-    const std::string one =
-        R"({site="Depot",mac="00 0E C6 00 00 01",model="OT-100",name="Main door",location="Hall A"})";
-    const std::string two = R"({site="Depot",mac="00 0E C6 00 00 02",model="OT-100"})";
+    // The state series carry the site and the MAC only; the door and settings are on the info series.
+    const std::string one = R"({site="Depot",mac="00 0E C6 00 00 01"})";
+    const std::string two = R"({site="Depot",mac="00 0E C6 00 00 02"})";
     EXPECT_EQ(value("ombrix_terminal_up" + one), "1");
     EXPECT_EQ(value("ombrix_terminal_up" + two), "1");
     EXPECT_EQ(value(R"(ombrix_shared_address_terminals{site="Depot",ip="10.0.0.1"})"), "2");
     EXPECT_EQ(value(R"(ombrix_watch_shared_addresses{site="Depot"})"), "1");
-    EXPECT_EQ(value("ombrix_terminal_info" + one.substr(0, one.size() - 1) +
-                    R"(,ip="10.0.0.1",mask="255.255.255.0",gateway="10.0.0.1",software_ip="sw",software_port="5051",)"
-                    R"(terminal_id="1",web_port="80"})"),
+    EXPECT_EQ(value(R"(ombrix_terminal_info{site="Depot",mac="00 0E C6 00 00 01",name="Main door",location="Hall A",)"
+                    R"(note="left of the lift",model="OT-100",ip="10.0.0.1",mask="255.255.255.0",gateway="10.0.0.1",)"
+                    R"(software_ip="sw",software_port="5051",terminal_id="1",web_port="80"})"),
               "1");
 
     // Terminal 1 moves, terminal 2 stops answering, and the system drops three answers.
     search({deviceRecord(1, {10, 0, 0, 5})}, 1'797'000'005'000, 3);
     EXPECT_EQ(value("ombrix_terminal_changes_total" + one), "1");
     EXPECT_EQ(value("ombrix_terminal_changes_total" + two), "0");
+    EXPECT_EQ(value("ombrix_terminal_up" + one), "1") << "a change of settings keeps the series";
     EXPECT_EQ(value("ombrix_terminal_up" + two), "0");
     EXPECT_EQ(value("ombrix_terminal_last_answer_timestamp_seconds" + two), "1797000000.123");
     EXPECT_EQ(value("ombrix_terminal_last_answer_timestamp_seconds" + one), "1797000005.000");
@@ -155,19 +156,57 @@ TEST_F(WatchMetricsTest, EveryTerminalSeenKeepsItsSeriesAndSaysWhetherItAnswered
     EXPECT_EQ(value("ombrix_terminal_up" + one), "1") << "a failed search says nothing of the terminals";
 }
 
-TEST_F(WatchMetricsTest, LabelsAreValidUtf8WithControlsVisibleAndEscaped) {
+TEST_F(WatchMetricsTest, AnExpectedTerminalIsASeriesFromTheFirstSearchWhetherItAnswersOrNot) {
+    const auto quiet = deviceRecord(7, {10, 0, 0, 7}).mac;
+    labels.doors[quiet] = {"Back gate", "Yard", ""};
+    status = WatchStatus({quiet, deviceRecord(1, {}).mac});
+    EXPECT_EQ(value("ombrix_terminal_up"), "") << "nothing is said of the terminals before the first search";
+    search({deviceRecord(1, {10, 0, 0, 1})}, 1'797'000'000'000);
+    EXPECT_EQ(value(R"(ombrix_terminal_up{site="Depot",mac="00 0E C6 00 00 07"})"), "0");
+    EXPECT_EQ(value(R"(ombrix_terminal_up{site="Depot",mac="00 0E C6 00 00 01"})"), "1");
+    EXPECT_EQ(value(R"(ombrix_terminal_info{site="Depot",mac="00 0E C6 00 00 07",name="Back gate",location="Yard"})"),
+              "1")
+        << "its door names it, and it has no settings to show";
+    EXPECT_EQ(value(R"(ombrix_terminal_last_answer_timestamp_seconds{site="Depot",mac="00 0E C6 00 00 07"})"), "")
+        << "it never answered";
+    EXPECT_EQ(value(R"(ombrix_watch_terminals{site="Depot"})"), "2");
+}
+
+TEST_F(WatchMetricsTest, LabelValuesAreTheTextsAsTheyAreEscapedOnlyAsTheFormatAsks) {
     auto odd = deviceRecord(1, {10, 0, 0, 1});
     odd.modelName = "a\"b\\c\nd\xE9\x07";
-    labels.site = "Nord \"1\"";
-    labels.doors[odd.mac] = {"T\xC3\xBCr\n2", "", ""};
+    labels.site = "Nord \"1\" \xFF";
+    labels.doors[odd.mac] = {"Haupteingang \"S\xC3\xBC" "d\"\\1", "Tor\n2", ""};
     search({odd}, 1'797'000'000'000);
     const std::string text = lists::metricsText(status, labels);
     EXPECT_TRUE(protocol::isValidUtf8(text));
-    // The model's quote, backslash, line feed, Latin-1 é and bell; the door's UTF-8 ü and line feed.
-    EXPECT_NE(text.find(R"(ombrix_terminal_up{site="Nord \"1\"",mac="00 0E C6 00 00 01",model="a\"b\\\\c\\x0Adé\\x07",)"
-                        R"(name="Tür\\x0A2"} 1)"),
+    // The door's quotes and backslash, the model's Latin-1 é and line feed: each escaped once, as
+    // the format asks, and nothing else; a byte that is no UTF-8 (in the site's name) as U+FFFD.
+    EXPECT_NE(text.find(R"(ombrix_terminal_info{site="Nord \"1\" )"
+                        "\xEF\xBF\xBD"
+                        R"(",mac="00 0E C6 00 00 01",name="Haupteingang \"Süd\"\\1",location="Tor\n2",)"
+                        R"(model="a\"b\\c\ndé)"
+                        "\x07"
+                        R"(",)"),
               std::string::npos)
         << text;
+}
+
+TEST_F(WatchMetricsTest, TheBuildTheIntervalAndTheProcessAreSaid) {
+    labels.version = "1.4";
+    labels.revision = "0123456789ab";
+    labels.intervalSeconds = 30;
+    search({deviceRecord(1, {10, 0, 0, 1})}, 1'797'000'000'000);
+    platform::ProcessFigures process{1'796'999'000'500, 5'000'000, 9, std::nullopt};
+    const std::string text = lists::metricsText(status, labels, process);
+    for (const char* line : {"ombrix_build_info{version=\"1.4\",revision=\"0123456789ab\"} 1\n",
+                             "ombrix_watch_interval_seconds{site=\"Depot\"} 30\n",
+                             "ombrix_watch_last_search_timestamp_seconds{site=\"Depot\"} 1797000000.000\n",
+                             "process_start_time_seconds 1796999000.500\n", "process_resident_memory_bytes 5000000\n",
+                             "process_open_fds 9\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(text.find("process_max_fds"), std::string::npos) << "a figure the system does not give is left out";
 }
 
 TEST(WatchStatus, KeepsAtMostItsBoundDroppingTheLongestSilentFirst) {
@@ -195,6 +234,52 @@ TEST(WatchStatus, KeepsAtMostItsBoundDroppingTheLongestSilentFirst) {
     first.terminals.back().device.record.mac[1] = 0xFE;
     status.searched(first, {}, 0, 3000);
     EXPECT_EQ(status.terminals().size(), MaxTerminalsWatched);
+}
+
+} // namespace
+} // namespace ombrix::session
+
+namespace ombrix::session {
+namespace {
+
+protocol::MacAddress macNumbered(std::uint32_t n) {
+    return {0x02, 0x5A, static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
+            static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+}
+
+Inventory answeredBy(const std::vector<protocol::MacAddress>& macs) {
+    Inventory inventory;
+    for (const auto& mac : macs) {
+        inventory.terminals.push_back({});
+        inventory.terminals.back().device.record.mac = mac;
+    }
+    return inventory;
+}
+
+// A host answering every search with hundreds of made-up MACs fills the bound: the expected doors
+// stay whatever they do, the made-up ones seen once go first, a real terminal that answered many
+// searches stays while there are such, and every one let go is counted.
+TEST(WatchStatus, MadeUpAnswersNeverPushOutAnExpectedDoor) {
+    const auto door = macNumbered(0xFFFF0001);
+    const auto quietDoor = macNumbered(0xFFFF0002); // expected, never answers
+    const auto visitor = macNumbered(0xFFFF0003);   // not expected, answered ten searches, then left
+    WatchStatus status({door, quietDoor});
+    std::uint32_t next = 0;
+    for (int search = 0; search < 40; ++search) {
+        std::vector<protocol::MacAddress> macs;
+        if (search < 3) macs.push_back(door);
+        if (search < 10) macs.push_back(visitor);
+        for (int i = 0; i < 400; ++i) macs.push_back(macNumbered(next++));
+        status.searched(answeredBy(macs), {}, 0, 1000 + search);
+    }
+    EXPECT_EQ(status.terminals().size(), MaxTerminalsWatched);
+    ASSERT_TRUE(status.terminals().count(door));
+    EXPECT_FALSE(status.terminals().at(door).answeredLast);
+    ASSERT_TRUE(status.terminals().count(quietDoor));
+    EXPECT_TRUE(status.terminals().count(visitor)) << "made-up MACs seen once went before it";
+    EXPECT_EQ(status.evicted(), 40u * 400u + 2 - MaxTerminalsWatched + 1)
+        << "all made-up and the visitor, the door and the quiet door kept, less the bound";
+    EXPECT_TRUE(status.terminals().count(macNumbered(next - 1))) << "the last search's are kept";
 }
 
 } // namespace

@@ -31,7 +31,9 @@ Options:
   --repeat N         send every answer datagram N times (1 to 10000)
   --garbage N        hostile peer: also send N datagrams of random bytes (lengths up to 1500
                      that the PC ignores), spread among the answer's records (0 to 100000)
-  --seed N           seed of the random garbage (default 1)
+  --spray N          hostile peer: also answer each search with N records of made-up MACs,
+                     new ones every search (0 to 10000)
+  --seed N           seed of the random garbage and MACs (default 1)
   --delay MS         wait MS milliseconds before answering a search (0 to 60000)
   --refuse           answer configuration requests with failure (0xFE) and keep the settings
   --ignore-config    answer configuration requests with success (0x03) but keep the settings,
@@ -111,6 +113,9 @@ int main(int argc, char** argv) {
             } else if (option == "--garbage") {
                 if (!parseInt(needValue(), 0, 100000, options.garbageDatagrams))
                     return fail("--garbage takes 0 to 100000");
+            } else if (option == "--spray") {
+                if (!parseInt(needValue(), 0, 10000, options.sprayPerSearch)) return fail("--spray takes 0 to 10000");
+                anyTerminal = true;
             } else if (option == "--seed") {
                 if (!parseInt(needValue(), 0, 1 << 30, number)) return fail("--seed takes a whole number");
                 options.seed = static_cast<unsigned>(number);

@@ -143,6 +143,23 @@ void Simulator::answerSearch(const Peer& peer) {
         garbageLeft -= share;
     }
     sendGarbage(peer, garbageLeft);
+    sendSpray(peer);
+}
+
+// Records of MACs never sent before (locally administered, random), as a host that makes up
+// terminals would send them; each has an address of its own in 10.99.0.0/16.
+void Simulator::sendSpray(const Peer& peer) {
+    protocol::DeviceRecord record = protocol::DeviceRecord{};
+    record.modelName = "SPRAY";
+    for (int i = 0; i < m_options.sprayPerSearch; ++i) {
+        const std::uint32_t n = m_sprayed++;
+        const std::uint32_t noise = static_cast<std::uint32_t>(m_random());
+        record.mac = {0x02, static_cast<std::uint8_t>(noise), static_cast<std::uint8_t>(noise >> 8),
+                      static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+        record.ipAddress = {10, 99, static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+        const auto bytes = protocol::encodeDeviceRecord(record);
+        sendTo(peer, bytes.data(), bytes.size());
+    }
 }
 
 // Random bytes of random length up to 1,500, none of which the PC may take for a record or an

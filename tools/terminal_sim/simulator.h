@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct SimulatorOptions {
     bool refuseConfig = false;
     bool ignoreConfig = false; // acknowledges success, changes nothing
     int searchAckCode = -1;    // >= 0: answer a search with this acknowledgement code instead of records
+    int sprayPerSearch = 0;    // hostile peer: this many records of made-up MACs, new ones each search
     std::string logPath;
     int lifetimeSeconds = 3600;
 };
@@ -39,6 +41,7 @@ private:
     void handle(const std::uint8_t* data, std::size_t size, const Peer& peer);
     void answerSearch(const Peer& peer);
     void sendGarbage(const Peer& peer, int count);
+    void sendSpray(const Peer& peer);
     void applyConfig(const std::uint8_t* data, std::size_t size, const Peer& peer);
     void sendTo(const Peer& peer, const std::uint8_t* data, std::size_t size);
     void log(const std::string& line);
@@ -47,6 +50,8 @@ private:
     SimulatorOptions m_options;
     int m_socket = -1;
     std::FILE* m_log = nullptr;
+    std::mt19937 m_random{m_options.seed};
+    std::uint32_t m_sprayed = 0;
 };
 
 } // namespace ombrix::sim
