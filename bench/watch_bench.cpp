@@ -5,7 +5,8 @@
 // sleep, so months of watching take minutes; what is measured is the program's memory, not the
 // network's. Prints the resident memory after 100, 10,000 and 100,000 searches, the heap in use
 // at the same points (what the allocator holds for the program, without what it keeps free), and
-// the events against those the script makes.
+// the events against those the script makes. With --metrics the watch also serves its metrics,
+// whose status keeps every terminal seen (a vanished one reads 0), up to its bound of 10,000.
 #include "cli/program.h"
 #include "platform/process_figures.h"
 #include "platform/sockets/socket_page_server.h"
@@ -110,7 +111,8 @@ protected:
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool metrics = argc > 1 && std::string(argv[1]) == "--metrics";
     SiteEndpoint endpoint;
     testing::FixedAdapterListing adapters;
     adapters.adapters = {testing::adapter({{"10.60.0.1", "255.255.0.0"}})};
@@ -121,17 +123,19 @@ int main() {
     std::ostream out(&printed);
     std::ostringstream err;
     cli::Environment env{endpoint, adapters, pause, opener, out, err, false, nullptr, {}, true, nullptr};
-    // The metrics are written after every search and served on loopback, as a watch left at a
-    // site runs; nobody scrapes them here.
+    std::vector<std::string> words = {"ombrix",     "watch", "--count",      std::to_string(Searches),
+                                      "--interval", "1",     "--gone-after", std::to_string(GoneAfter)};
+    // With --metrics, the metrics are written after every search and served on loopback, as a
+    // watch left at a site runs; nobody scrapes them here.
     platform::SocketPageServerMaker pages;
-    env.pages = &pages;
-    env.processFigures = &platform::readProcessFigures;
-    std::vector<std::string> words = {"ombrix",     "watch",     "--count",      std::to_string(Searches),
-                                      "--interval", "1",         "--gone-after", std::to_string(GoneAfter),
-                                      "--metrics",  "127.0.0.1:39671"};
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    const int status = cli::runProgram(static_cast<int>(argv.size()), argv.data(), env);
+    if (metrics) {
+        env.pages = &pages;
+        env.processFigures = &platform::readProcessFigures;
+        words.insert(words.end(), {"--metrics", "127.0.0.1:39671"});
+    }
+    std::vector<char*> arguments;
+    for (auto& word : words) arguments.push_back(word.data());
+    const int status = cli::runProgram(static_cast<int>(arguments.size()), arguments.data(), env);
 
     // Every search brings one churning terminal; each goes after its last answer and three misses.
     const long appeared = Steady + Searches;
@@ -142,14 +146,15 @@ int main() {
     const bool correct = status == 0 && printed.last.find(expected) != std::string::npos;
     std::printf("watch over %d searches: %s\n", endpoint.searches, printed.last.c_str());
     std::printf("expected: %s\n", expected);
-    std::printf("RESULT watch_searches %d\n", endpoint.searches);
-    std::printf("RESULT watch_rss_first_kib %ld\n", endpoint.firstKiB);
-    std::printf("RESULT watch_rss_middle_kib %ld\n", endpoint.middleKiB);
-    std::printf("RESULT watch_rss_last_kib %ld\n", endpoint.lastKiB);
-    std::printf("RESULT watch_heap_first_kib %ld\n", endpoint.firstHeapKiB);
-    std::printf("RESULT watch_heap_middle_kib %ld\n", endpoint.middleHeapKiB);
-    std::printf("RESULT watch_heap_last_kib %ld\n", endpoint.lastHeapKiB);
-    std::printf("RESULT watch_lines %ld\n", printed.lines);
-    std::printf("RESULT watch_events_correct %s\n", correct ? "yes" : "no");
+    const std::string key = metrics ? "watch_metrics_" : "watch_";
+    std::printf("RESULT %ssearches %d\n", key.c_str(), endpoint.searches);
+    std::printf("RESULT %srss_first_kib %ld\n", key.c_str(), endpoint.firstKiB);
+    std::printf("RESULT %srss_middle_kib %ld\n", key.c_str(), endpoint.middleKiB);
+    std::printf("RESULT %srss_last_kib %ld\n", key.c_str(), endpoint.lastKiB);
+    std::printf("RESULT %sheap_first_kib %ld\n", key.c_str(), endpoint.firstHeapKiB);
+    std::printf("RESULT %sheap_middle_kib %ld\n", key.c_str(), endpoint.middleHeapKiB);
+    std::printf("RESULT %sheap_last_kib %ld\n", key.c_str(), endpoint.lastHeapKiB);
+    std::printf("RESULT %slines %ld\n", key.c_str(), printed.lines);
+    std::printf("RESULT %sevents_correct %s\n", key.c_str(), correct ? "yes" : "no");
     return correct ? 0 : 1;
 }

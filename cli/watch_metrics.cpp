@@ -81,11 +81,14 @@ WatchMetrics::WatchMetrics(Environment& env, const WatchOptions& options, const 
 
 void WatchMetrics::searched(const session::Inventory& inventory, const std::vector<session::WatchEvent>& events,
                             std::int64_t durationMs) {
+    // Kept only for the page: a watch that serves none holds no terminal beyond the site watch's.
+    if (!m_server) return;
     m_status.searched(inventory, events, durationMs, unixNowMs());
     publish();
 }
 
 void WatchMetrics::failed(std::int64_t durationMs) {
+    if (!m_server) return;
     m_status.failed(durationMs, unixNowMs());
     publish();
 }

@@ -659,5 +659,15 @@ TEST_F(CliTest, WatchTellsWhatAppearsChangesAndGoesAgainstTheSitesExpectationAnd
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1); // the site is not as expected
 }
 
+// A watch left at a site whose file is missing says why, and exits with 2 (which its service
+// does not restart), before it searches or serves anything.
+TEST_F(CliTest, ASiteFileThatCannotBeReadIsSaidWithTheSystemsReason) {
+    const Outcome missing = ombrix({"watch", "--count", "1", "--expect", "/nonexistent/ombrix/site.csv"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("cannot read /nonexistent/ombrix/site.csv: No such file or directory"), std::string::npos)
+        << missing.err;
+    EXPECT_EQ(missing.out, "");
+}
+
 } // namespace
 } // namespace ombrix::testing
