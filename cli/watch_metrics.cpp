@@ -28,10 +28,18 @@ std::vector<protocol::MacAddress> expectedMacs(const BatchFile& site) {
 
 // What a person who opens the address in a browser sees: where the series are.
 std::string landingPage(const std::string& site) {
-    const std::string title = "ombrix watch" + (site.empty() ? std::string() : " at " + lists::htmlEscaped(lists::visible(site)));
-    return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + title +
-           "</title></head>\n<body><h1>" + title + "</h1>\n<p>The watch's status for Prometheus: <a href=\"/metrics\">"
-           "/metrics</a></p>\n<p>ombrix " + Version + " (" + Revision + ")</p></body></html>\n";
+    std::string title = "ombrix watch";
+    if (!site.empty()) title += " at " + lists::htmlEscaped(lists::visible(site));
+    std::string page = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>";
+    page += title;
+    page += "</title></head>\n<body><h1>";
+    page += title;
+    page += "</h1>\n<p>The watch's status for Prometheus: <a href=\"/metrics\">/metrics</a></p>\n<p>ombrix ";
+    page += Version;
+    page += " (";
+    page += Revision;
+    page += ")</p></body></html>\n";
+    return page;
 }
 
 } // namespace
@@ -70,7 +78,8 @@ WatchMetrics::WatchMetrics(Environment& env, const WatchOptions& options, const 
     const auto endpoint = readMetricsEndpoint(*options.metrics);
     if (!endpoint) return; // checked when the arguments were read
     try {
-        m_server = env.pages->serve(endpoint->address, endpoint->port, {"/metrics", ExpositionType, landingPage(options.site)});
+        m_server = env.pages->serve(endpoint->address, endpoint->port,
+                                    {"/metrics", ExpositionType, landingPage(options.site)});
     } catch (const platform::SocketError& error) {
         throw platform::SocketError("--metrics " + endpoint->address + ":" + std::to_string(endpoint->port) + ": " +
                                     error.what());
@@ -95,7 +104,8 @@ void WatchMetrics::failed(std::int64_t durationMs) {
 
 void WatchMetrics::publish() {
     if (!m_server) return;
-    m_server->publish(lists::metricsText(m_status, m_labels, m_processFigures ? m_processFigures() : platform::ProcessFigures{}));
+    m_server->publish(
+        lists::metricsText(m_status, m_labels, m_processFigures ? m_processFigures() : platform::ProcessFigures{}));
 }
 
 } // namespace ombrix::cli

@@ -34,7 +34,8 @@ std::optional<std::int64_t> startedMs() {
     std::string field;
     for (int number = 3; number <= 22 && fields >> field; ++number) {
         if (number != 22) continue;
-        const std::int64_t sinceBootMs = static_cast<std::int64_t>(std::stoull(field) * 1000 / static_cast<unsigned long>(ticks));
+        const std::int64_t sinceBootMs =
+            static_cast<std::int64_t>(std::stoull(field) * 1000 / static_cast<unsigned long>(ticks));
         return clockMs(CLOCK_REALTIME) - clockMs(CLOCK_BOOTTIME) + sinceBootMs;
     }
     return std::nullopt;
@@ -53,7 +54,7 @@ std::optional<std::uint64_t> openDescriptors() {
     std::uint64_t count = 0;
     while (const dirent* entry = readdir(folder)) count += entry->d_name[0] != '.';
     closedir(folder);
-    return count - 1; // the folder's own, open while it is read
+    return count > 0 ? count - 1 : 0; // less the folder's own, open while it is read
 }
 
 } // namespace
@@ -67,7 +68,8 @@ ProcessFigures readProcessFigures() {
     figures.residentBytes = residentBytes();
     figures.openDescriptors = openDescriptors();
     rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) figures.maxDescriptors = limit.rlim_cur;
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        figures.maxDescriptors = limit.rlim_cur;
     return figures;
 }
 

@@ -229,8 +229,8 @@ SocketPageServer::Answer SocketPageServer::answerTo(std::string_view head) {
         }
     }
     if (status != 200) {
-        return whole(status, PlainText, std::make_shared<const std::string>(std::to_string(status) + " " +
-                                                                            reason(status) + "\n"));
+        return whole(status, PlainText,
+                     std::make_shared<const std::string>(std::to_string(status) + " " + reason(status) + "\n"));
     }
     std::shared_ptr<const std::string> page;
     {
@@ -325,9 +325,8 @@ void SocketPageServer::acceptClients(std::vector<Client>& clients) {
                                                                                 : 2,
                                        -held[client.peer], client.accepted);
             };
-            const auto leaving = std::min_element(clients.begin(), clients.end(), [&](const Client& a, const Client& b) {
-                return rank(a) < rank(b);
-            });
+            const auto leaving = std::min_element(clients.begin(), clients.end(),
+                                                  [&](const Client& a, const Client& b) { return rank(a) < rank(b); });
             compat::closeSocket(leaving->socket);
             clients.erase(leaving);
         }

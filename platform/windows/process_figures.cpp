@@ -17,7 +17,8 @@ ProcessFigures readProcessFigures() {
         ticks.HighPart = created.dwHighDateTime;
         // 100 ns ticks since 1601 to milliseconds since 1970.
         constexpr std::uint64_t EpochTicks = 116444736000000000ULL;
-        if (ticks.QuadPart > EpochTicks) figures.startedMs = static_cast<std::int64_t>((ticks.QuadPart - EpochTicks) / 10000);
+        if (ticks.QuadPart > EpochTicks)
+            figures.startedMs = static_cast<std::int64_t>((ticks.QuadPart - EpochTicks) / 10000);
     }
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;

@@ -664,7 +664,8 @@ TEST_F(CliTest, WatchTellsWhatAppearsChangesAndGoesAgainstTheSitesExpectationAnd
 TEST_F(CliTest, ASiteFileThatCannotBeReadIsSaidWithTheSystemsReason) {
     const Outcome missing = ombrix({"watch", "--count", "1", "--expect", "/nonexistent/ombrix/site.csv"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.err.find("cannot read /nonexistent/ombrix/site.csv: No such file or directory"), std::string::npos)
+    EXPECT_NE(missing.err.find("cannot read /nonexistent/ombrix/site.csv: No such file or directory"),
+              std::string::npos)
         << missing.err;
     EXPECT_EQ(missing.out, "");
 }

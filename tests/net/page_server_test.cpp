@@ -235,7 +235,7 @@ TEST(PageServer, ClientsThatNeverReadOrCloseCannotKeepAScraperOut) {
         const std::string answer = get(server.listening(), "GET /metrics HTTP/1.1\r\nHost: localhost\r\n\r\n");
         const auto waited = Clock::now() - started;
         ASSERT_GE(answer.size(), page.size()) << c.pageBytes << " bytes, " << c.unreading << " unreading, " << c.idle
-                                             << " idle: the scrape got " << answer.size() << " bytes";
+                                              << " idle: the scrape got " << answer.size() << " bytes";
         EXPECT_EQ(answer.substr(answer.size() - page.size()), page);
         EXPECT_LT(waited, std::chrono::milliseconds(SocketPageServer::ClientDeadlineMs))
             << "the scraper waited for the held connections to time out";

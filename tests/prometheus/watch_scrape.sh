@@ -143,6 +143,15 @@ ok "terminal 0C vanishes: 0 in Prometheus ${took} s after it stopped (searches e
 curl -s --max-time 5 http://127.0.0.1:9671/metrics >"$work/scrape.txt"
 promtool check metrics <"$work/scrape.txt" || fail "promtool check metrics: $(promtool check metrics <"$work/scrape.txt" 2>&1)"
 ok "promtool check metrics passes over a scrape ($(grep -c '^ombrix' "$work/scrape.txt") samples)"
+[ "$(query 'ombrix_build_info{job="ombrix",version="1.4"}')" = 1 ] || fail "no ombrix_build_info in Prometheus"
+for series in process_start_time_seconds process_resident_memory_bytes process_open_fds; do
+  [ -n "$(query "$series{job=\"ombrix\"}")" ] || fail "no $series in Prometheus"
+done
+ok "ombrix_build_info and the process's start time, memory and descriptors are in Prometheus"
+curl -s --max-time 5 http://127.0.0.1:9671/ | grep -q '<a href="/metrics">' || fail "the index page does not point to /metrics"
+rebound=$(curl -s --max-time 5 -o /dev/null -w '%{http_code}' -H 'Host: rebound.example:9671' http://127.0.0.1:9671/metrics)
+[ "$rebound" = 421 ] || fail "a request for another host name got $rebound"
+ok "the index page points to /metrics; a request for another host name gets 421 and no series"
 
 # Bad clients: twenty idle connections and one that sends an endless head, more than the page
 # server takes at once; the watch's searches go on at their pace meanwhile, and so do the scrapes.

@@ -176,7 +176,9 @@ TEST_F(WatchMetricsTest, LabelValuesAreTheTextsAsTheyAreEscapedOnlyAsTheFormatAs
     auto odd = deviceRecord(1, {10, 0, 0, 1});
     odd.modelName = "a\"b\\c\nd\xE9\x07";
     labels.site = "Nord \"1\" \xFF";
-    labels.doors[odd.mac] = {"Haupteingang \"S\xC3\xBC" "d\"\\1", "Tor\n2", ""};
+    labels.doors[odd.mac] = {"Haupteingang \"S\xC3\xBC"
+                             "d\"\\1",
+                             "Tor\n2", ""};
     search({odd}, 1'797'000'000'000);
     const std::string text = lists::metricsText(status, labels);
     EXPECT_TRUE(protocol::isValidUtf8(text));
@@ -243,8 +245,12 @@ namespace ombrix::session {
 namespace {
 
 protocol::MacAddress macNumbered(std::uint32_t n) {
-    return {0x02, 0x5A, static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
-            static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+    return {0x02,
+            0x5A,
+            static_cast<std::uint8_t>(n >> 24),
+            static_cast<std::uint8_t>(n >> 16),
+            static_cast<std::uint8_t>(n >> 8),
+            static_cast<std::uint8_t>(n)};
 }
 
 Inventory answeredBy(const std::vector<protocol::MacAddress>& macs) {

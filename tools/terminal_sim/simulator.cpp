@@ -154,8 +154,12 @@ void Simulator::sendSpray(const Peer& peer) {
     for (int i = 0; i < m_options.sprayPerSearch; ++i) {
         const std::uint32_t n = m_sprayed++;
         const std::uint32_t noise = static_cast<std::uint32_t>(m_random());
-        record.mac = {0x02, static_cast<std::uint8_t>(noise), static_cast<std::uint8_t>(noise >> 8),
-                      static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+        record.mac = {0x02,
+                      static_cast<std::uint8_t>(noise),
+                      static_cast<std::uint8_t>(noise >> 8),
+                      static_cast<std::uint8_t>(n >> 16),
+                      static_cast<std::uint8_t>(n >> 8),
+                      static_cast<std::uint8_t>(n)};
         record.ipAddress = {10, 99, static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
         const auto bytes = protocol::encodeDeviceRecord(record);
         sendTo(peer, bytes.data(), bytes.size());
