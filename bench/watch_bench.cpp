@@ -13,7 +13,9 @@
 #include "testkit/answers.h"
 #include "testkit/doubles.h"
 
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 
 #include <cstdio>
 #include <fstream>
@@ -38,10 +40,14 @@ long residentKiB() {
     return -1;
 }
 
-// The bytes the program holds in allocated blocks, as glibc's allocator counts them.
+// The bytes the program holds in allocated blocks, as glibc's allocator counts them; -1 elsewhere.
 long heapInUseKiB() {
+#ifdef __GLIBC__
     const struct mallinfo2 info = mallinfo2();
     return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#else
+    return -1;
+#endif
 }
 
 protocol::Bytes answer(int index, int terminalId) {

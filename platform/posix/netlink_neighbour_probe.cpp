@@ -1,5 +1,8 @@
 // Linux: a datagram to each address makes the kernel resolve it (ARP), then the kernel's
 // neighbour table, read over netlink, tells what became of each. Neither needs privileges.
+// Only the entry on the adapter the route to the address leaves by is read, and a failed one
+// counts as silence only when it failed after this probe's own datagram went out: an entry left
+// from before, or one on another adapter of the same subnet, says nothing of the address now.
 #include "platform/neighbour_probe.h"
 #include "platform/system.h"
 
@@ -26,6 +29,10 @@ constexpr auto ResolutionWait = std::chrono::milliseconds(4500);
 constexpr auto ReadEvery = std::chrono::milliseconds(150);
 constexpr std::uint16_t DiscardPort = 9;
 constexpr std::size_t MaxReplyBytes = 1 << 20;
+// An entry's age comes in clock ticks (10 ms): one that began its asking within two of the
+// probe's datagram began it for that datagram. The kernel marks the time asking began, not when
+// it failed.
+constexpr std::int64_t AgeGrainMs = 20;
 
 class Descriptor {
 public:
@@ -44,7 +51,11 @@ private:
 struct Entry {
     std::uint16_t state = 0;
     std::string mac;
+    std::optional<std::int64_t> updatedAgoMs; // when the kernel last changed it, when it says
 };
+
+// An IPv4 neighbour entry is the kernel's per adapter: the address and the adapter's index.
+using EntryKey = std::pair<std::uint32_t, int>;
 
 std::string macOf(const unsigned char* bytes, std::size_t length) {
     static const char* const Digits = "0123456789ABCDEF";
@@ -57,12 +68,12 @@ std::string macOf(const unsigned char* bytes, std::size_t length) {
     return text;
 }
 
-// One neighbour message: its address and state, when it is an IPv4 one.
-void readNeighbour(const nlmsghdr* message, std::map<std::uint32_t, Entry>& entries) {
+// One neighbour message: its address, adapter, state and age, when it is an IPv4 one.
+void readNeighbour(const nlmsghdr* message, std::map<EntryKey, Entry>& entries) {
     if (message->nlmsg_type != RTM_NEWNEIGH || message->nlmsg_len < NLMSG_LENGTH(sizeof(ndmsg))) return;
     const auto* neighbour = static_cast<const ndmsg*>(NLMSG_DATA(message));
     if (neighbour->ndm_family != AF_INET) return;
-    Entry entry{neighbour->ndm_state, {}};
+    Entry entry{neighbour->ndm_state, {}, {}};
     std::optional<std::uint32_t> address;
     int length = static_cast<int>(message->nlmsg_len - NLMSG_LENGTH(sizeof(ndmsg)));
     for (const rtattr* attribute = RTM_RTA(neighbour); RTA_OK(attribute, length);
@@ -74,12 +85,15 @@ void readNeighbour(const nlmsghdr* message, std::map<std::uint32_t, Entry>& entr
             address = value;
         } else if (attribute->rta_type == NDA_LLADDR && size <= 32) {
             entry.mac = macOf(static_cast<const unsigned char*>(RTA_DATA(attribute)), size);
+        } else if (attribute->rta_type == NDA_CACHEINFO && size >= sizeof(nda_cacheinfo)) {
+            nda_cacheinfo cache{};
+            std::memcpy(&cache, RTA_DATA(attribute), sizeof cache);
+            // Ages in the clock ticks the kernel shows user space.
+            const long ticks = sysconf(_SC_CLK_TCK);
+            if (ticks > 0) entry.updatedAgoMs = static_cast<std::int64_t>(cache.ndm_updated) * 1000 / ticks;
         }
     }
-    if (!address) return;
-    // An address on two adapters: one that answered counts.
-    auto& kept = entries[*address];
-    if (kept.state == 0 || (entry.state & (NUD_REACHABLE | NUD_PERMANENT | NUD_NOARP))) kept = entry;
+    if (address) entries[{*address, neighbour->ndm_ifindex}] = entry;
 }
 
 // Whether the `length` bytes at `message` hold the whole message (NLMSG_OK, without its mixed signs).
@@ -87,12 +101,63 @@ bool holdsMessage(const nlmsghdr* message, std::size_t length) {
     return length >= sizeof(nlmsghdr) && message->nlmsg_len >= sizeof(nlmsghdr) && message->nlmsg_len <= length;
 }
 
-// The kernel's IPv4 neighbour table; false when it could not be read.
-bool readNeighbourTable(std::map<std::uint32_t, Entry>& entries) {
-    Descriptor link(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
-    if (link.get() < 0) return false;
+// A netlink socket to the kernel's routing tables that waits at most a second for an answer.
+int routingSocket() {
+    const int link = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (link < 0) return -1;
     timeval limit{1, 0};
-    ::setsockopt(link.get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(link, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    return link;
+}
+
+// The adapter (its index) the kernel's route to the address leaves by; nullopt when it has none.
+std::optional<int> routeAdapter(std::uint32_t address) {
+    Descriptor link(routingSocket());
+    if (link.get() < 0) return std::nullopt;
+    struct {
+        nlmsghdr header;
+        rtmsg body;
+        rtattr destination;
+        std::uint32_t value;
+    } request{};
+    request.header.nlmsg_len = sizeof request;
+    request.header.nlmsg_type = RTM_GETROUTE;
+    request.header.nlmsg_flags = NLM_F_REQUEST;
+    request.header.nlmsg_seq = 1;
+    request.body.rtm_family = AF_INET;
+    request.body.rtm_dst_len = 32;
+    request.destination.rta_type = RTA_DST;
+    request.destination.rta_len = RTA_LENGTH(sizeof request.value);
+    request.value = address;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    if (::sendto(link.get(), &request, sizeof request, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) < 0) {
+        return std::nullopt;
+    }
+    alignas(nlmsghdr) char buffer[8192];
+    const ssize_t received = ::recv(link.get(), buffer, sizeof buffer, 0);
+    if (received <= 0) return std::nullopt;
+    const auto* message = reinterpret_cast<const nlmsghdr*>(buffer);
+    if (message->nlmsg_type != RTM_NEWROUTE || message->nlmsg_len > static_cast<std::size_t>(received) ||
+        message->nlmsg_len < NLMSG_LENGTH(sizeof(rtmsg))) {
+        return std::nullopt;
+    }
+    const auto* route = static_cast<const rtmsg*>(NLMSG_DATA(message));
+    int length = static_cast<int>(message->nlmsg_len - NLMSG_LENGTH(sizeof(rtmsg)));
+    for (const rtattr* attribute = RTM_RTA(route); RTA_OK(attribute, length); attribute = RTA_NEXT(attribute, length)) {
+        if (attribute->rta_type == RTA_OIF && RTA_PAYLOAD(attribute) == sizeof(int)) {
+            int adapter = 0;
+            std::memcpy(&adapter, RTA_DATA(attribute), sizeof adapter);
+            return adapter;
+        }
+    }
+    return std::nullopt;
+}
+
+// The kernel's IPv4 neighbour table; false when it could not be read.
+bool readNeighbourTable(std::map<EntryKey, Entry>& entries) {
+    Descriptor link(routingSocket());
+    if (link.get() < 0) return false;
     struct {
         nlmsghdr header;
         ndmsg body;
@@ -129,69 +194,89 @@ bool readNeighbourTable(std::map<std::uint32_t, Entry>& entries) {
 
 bool answered(std::uint16_t state) { return state & (NUD_REACHABLE | NUD_PERMANENT | NUD_NOARP); }
 
+using Clock = std::chrono::steady_clock;
+
+// What the probe asked for one address: where the kernel's entry for it is, and when the datagram
+// that makes the kernel ask went out.
+struct Asked {
+    EntryKey key;
+    Clock::time_point sentAt;
+};
+
 class NetlinkNeighbourProbe final : public NeighbourProbe {
 public:
     std::vector<NeighbourResult> probe(const std::vector<std::string>& addresses) override {
         std::vector<NeighbourResult> results;
-        std::vector<std::optional<std::uint32_t>> asked;
+        std::vector<std::optional<Asked>> asked;
         Descriptor udp(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
         for (const auto& address : addresses) {
             results.push_back({address, NeighbourAnswer::Unknown, "not a dotted IPv4 address"});
+            asked.emplace_back();
             in_addr parsed{};
-            if (::inet_pton(AF_INET, address.c_str(), &parsed) != 1) {
-                asked.emplace_back();
+            if (::inet_pton(AF_INET, address.c_str(), &parsed) != 1) continue;
+            const auto adapter = routeAdapter(parsed.s_addr);
+            if (!adapter) {
+                results.back().detail = "the system has no route to it";
                 continue;
             }
-            asked.emplace_back(parsed.s_addr);
-            results.back().detail = "the system made no neighbour entry for it";
             sockaddr_in to{};
             to.sin_family = AF_INET;
             to.sin_port = htons(DiscardPort);
             to.sin_addr = parsed;
             const char nothing = 0;
-            if (udp.get() < 0 || ::sendto(udp.get(), &nothing, 0, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) < 0) {
-                // An unresolved address queues the datagram; an error here means no route at all.
-                if (errno != EAGAIN)
-                    results.back().detail = std::string("could not send to it: ") + std::strerror(errno);
+            const auto sentAt = Clock::now();
+            // An unresolved address queues the datagram; an error here means it never left (no
+            // route, a firewall's rule): the system was not made to ask, so nothing it shows of
+            // the address may be taken for an answer.
+            if (udp.get() < 0 ||
+                (::sendto(udp.get(), &nothing, 0, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) < 0 &&
+                 errno != EAGAIN)) {
+                results.back().detail = std::string("could not be asked: ") + std::strerror(errno);
+                continue;
             }
+            results.back().detail = "the system made no neighbour entry for it";
+            asked.back() = Asked{{parsed.s_addr, *adapter}, sentAt};
         }
         waitForAnswers(results, asked);
         return results;
     }
 
 private:
-    static void waitForAnswers(std::vector<NeighbourResult>& results,
-                               const std::vector<std::optional<std::uint32_t>>& asked) {
-        const auto deadline = std::chrono::steady_clock::now() + ResolutionWait;
+    static void waitForAnswers(std::vector<NeighbourResult>& results, const std::vector<std::optional<Asked>>& asked) {
+        const auto deadline = Clock::now() + ResolutionWait;
         bool everRead = false;
         // A host that answered lately leaves a stale entry, which the kernel confirms only after
         // its delay (5 s by default): when the wait ends first, the address counts as taken.
         std::vector<std::string> answeredLately(results.size());
         for (;;) {
             std::this_thread::sleep_for(ReadEvery);
-            std::map<std::uint32_t, Entry> entries;
+            std::map<EntryKey, Entry> entries;
             const bool read = readNeighbourTable(entries);
+            const auto now = Clock::now();
             everRead = everRead || read;
             std::size_t pending = 0;
             for (std::size_t i = 0; read && i < results.size(); ++i) {
                 if (!asked[i] || results[i].answer != NeighbourAnswer::Unknown) continue;
-                const auto found = entries.find(*asked[i]);
+                const auto found = entries.find(asked[i]->key);
                 if (found == entries.end()) {
                     ++pending; // not made yet, or already dropped
                     continue;
                 }
-                if (answered(found->second.state)) {
-                    results[i] = {results[i].address, NeighbourAnswer::Answered, found->second.mac};
-                } else if (found->second.state & NUD_FAILED) {
+                const Entry& entry = found->second;
+                const auto sinceSentMs =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(now - asked[i]->sentAt).count();
+                if (answered(entry.state)) {
+                    results[i] = {results[i].address, NeighbourAnswer::Answered, entry.mac};
+                } else if ((entry.state & NUD_FAILED) && entry.updatedAgoMs &&
+                           *entry.updatedAgoMs <= sinceSentMs + AgeGrainMs) {
                     results[i] = {results[i].address, NeighbourAnswer::Silent, {}};
                 } else {
-                    ++pending; // incomplete, or a stale entry being confirmed
+                    ++pending; // incomplete, a stale entry being confirmed, or a failure from before
                     results[i].detail = "the system had not finished asking for it";
-                    if (found->second.state & (NUD_STALE | NUD_DELAY | NUD_PROBE))
-                        answeredLately[i] = found->second.mac;
+                    if (entry.state & (NUD_STALE | NUD_DELAY | NUD_PROBE)) answeredLately[i] = entry.mac;
                 }
             }
-            if ((read && pending == 0) || std::chrono::steady_clock::now() >= deadline) break;
+            if ((read && pending == 0) || Clock::now() >= deadline) break;
         }
         for (std::size_t i = 0; i < results.size(); ++i) {
             if (results[i].answer != NeighbourAnswer::Unknown || answeredLately[i].empty()) continue;

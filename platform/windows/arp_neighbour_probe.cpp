@@ -51,9 +51,11 @@ void ask(NeighbourResult& result) {
     if (code == NO_ERROR && length > 0) {
         result.answer = NeighbourAnswer::Answered;
         result.detail = macOf(mac, length);
-    } else if (code == ERROR_BAD_NET_NAME || code == ERROR_GEN_FAILURE) {
+    } else if (code == ERROR_BAD_NET_NAME) {
         result.answer = NeighbourAnswer::Silent; // what SendARP says when no reply came
     } else {
+        // ERROR_GEN_FAILURE among them: it also stands for an address the system did not ask
+        // (another subnet's, an adapter going down), so it is no answer either way.
         result.detail = systemMessage(code);
     }
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
+#include <thread>
 
 namespace ombrix::platform {
 namespace {
@@ -73,6 +75,53 @@ TEST_F(NeighbourProbeTest, TheAssignmentSkipsATakenAddressAndNeverAssumesAnUnask
     EXPECT_EQ(offSubnet.withoutAddress, 1u);
     ASSERT_EQ(offSubnet.passed.size(), 2u);
     for (const auto& passed : offSubnet.passed) EXPECT_EQ(passed.why, session::PassedOver::Unprobeable);
+}
+
+// Entries that say nothing of an address now: a failure on a second adapter of the same subnet
+// (the route leaves by the first), and a failure from before on the route's own adapter when the
+// probe's datagram never left (a firewall drops it, so the system is not made to ask). A host
+// that answers only the system's second request is found, and the unasked address is unknown.
+class StaleFailuresTest : public NeighbourProbeTest {
+protected:
+    void SetUp() override {
+        NeighbourProbeTest::SetUp();
+        if (IsSkipped()) return;
+        if (testing::runningUnderWine()) GTEST_SKIP() << "the Linux neighbour table";
+        const std::string t2 = "ip netns exec " + testing::hostNamespace("t2") + " ";
+        m_undo = {"ip link del pcD", "nft delete table inet ombrixprobe", t2 + "ip addr del 10.51.1.105/24 dev ethA",
+                  t2 + "ip addr del 10.51.1.106/24 dev ethA"};
+        ASSERT_EQ(testing::runCommand("ip link add pcD type veth peer name pcDx && ip link set pcD up && "
+                                      "ip link set pcDx up && ip addr add 10.51.1.3/24 dev pcD noprefixroute && "
+                                      "ip route add 10.51.1.0/24 dev pcD metric 500"),
+                  0);
+        ASSERT_EQ(testing::runCommand("ip neigh replace 10.51.1.105 dev pcD nud failed && "
+                                      "ip neigh replace 10.51.1.106 dev pcA nud failed"),
+                  0);
+        ASSERT_EQ(testing::runCommand(t2 + "ip addr add 10.51.1.106/24 dev ethA"), 0);
+        ASSERT_EQ(testing::runCommand("nft add table inet ombrixprobe && nft add chain inet ombrixprobe out "
+                                      "'{ type filter hook output priority 0; }' && nft add rule inet ombrixprobe "
+                                      "out ip daddr 10.51.1.106 udp dport 9 drop"),
+                  0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the entries are from before
+        m_t2 = t2;
+    }
+    void TearDown() override {
+        for (const auto& command : m_undo) testing::runCommand(command + " 2>/dev/null");
+    }
+    std::string m_t2;
+    std::vector<std::string> m_undo;
+};
+
+TEST_F(StaleFailuresTest, AFailureFromBeforeOrOnAnotherAdapterIsNotSilence) {
+    auto asking = std::async(std::launch::async, [&] { return probe->probe({"10.51.1.105", "10.51.1.106"}); });
+    // The host at .105 comes after the system's first request, in time for its second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(testing::runCommand(m_t2 + "ip addr add 10.51.1.105/24 dev ethA"), 0);
+    const auto results = asking.get();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].answer, NeighbourAnswer::Answered) << "10.51.1.105: " << results[0].detail;
+    EXPECT_EQ(results[1].answer, NeighbourAnswer::Unknown) << "10.51.1.106 was never asked";
+    EXPECT_EQ(results[1].detail.rfind("could not be asked: ", 0), 0u) << results[1].detail;
 }
 
 } // namespace

@@ -116,7 +116,7 @@ protected:
     }
     SiteWatch watch;
     WatchStatus status;
-    lists::MetricsLabels labels{"Depot", {}};
+    lists::MetricsLabels labels{"Depot", {}, 0, "", ""};
 };
 
 TEST_F(WatchMetricsTest, EveryTerminalSeenKeepsItsSeriesAndSaysWhetherItAnswered) {
