@@ -44,12 +44,13 @@ std::string joinedAddresses(const std::vector<std::string>& addresses) {
 
 namespace {
 
-// "--from eth9 names no adapter or address of this PC", once as a command starts.
-void tellUnmatched(Environment& env) {
-    if (!env.adapterChoice.any()) return;
+// "--skip vpn0 names no adapter or address of this PC", once as a command starts: nothing to
+// leave out (the adapter may come later). A --from that names nothing was refused before.
+void tellUnmatchedSkips(Environment& env) {
+    if (env.adapterChoice.skip.empty()) return;
     try {
-        for (const auto& item : session::unmatchedItems(env.adapters.list(), env.adapterChoice)) {
-            env.err << "ombrix: warning: \"" << bytesText(item) << "\" names no adapter or address of this PC\n";
+        for (const auto& item : session::unmatchedItems(env.adapters.list(), {{}, env.adapterChoice.skip})) {
+            env.err << "ombrix: warning: --skip \"" << bytesText(item) << "\" names no adapter or address of this PC\n";
         }
     } catch (const platform::AdapterListingError&) {
         // The session says so as it starts.
@@ -59,7 +60,7 @@ void tellUnmatched(Environment& env) {
 } // namespace
 
 CommandRun::CommandRun(Environment& env, int waitMs) : m_env(env), m_progress(env) {
-    tellUnmatched(env);
+    tellUnmatchedSkips(env);
     m_session = std::make_unique<session::CommandSession>(
         session::SessionServices{env.endpoint,
                                  env.adapters,

@@ -2,6 +2,7 @@
 
 #include "cli/settings_input.h"
 #include "discovery/discovery_cycle.h"
+#include "journal/journal_entries.h"
 
 #include <algorithm>
 
@@ -79,6 +80,20 @@ CLI::Validator sweepCheck() {
                 return "--sweep \"" + bytesText(text) + "\" is not A.B.C or A.B.C.0/24";
             }
             text = subnet;
+            return {};
+        },
+        "");
+}
+
+CLI::Validator sinceCheck() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const auto since = journal::readSince(text);
+            if (!since) {
+                return "--since \"" + bytesText(text) +
+                       "\" is not a UTC date (2026-12-15) or date and time (2026-12-15T09:30, 2026-12-15T09:30:15)";
+            }
+            text = *since;
             return {};
         },
         "");

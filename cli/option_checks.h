@@ -34,6 +34,8 @@ void addChangeOptions(CLI::App& command, ChangeOptions& options);
 
 // A search target's address, checked as the window's target field takes it.
 CLI::Validator addressCheck();
+// --since WHEN: a UTC date or date and time, made the form the journal's filter compares.
+CLI::Validator sinceCheck();
 // A /24 to sweep (A.B.C, A.B.C.0 or A.B.C.0/24), made A.B.C.
 CLI::Validator sweepCheck();
 // The kind of value a setting's option takes, for the help: A.B.C.D, TEXT or N.

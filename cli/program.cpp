@@ -94,6 +94,11 @@ std::optional<int> beforeParsing(int argc, char** argv, Environment& env, CLI::A
             return usageError(env, "",
                               "\"" + bytesText(words[1]) + "\" is not a command" + suggestion(words[1], names));
         }
+        // Asked for, the usage is the answer; with no command at all, it is wrong usage.
+        if (words.empty()) {
+            printUsage(env.err);
+            return ExitUsage;
+        }
         printUsage(env.out);
         return ExitSuccess;
     }
@@ -108,6 +113,21 @@ std::optional<int> beforeParsing(int argc, char** argv, Environment& env, CLI::A
                               (option ? "\"" : "\" is not a command") + suggestion(words[0], names));
     }
     return std::nullopt;
+}
+
+// A --from that names no adapter and no address of this PC: a typo, not a network without
+// terminals, so nothing is searched. nullopt when every item names one (or the adapters cannot be
+// listed: the session says so as it starts).
+std::optional<std::string> unmatchedFrom(Environment& env) {
+    if (env.adapterChoice.from.empty()) return std::nullopt;
+    try {
+        const auto unmatched = session::unmatchedItems(env.adapters.list(), {env.adapterChoice.from, {}});
+        if (unmatched.empty()) return std::nullopt;
+        return "--from \"" + bytesText(unmatched.front()) +
+               "\" names no adapter or address of this PC (ombrix interfaces lists them)";
+    } catch (const platform::AdapterListingError&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -145,6 +165,7 @@ int runProgram(int argc, char** argv, Environment& env) {
     CLI::App* sub = chosen(app);
     if (!sub) return usageError(env, "", "a command is required");
     if (const auto problem = leftOver(*sub)) return usageError(env, sub->get_name(), *problem);
+    if (const auto problem = unmatchedFrom(env)) return usageError(env, sub->get_name(), *problem);
     env.quiet = quiet;
     const auto command =
         std::find_if(commands.begin(), commands.end(), [sub](const auto& c) { return c.first == sub; });

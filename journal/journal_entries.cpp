@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+
 namespace ombrix::journal {
 namespace {
 
@@ -69,7 +71,39 @@ JournalEntry typed(const json& entry, std::string line) {
     return typed;
 }
 
+// The number of `digits` decimal digits at `at`, or -1.
+int digitsAt(std::string_view text, std::size_t at, std::size_t digits) {
+    if (at + digits > text.size()) return -1;
+    int value = 0;
+    for (std::size_t i = at; i < at + digits; ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
 } // namespace
+
+std::optional<std::string> readSince(std::string_view text) {
+    if (text.ends_with('Z')) text.remove_suffix(1); // UTC either way; the entries' Z sorts after digits
+    if (text.size() != 10 && text.size() != 16 && text.size() != 19) return std::nullopt;
+    const int year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
+    if (year < 0 || month < 0 || day < 0 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                           std::chrono::day(static_cast<unsigned>(day))};
+    if (!date.ok()) return std::nullopt;
+    if (text.size() > 10) {
+        const int hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2);
+        if (text[10] != 'T' || text[13] != ':' || hour < 0 || hour > 23 || minute < 0 || minute > 59) {
+            return std::nullopt;
+        }
+        if (text.size() == 19) {
+            const int second = digitsAt(text, 17, 2);
+            if (text[16] != ':' || second < 0 || second > 59) return std::nullopt;
+        }
+    }
+    return std::string(text);
+}
 
 std::vector<JournalEntry> journalEntries(const std::vector<std::string>& lines, const JournalFilter& filter) {
     std::vector<JournalEntry> kept;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ombrix::journal {
@@ -38,6 +39,12 @@ struct JournalEntry {
     std::optional<protocol::ConfigSettings> before, after;
     bool isChange() const { return event == "change"; }
 };
+
+// A filter's start as the user gives it: a UTC date (2026-12-15), or a date and time to the
+// minute or second (2026-12-15T09:30, 2026-12-15T09:30:15), a trailing Z allowed; each part in
+// its range, the day one its month has. The form the filter compares with the entries' times, or
+// nullopt for anything else ("yesterday", 2026-13-45, 1).
+std::optional<std::string> readSince(std::string_view text);
 
 // The entries among the lines (oldest first) that pass the filter.
 std::vector<JournalEntry> journalEntries(const std::vector<std::string>& lines, const JournalFilter& filter);

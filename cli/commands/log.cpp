@@ -16,7 +16,8 @@ public:
         command
             .add_option("--since", m_since,
                         "Only entries at or after this UTC date or time (2026-12-15, 2026-12-15T09:30).")
-            ->type_name("WHEN");
+            ->type_name("WHEN")
+            ->check(sinceCheck());
         command.add_option("--mac", m_mac, "Only entries of this terminal.")->type_name("MAC");
         addFormat(command, m_format);
     }

@@ -63,7 +63,8 @@ public:
         command
             .add_option("--since", m_options.since,
                         "List the changes at or after this UTC date or time (default: today's UTC date).")
-            ->type_name("WHEN");
+            ->type_name("WHEN")
+            ->check(sinceCheck());
         command
             .add_option("--expect", m_options.expect,
                         "The site's CSV file: its name and location columns stand beside the terminals, and the page "

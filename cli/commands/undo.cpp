@@ -68,6 +68,7 @@ public:
                          ->check(numberIn(1, 10000));
         command.add_option("--since", m_since, "Every change at or after this UTC date or time (2026-12-15T09:30).")
             ->type_name("WHEN")
+            ->check(sinceCheck())
             ->excludes(last);
         addFormat(command, m_format);
         addChangeOptions(command, m_options);

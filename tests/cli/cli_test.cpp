@@ -126,10 +126,21 @@ TEST_F(CliTest, FromAndSkipChooseTheAddressesASearchAndAChangeUse) {
     EXPECT_NE(change.out.find("sent from: 10.51.2.1\n"), std::string::npos) << change.out;
     EXPECT_EQ(both.linesStartingWith("search from 10.51.1.1").size(), 1u) << "no search from pcA since";
 
+    // A typo in --from is wrong usage, not a network where nothing answered; a --skip of an
+    // adapter that is not there (a VPN that is down) leaves nothing out and says so.
+    const std::size_t searchesBefore = both.linesStartingWith("search from").size();
     const Outcome none = ombrix({"scan", "--from", "eth9"});
-    EXPECT_EQ(none.status, 4);
-    EXPECT_NE(none.err.find("\"eth9\" names no adapter or address of this PC"), std::string::npos) << none.err;
-    EXPECT_NE(none.err.find("--from and --skip leave no usable IPv4 address"), std::string::npos) << none.err;
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("ombrix scan: --from \"eth9\" names no adapter or address of this PC"), std::string::npos)
+        << none.err;
+    EXPECT_EQ(both.linesStartingWith("search from").size(), searchesBefore) << "nothing was searched";
+    const Outcome gone = ombrix({"scan", "--skip", "vpn0", "--format", "csv"});
+    EXPECT_EQ(gone.status, 0) << gone.err;
+    EXPECT_NE(gone.err.find("warning: --skip \"vpn0\" names no adapter or address of this PC"), std::string::npos)
+        << gone.err;
+    const Outcome bare = ombrix({});
+    EXPECT_EQ(bare.out, "");
+    EXPECT_NE(bare.err.find("Usage: ombrix <command> [options]"), std::string::npos);
 }
 
 TEST_F(CliTest, SetChangesTheTerminalAndVerifiesIt) {
@@ -392,7 +403,7 @@ TEST_F(CliTest, UsageFollowsTheConventionsOfOtherCommandLineTools) {
         const char* absent; // in neither
     };
     const std::vector<Case> cases = {
-        {{}, 0, "Usage: ombrix <command> [options]", "A subcommand is required"},
+        {{}, 2, "Usage: ombrix <command> [options]", "A subcommand is required"}, // on standard error
         {{"help"}, 0, "4 nothing answered", "A subcommand is required"},
         {{"help", "set"}, 0, "Usage: ombrix set [OPTIONS] mac", "REQUIRED"},
         {{"scna"}, 2, "ombrix: \"scna\" is not a command; did you mean \"scan\"?", "A subcommand"},
@@ -410,6 +421,10 @@ TEST_F(CliTest, UsageFollowsTheConventionsOfOtherCommandLineTools) {
         {{"watch", "--metrics", "10.51.1:9671"}, 2, "\"10.51.1:9671\" is not PORT or ADDRESS:PORT", "Usage"},
         {{"watch", "--metrics", "70000"}, 2, "\"70000\" is not PORT or ADDRESS:PORT", "Usage"},
         {{"watch", "--help"}, 0, "ADDRESS is 127.0.0.1 when only a port is given", "Excludes"},
+        {{"log", "--since", "yesterday"}, 2, "--since \"yesterday\" is not a UTC date (2026-12-15)", "Usage"},
+        {{"log", "--since", "2026-13-45"}, 2, "--since \"2026-13-45\" is not a UTC date", "Usage"},
+        {{"undo", "--since", "1"}, 2, "--since \"1\" is not a UTC date", "nothing to undo"},
+        {{"report", "--since", "2026-02-30"}, 2, "--since \"2026-02-30\" is not a UTC date", "Usage"},
     };
     for (const auto& c : cases) {
         const Outcome run = ombrix(c.arguments);

@@ -2,6 +2,7 @@
 // torn last line, a folder that cannot be written, rotation; and the session writing an entry for
 // every request that left, from the window's Alter and from values alike.
 #include "journal/file_journal.h"
+#include "journal/journal_entries.h"
 #include "session/session.h"
 #include "testkit/answers.h"
 #include "testkit/doubles.h"
@@ -138,6 +139,35 @@ TEST(SessionJournal, EveryRequestThatLeftIsRecordedWithItsAnswers) {
     ASSERT_EQ(journal.changes.size(), 2u);
     EXPECT_EQ(journal.changes[1].sentFrom, std::vector<std::string>{"10.0.0.1"});
     EXPECT_TRUE(journal.changes[1].error);
+}
+
+// A start for --since is a UTC date or date and time, checked whole; what is taken compares with
+// the entries' times as the moment it names.
+TEST(JournalSince, OnlyARealUtcDateOrTimeIsTaken) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"2026-12-15", "2026-12-15"},
+        {"2026-12-15T09:30", "2026-12-15T09:30"},
+        {"2026-12-15T09:30:15Z", "2026-12-15T09:30:15"},
+        {"2028-02-29", "2028-02-29"},
+        {"yesterday", std::nullopt},
+        {"2026-13-45", std::nullopt},
+        {"2026-02-29", std::nullopt},
+        {"2026-12-15T24:00", std::nullopt},
+        {"2026-12-15T09:60", std::nullopt},
+        {"2026-12-15 09:30", std::nullopt},
+        {"1", std::nullopt},
+        {"", std::nullopt},
+        {"2026-12-1", std::nullopt},
+        {"+026-12-15", std::nullopt},
+    };
+    for (const auto& [text, taken] : cases) EXPECT_EQ(readSince(text), taken) << text;
+
+    const std::vector<std::string> lines = {
+        R"({"time":"2026-12-15T09:29:59Z","event":"change","mac":"00 0E C6 00 00 0A"})",
+        R"({"time":"2026-12-15T09:30:00Z","event":"change","mac":"00 0E C6 00 00 0A"})",
+        R"({"time":"2026-12-16T00:00:00Z","event":"change","mac":"00 0E C6 00 00 0A"})"};
+    EXPECT_EQ(journalEntries(lines, {readSince("2026-12-15T09:30Z"), std::nullopt}).size(), 2u);
+    EXPECT_EQ(journalEntries(lines, {readSince("2026-12-16"), std::nullopt}).size(), 1u);
 }
 
 } // namespace
