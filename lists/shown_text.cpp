@@ -7,6 +7,9 @@ namespace {
 
 constexpr std::string_view FormulaStarts = "=+-@\t\r";
 constexpr char Guard = '\'';
+// Where a spreadsheet may split a line into cells when it is opened with another separator than
+// the file's: the quotes around a text protect it only from the file's own.
+constexpr std::string_view CellSeparators = ",;\t";
 
 void appendEscape(std::string& out, unsigned value) {
     static constexpr char Digits[] = "0123456789ABCDEF";
@@ -74,13 +77,26 @@ std::string formulaSafe(std::string_view text) {
     std::string cell;
     cell.reserve(text.size() + 1);
     if (needsFormulaGuard(text)) cell += Guard;
-    cell.append(text);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        cell += text[at];
+        if (CellSeparators.find(text[at]) == std::string_view::npos) continue;
+        const std::string_view rest = text.substr(at + 1);
+        if (needsFormulaGuard(rest.substr(0, rest.find_first_of(CellSeparators)))) cell += Guard;
+    }
     return cell;
 }
 
 std::string withoutFormulaGuard(std::string_view cell) {
     if (cell.starts_with(Guard)) cell.remove_prefix(1);
-    return std::string(cell);
+    std::string text;
+    text.reserve(cell.size());
+    for (std::size_t at = 0; at < cell.size(); ++at) {
+        text += cell[at];
+        if (CellSeparators.find(cell[at]) != std::string_view::npos && at + 1 < cell.size() && cell[at + 1] == Guard) {
+            ++at;
+        }
+    }
+    return text;
 }
 
 } // namespace ombrix::lists

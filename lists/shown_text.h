@@ -27,9 +27,12 @@ std::string pathText(const std::filesystem::path& path);
 std::string oneLine(std::string_view text);
 
 // A cell a spreadsheet would evaluate (starting with =, +, -, @, tab or carriage return, after any
-// blanks) gets a leading apostrophe, the standard safe form. So that the reader can tell the guard
-// from a text's own apostrophe, a text that starts with one is guarded too: reading takes exactly
-// one leading apostrophe off, which gives back every text the writer was given.
+// blanks) gets a leading apostrophe, the standard safe form; so does each part of the text after a
+// comma, semicolon or tab, where a spreadsheet opening the file with that separator begins a cell
+// (the quotes around the text protect it only from the file's own separator). So that the reader
+// can tell a guard from a text's own apostrophe, a part that starts with one is guarded too:
+// reading takes exactly one apostrophe off the start and one after each such separator, which
+// gives back every text the writer was given.
 bool needsFormulaGuard(std::string_view text);
 std::string formulaSafe(std::string_view text);
 std::string withoutFormulaGuard(std::string_view cell);

@@ -20,7 +20,8 @@ ip netns exec "$OMBRIX_TESTNET-ta" "$build/ombrix-terminal-sim" --lifetime 300 -
   --terminal "00:0E:C6:00:00:1C,10.51.1.23,255.255.255.0,10.51.1.254,=1+1, =1+1 ,5051,3,80" \
   --terminal $'00:0E:C6:00:00:1D,10.51.1.24,255.255.255.0,10.51.1.254,OT,a;b\tc"d,5051,4,80' \
   --terminal "00:0E:C6:00:00:1E,10.51.1.25,255.255.255.0,10.51.1.254,@SUM(A1),=cmd|' /C calc'!A0,5051,5,80" \
-  --terminal "00:0E:C6:00:00:1F,10.51.1.26,255.255.255.0,10.51.1.254,'=x,192.168.178.100,5051,6,80" &
+  --terminal "00:0E:C6:00:00:1F,10.51.1.26,255.255.255.0,10.51.1.254,'=x,192.168.178.100,5051,6,80" \
+  --terminal "00:0E:C6:00:00:20,10.51.1.27,255.255.255.0,10.51.1.254,x;=1+1,a;-1,5051,7,80" &
 for _ in $(seq 50); do grep -q ready "$work/terminals.log" 2>/dev/null && break; sleep 0.1; done
 sent() { grep -c '^config 0' "$work/terminals.log"; }
 
@@ -32,7 +33,7 @@ calc() { HOME=$work timeout 120 soffice -env:UserInstallation="file://$work/prof
 import_as() { echo "CSV:$1,34,76,1,,$2,false,false,false,false,false,-1,true"; }
 
 "$build/ombrix" scan --format csv >"$work/scan.csv" || fail "scan failed"
-[ "$(grep -c '^00 0E C6' "$work/scan.csv")" = 6 ] || fail "scan did not list six terminals: $(cat "$work/scan.csv")"
+[ "$(grep -c '^00 0E C6' "$work/scan.csv")" = 7 ] || fail "scan did not list seven terminals: $(cat "$work/scan.csv")"
 
 # English: saved back as CSV, applied unedited.
 calc --infilter="$(import_as 44 1033)" --convert-to ods --outdir "$work/en" "$work/scan.csv"
@@ -41,7 +42,7 @@ calc --convert-to "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,true,true" -
 # Calc drops the tab inside a cell: that value is named and the terminal keeps its own (exit 1).
 out=$("$build/ombrix" apply "$work/en-csv/scan.csv" --settle 0 2>&1)
 status=$?
-[ "$(grep -c 'unchanged: not sent' <<<"$out")" = 6 ] || fail "the unedited English sheet would change something: $out"
+[ "$(grep -c 'unchanged: not sent' <<<"$out")" = 7 ] || fail "the unedited English sheet would change something: $out"
 [ "$(sent)" = 0 ] || fail "the unedited English sheet sent a request"
 grep -q 'line 5: software_ip "a;bc\"d" differs from what the terminal reports only in control characters' <<<"$out" ||
   fail "the dropped tab was not named: $out"

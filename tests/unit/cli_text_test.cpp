@@ -63,9 +63,20 @@ TEST(ShownText, SpreadsheetFormulasAreGuardedAndTheGuardComesOffAgain) {
         EXPECT_EQ(formulaSafe(cell), std::string("'").append(cell));
         EXPECT_EQ(withoutFormulaGuard(formulaSafe(cell)), cell);
     }
-    for (const char* cell : {"sw-a", "10.0.0.1", "quoted'", ""}) {
+    for (const char* cell : {"sw-a", "10.0.0.1", "quoted'", "", "a;b\tc,d", "x -1"}) {
         EXPECT_EQ(formulaSafe(cell), cell);
         EXPECT_EQ(withoutFormulaGuard(cell), cell);
+    }
+    // Where a spreadsheet opened with a semicolon, comma or tab as its separator begins a cell.
+    const std::pair<const char*, const char*> inner[] = {
+        {"x;=1+1", "x;'=1+1"}, {"a,+1;-2", "a,'+1;'-2"}, {"a\t@SUM(A1)", "a\t'@SUM(A1)"},
+        {"a; =1", "a;' =1"},   {"a;'b", "a;''b"},        {";=x", ";'=x"},
+        {"';=x", "'';'=x"},    {"\t'x", "'\t''x"},       {"a;;=x", "a;;'=x"},
+        {"=a;=b", "'=a;'=b"},
+    };
+    for (const auto& [text, guarded] : inner) {
+        EXPECT_EQ(formulaSafe(text), guarded) << text;
+        EXPECT_EQ(withoutFormulaGuard(formulaSafe(text)), text) << text;
     }
 }
 
