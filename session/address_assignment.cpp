@@ -86,8 +86,12 @@ std::uint64_t AddressRange::size() const {
     return number(last) < number(first) ? 0 : std::uint64_t{number(last)} - number(first) + 1;
 }
 
-AddressAssignment assignAddresses(const AssignRequest& request, const Inventory& inventory,
+AddressAssignment assignAddresses(const AssignRequest& asked, const Inventory& inventory,
                                   const std::vector<platform::Adapter>& adapters, platform::NeighbourProbe& probe) {
+    // A terminal in the list twice is one terminal, and gets one address.
+    AssignRequest request = asked;
+    request.terminals.clear();
+    for (const auto& mac : asked.terminals) request.name(mac);
     AddressAssignment assignment;
     const KnownUses known(request, inventory, adapters);
     std::size_t next = 0; // the next terminal to get an address

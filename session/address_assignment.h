@@ -10,6 +10,7 @@
 #include "session/batch_plan.h"
 #include "session/inventory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -50,6 +51,12 @@ struct AssignRequest {
     protocol::Ipv4 gateway{};
     std::vector<protocol::MacAddress> terminals;            // in the order they get addresses
     std::map<protocol::MacAddress, protocol::Ipv4> planned; // the site file's addresses
+
+    // Names a terminal to get an address; one named again (its MAC written another way) stays
+    // where it was first named, so that it gets one address.
+    void name(const protocol::MacAddress& mac) {
+        if (std::find(terminals.begin(), terminals.end(), mac) == terminals.end()) terminals.push_back(mac);
+    }
 };
 
 struct AddressAssignment {

@@ -66,16 +66,21 @@ const Terminal* Inventory::find(const protocol::MacAddress& mac) const {
     return nullptr;
 }
 
-bool inAnySubnet(const protocol::Ipv4& address, const std::vector<platform::Adapter>& adapters) {
+std::optional<protocol::Ipv4> subnetMaskFor(const protocol::Ipv4& address,
+                                            const std::vector<platform::Adapter>& adapters) {
     for (const auto& adapter : adapters) {
         for (const auto& local : adapter.addresses) {
             if (local.address == platform::NoAddress) continue;
             const auto at = discovery::checkTarget(local.address);
             const auto mask = discovery::checkTarget(local.mask);
-            if (at && mask && protocol::inOneSubnet(address, *at, *mask)) return true;
+            if (at && mask && protocol::inOneSubnet(address, *at, *mask)) return mask;
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+bool inAnySubnet(const protocol::Ipv4& address, const std::vector<platform::Adapter>& adapters) {
+    return subnetMaskFor(address, adapters).has_value();
 }
 
 Inventory makeInventory(const std::vector<ListedDevice>& devices, const std::vector<ListedDevice>* repeat,

@@ -67,5 +67,9 @@ Inventory makeInventory(const std::vector<discovery::ListedDevice>& devices,
 
 // Whether the address lies in the subnet of one of the adapters' addresses.
 bool inAnySubnet(const protocol::Ipv4& address, const std::vector<platform::Adapter>& adapters);
+// The mask of the first of the PC's subnets that holds the address; an adapter without an address
+// holds none. nullopt when none does.
+std::optional<protocol::Ipv4> subnetMaskFor(const protocol::Ipv4& address,
+                                            const std::vector<platform::Adapter>& adapters);
 
 } // namespace ombrix::session

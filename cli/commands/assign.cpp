@@ -7,7 +7,6 @@
 #include "cli/site_file.h"
 #include "cli/words.h"
 #include "discovery/cell_text.h"
-#include "discovery/target_check.h"
 #include "lists/report_writer.h"
 #include "session/address_assignment.h"
 
@@ -37,7 +36,12 @@ struct RangeGiven {
     std::optional<Ipv4> mask;
 };
 
-std::optional<Ipv4> address(const std::string& text) { return discovery::checkTarget(text); }
+// An address as every setting's address is read (decimal only, as `set --ip` takes it).
+std::optional<Ipv4> address(const std::string& text) {
+    const auto value = config::valueFromText(config::Setting::Ip, text);
+    const auto* read = std::get_if<config::SettingValue>(&value);
+    return read ? std::optional<Ipv4>(std::get<Ipv4>(*read)) : std::nullopt;
+}
 
 std::variant<RangeGiven, std::string> readRange(const std::string& text) {
     const std::string why = "the range \"" + bytesText(text) + "\" ";
@@ -62,18 +66,6 @@ std::variant<RangeGiven, std::string> readRange(const std::string& text) {
     if (range.size() == 0) return why + "ends before it starts";
     if (range.size() > session::MaxRangeAddresses) return why + "is longer than 65536 addresses";
     return RangeGiven{range, std::nullopt};
-}
-
-// The mask of this PC's subnet that holds the address.
-std::optional<Ipv4> localMaskFor(const Ipv4& at, const std::vector<platform::Adapter>& adapters) {
-    for (const auto& adapter : adapters) {
-        for (const auto& local : adapter.addresses) {
-            const auto own = address(local.address);
-            const auto mask = address(local.mask);
-            if (own && mask && protocol::inOneSubnet(at, *own, *mask)) return mask;
-        }
-    }
-    return std::nullopt;
 }
 
 // The next address, passed over for the same reason.
@@ -167,7 +159,7 @@ private:
         }
         if (!mask) {
             try {
-                mask = localMaskFor(request.range.first, env.adapters.list());
+                mask = session::subnetMaskFor(request.range.first, env.adapters.list());
             } catch (const platform::AdapterListingError&) {
             }
         }
@@ -176,7 +168,7 @@ private:
         for (const auto& text : m_macs) {
             const auto mac = discovery::parseMac(text);
             if (!mac) return usageError(env, "assign", "--mac \"" + bytesText(text) + "\" is not a MAC address");
-            request.terminals.push_back(*mac);
+            request.name(*mac);
         }
         return ExitSuccess;
     }

@@ -425,6 +425,17 @@ TEST_F(CliTest, UsageFollowsTheConventionsOfOtherCommandLineTools) {
         {{"log", "--since", "2026-13-45"}, 2, "--since \"2026-13-45\" is not a UTC date", "Usage"},
         {{"undo", "--since", "1"}, 2, "--since \"1\" is not a UTC date", "nothing to undo"},
         {{"report", "--since", "2026-02-30"}, 2, "--since \"2026-02-30\" is not a UTC date", "Usage"},
+        // assign reads its addresses as set --ip does: decimal dotted quads only.
+        {{"assign", "0x0A.51.1.15-10.51.1.20", "--gateway", "10.51.1.254"},
+         2,
+         "the range \"0x0A.51.1.15-10.51.1.20\" is not FIRST-LAST",
+         "plan:"},
+        {{"assign", " 10.+51.1.15-10.51.1.20", "--gateway", "10.51.1.254"}, 2, "is not FIRST-LAST", "plan:"},
+        {{"assign", "10.51.1.15-10.51.1.20", "--gateway", "$A.51.1.254"}, 2, "--gateway \"$A.51.1.254\"", "plan:"},
+        {{"assign", "10.51.1.15-10.51.1.20", "--gateway", "10.51.1.254", "--mask", "0xFFFFFF00"},
+         2,
+         "--mask \"0xFFFFFF00\" is not an address",
+         "plan:"},
     };
     for (const auto& c : cases) {
         const Outcome run = ombrix(c.arguments);

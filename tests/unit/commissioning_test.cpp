@@ -92,6 +92,28 @@ TEST(AddressAssignment, EachTerminalGetsTheNextAddressNothingClaims) {
     EXPECT_FALSE(first[config::Setting::SoftwareIp]) << "the rest stay as the terminal has them";
 }
 
+// A laptop's first adapter (Wi-Fi off, Bluetooth) is listed without an address: it holds no subnet.
+TEST(AddressAssignment, TheMaskIsThatOfThePcsSubnetHoldingTheRangeNeverOfAnAdapterWithoutAddress) {
+    const std::vector<platform::Adapter> laptop = {{"wlan0", {{"0.0.0.0", "0.0.0.0"}}, {}},
+                                                   {"eth0", {{"10.62.2.1", "255.255.0.0"}}, {}}};
+    EXPECT_EQ(subnetMaskFor({10, 62, 2, 29}, laptop), (Ipv4{255, 255, 0, 0}));
+    EXPECT_EQ(subnetMaskFor({172, 16, 0, 1}, laptop), std::nullopt);
+    EXPECT_FALSE(inAnySubnet({172, 16, 0, 1}, laptop));
+}
+
+// One terminal named twice (its MAC written two ways) gets one address.
+TEST(AddressAssignment, ATerminalNamedTwiceGetsOneAddress) {
+    const auto inventory = inventoryOf({testing::deviceRecord(1, Factory), testing::deviceRecord(2, Factory)});
+    AssignRequest request{{{10, 51, 1, 20}, {10, 51, 1, 29}}, {255, 255, 255, 0}, {10, 51, 1, 254}, {}, {}};
+    for (const auto& named : {mac(1), mac(2), mac(1)}) request.name(named);
+    EXPECT_EQ(request.terminals, (std::vector<protocol::MacAddress>{mac(1), mac(2)}));
+    ScriptedProbe probe;
+    request.terminals.push_back(mac(1)); // a list made otherwise
+    const auto assignment = assignAddresses(request, inventory, Adapters, probe);
+    EXPECT_EQ(addressesGiven(assignment), (std::vector<std::string>{"10.51.1.20", "10.51.1.21"}));
+    EXPECT_EQ(assignment.withoutAddress, 0u);
+}
+
 TEST(AddressAssignment, AnAddressThatCannotBeAskedIsNeverTakenAsFree) {
     const auto inventory = inventoryOf({testing::deviceRecord(1, Factory), testing::deviceRecord(2, Factory)});
     ScriptedProbe probe;
