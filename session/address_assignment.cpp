@@ -141,10 +141,16 @@ std::vector<protocol::MacAddress> terminalsToAssign(const Inventory& inventory, 
         if (entry.given[config::Setting::Ip] || !inventory.find(entry.mac)) continue;
         if (taken.insert(entry.mac).second) chosen.push_back(entry.mac);
     }
+    // A terminal that reports the address the site file plans for it is where it belongs: another
+    // that shares the address (a new one, or a forged answer) is the one to move.
+    const auto planned = plannedAddresses(site);
     std::vector<protocol::MacAddress> sharing;
     for (const auto& terminal : inventory.terminals) {
-        if (terminal.has(FindingKind::SharedIp) && !taken.count(terminal.record().mac)) {
-            sharing.push_back(terminal.record().mac);
+        const auto& record = terminal.record();
+        const auto plan = planned.find(record.mac);
+        const bool wherePlanned = plan != planned.end() && plan->second == record.ipAddress;
+        if (terminal.has(FindingKind::SharedIp) && !taken.count(record.mac) && !wherePlanned) {
+            sharing.push_back(record.mac);
         }
     }
     std::sort(sharing.begin(), sharing.end());

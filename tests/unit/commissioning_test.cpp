@@ -165,6 +165,16 @@ TEST(AddressAssignment, WithoutNamesTheSiteFilesUnaddressedTerminalsThenTheShari
     EXPECT_EQ(plannedAddresses(site), (std::map<protocol::MacAddress, Ipv4>{{mac(6), {10, 51, 1, 60}}}));
 }
 
+// A new terminal (or a forged answer) on the address the site file plans for a terminal that has
+// it: the newcomer moves, the terminal where it belongs stays.
+TEST(AddressAssignment, ATerminalAtItsPlannedAddressStaysWhenAnotherSharesIt) {
+    const auto inventory =
+        inventoryOf({testing::deviceRecord(6, {10, 51, 1, 60}), testing::deviceRecord(9, {10, 51, 1, 60})});
+    BatchEntry planned{1, mac(6), {}, {}};
+    planned.given[config::Setting::Ip] = Ipv4{10, 51, 1, 60};
+    EXPECT_EQ(terminalsToAssign(inventory, {planned}), (std::vector<protocol::MacAddress>{mac(9)}));
+}
+
 protocol::ConfigSettings settingsOf(const protocol::DeviceRecord& record) { return protocol::settingsReported(record); }
 
 TEST(UndoPlan, PutsBackWhatTheOldestChangeFoundWhileTheTerminalReportsWhatTheNewestLeft) {
