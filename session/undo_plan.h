@@ -1,7 +1,8 @@
 #pragma once
 // Journalled changes put back (`undo`): each terminal gets the settings its oldest chosen change
-// found, but only while it still reports what its newest chosen change left; a terminal that
-// reports its old settings already is left alone.
+// found, but only while it still reports what its newest chosen change left and every setting no
+// chosen change carried as it was before them; a terminal that reports all its old settings
+// already is left alone.
 #include "session/batch_plan.h"
 #include "session/command_session.h"
 #include "session/inventory.h"
@@ -22,6 +23,10 @@ struct JournalledChange {
 enum class UndoProblemKind {
     NothingBefore, // the change's entry holds no settings from before it
     NotAsLeft,     // the terminal no longer reports what the change left: `verification` says how
+    ChangedSince,  // `settings`, which no chosen change carried, are no longer as they were before
+                   // them: another hand changed them, and putting all six back would undo that too
+    CannotPutBack, // `settings` were other before, with gateway 0.0.0.0: a request with that gateway
+                   // carries only the address and mask, so they cannot be put back
 };
 
 struct UndoProblem {
@@ -29,7 +34,8 @@ struct UndoProblem {
     protocol::MacAddress mac{};
     std::string time; // of the change
     Verification verification{};
-    protocol::ConfigSettings left{}; // NotAsLeft: what the change left
+    protocol::ConfigSettings left{};         // NotAsLeft: what the change left
+    std::vector<config::Setting> settings{}; // ChangedSince, CannotPutBack
 };
 
 struct UndoPlan {

@@ -22,7 +22,9 @@ std::string factoryTerminals() {
     for (int i = 1; i <= Terminals; ++i) {
         char mac[32];
         std::snprintf(mac, sizeof mac, "02:00:00:00:01:%02X", i);
-        lines += terminalDescription(mac, "192.168.1.100") + "\n";
+        // A factory gateway, so that an undo can put it back (with 0.0.0.0 it could not: a
+        // request with that gateway carries only the address and mask).
+        lines += std::string(mac) + ",192.168.1.100,255.255.255.0,192.168.1.1,OT-100,10.0.0.5,5051,7,80\n";
     }
     return lines;
 }

@@ -229,5 +229,52 @@ TEST(UndoPlan, RefusesWhatNoLongerReportsTheChangeOrHasNothingToPutBack) {
     EXPECT_EQ(plan.problems[2].verification.kind, VerificationKind::NotListed);
 }
 
+// A short change (address and mask only), then another PC's change of the software settings: an
+// undo would have sent all six back and undone the other PC's change with it.
+TEST(UndoPlan, RefusesWhenASettingTheChangeDidNotCarryChangedSince) {
+    const auto before = testing::deviceRecord(1, Factory);
+    auto after = before;
+    after.ipAddress = {10, 51, 1, 15};
+    after.subnetMask = {255, 255, 0, 0};
+    auto shortRequest = settingsOf(after);
+    shortRequest.gateway = {0, 0, 0, 0};
+    auto otherPc = after;
+    otherPc.softwareIp = "srv-2";
+    otherPc.softwarePort = 6000;
+    const std::vector<JournalledChange> changes = {{"T1", before.mac, settingsOf(before), shortRequest}};
+    const auto refused = planUndo(changes, inventoryOf({otherPc}));
+    EXPECT_TRUE(refused.entries.empty());
+    ASSERT_EQ(refused.problems.size(), 1u);
+    EXPECT_EQ(refused.problems[0].kind, UndoProblemKind::ChangedSince);
+    EXPECT_EQ(refused.problems[0].settings,
+              (std::vector<config::Setting>{config::Setting::SoftwareIp, config::Setting::SoftwarePort}));
+
+    // Untouched since, the same undo puts back the address and mask.
+    const auto undone = planUndo(changes, inventoryOf({after}));
+    EXPECT_TRUE(undone.problems.empty());
+    ASSERT_EQ(undone.entries.size(), 1u);
+    EXPECT_EQ(settingsForChange(before.mac, &after, undone.entries[0].given), settingsOf(before));
+}
+
+// Before the change the gateway was 0.0.0.0: the undo's request would be a short one, which can
+// put back neither the gateway nor the software settings the change set. Said, not "already so".
+TEST(UndoPlan, SaysWhatAGatewayOfNoneBeforeCannotPutBack) {
+    auto before = testing::deviceRecord(1, {10, 51, 1, 15});
+    before.gateway = {0, 0, 0, 0};
+    auto after = before;
+    after.gateway = {10, 51, 1, 254};
+    after.softwareIp = "srv-2";
+    after.softwarePort = 6000;
+    const std::vector<JournalledChange> changes = {{"T1", before.mac, settingsOf(before), settingsOf(after)}};
+    const auto plan = planUndo(changes, inventoryOf({after}));
+    EXPECT_TRUE(plan.alreadyBefore.empty()) << "it still reports what the change left";
+    EXPECT_TRUE(plan.entries.empty());
+    ASSERT_EQ(plan.problems.size(), 1u);
+    EXPECT_EQ(plan.problems[0].kind, UndoProblemKind::CannotPutBack);
+    EXPECT_EQ(plan.problems[0].settings,
+              (std::vector<config::Setting>{config::Setting::Gateway, config::Setting::SoftwareIp,
+                                            config::Setting::SoftwarePort}));
+}
+
 } // namespace
 } // namespace ombrix::session
