@@ -1,7 +1,8 @@
 #include "cli/batch_file.h"
 
 #include "cli/words.h"
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "lists/shown_text.h"
 #include "lists/site_doors.h"
 
@@ -107,7 +108,7 @@ std::optional<BatchEntry> readRow(const std::vector<Column>& columns, const CsvR
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const std::string cell = withoutFormulaGuard(row.fields[c]);
         if (columns[c].kind == Column::Mac) {
-            const auto mac = discovery::parseMac(cell);
+            const auto mac = protocol::parseMac(cell);
             if (!mac) problems.add(where + "\"" + visible(cell) + "\" is not a MAC address");
             readable = readable && mac;
             entry.mac = mac.value_or(protocol::MacAddress{});
@@ -148,7 +149,7 @@ BatchFile readBatchFile(std::string_view bytes) {
         auto entry = readRow(columns, *row, problems);
         if (!entry) continue;
         if (!listed.insert(entry->mac).second) {
-            problems.add(at(row->line) + discovery::macText(entry->mac) + " is listed twice");
+            problems.add(at(row->line) + protocol::macText(entry->mac) + " is listed twice");
             continue;
         }
         file.entries.push_back(std::move(*entry));
@@ -161,10 +162,10 @@ std::string planProblemText(const session::PlanProblem& problem) {
     std::string text = at(problem.line);
     switch (problem.kind) {
     case PlanProblemKind::AnsweredDifferently:
-        return text + discovery::macText(problem.mac) + " answered with conflicting settings (" +
+        return text + protocol::macText(problem.mac) + " answered with conflicting settings (" +
                answersText(problem.answers) + "): which host would take the change is unknown";
     case PlanProblemKind::SilentIncomplete:
-        return text + discovery::macText(problem.mac) + " did not answer; give all six settings to change it anyway";
+        return text + protocol::macText(problem.mac) + " did not answer; give all six settings to change it anyway";
     case PlanProblemKind::Refused:
         return text + config::settingName(problem.setting->setting) + " " + problem.setting->why;
     case PlanProblemKind::ShortRequestDrops: {
@@ -178,8 +179,8 @@ std::string planProblemText(const session::PlanProblem& problem) {
                " (refused: --strict)";
     case PlanProblemKind::WouldShareAddress: {
         std::string others;
-        for (const auto& mac : problem.sharing) others += (others.empty() ? "" : ", ") + discovery::macText(mac);
-        return text + discovery::macText(problem.mac) + " would share " + discovery::addressText(problem.address) +
+        for (const auto& mac : problem.sharing) others += (others.empty() ? "" : ", ") + protocol::macText(mac);
+        return text + protocol::macText(problem.mac) + " would share " + protocol::ipv4Text(problem.address) +
                " with " + others;
     }
     }

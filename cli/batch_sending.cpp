@@ -2,7 +2,8 @@
 
 #include "cli/change_steps.h"
 #include "cli/words.h"
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "lists/report_writer.h"
 #include "lists/shown_text.h"
 
@@ -15,7 +16,7 @@ using session::ChangeResult;
 using session::PlannedChange;
 
 std::string headingOf(const PlannedChange& change) {
-    const std::string mac = discovery::macText(change.settings.mac);
+    const std::string mac = protocol::macText(change.settings.mac);
     return change.line > 0 ? "line " + std::to_string(change.line) + ": " + mac : mac;
 }
 
@@ -30,7 +31,7 @@ SentChange sendOne(CommandRun& run, const std::vector<PlannedChange>& changes, s
         return row;
     }
     run.progress().show("sending " + std::to_string(i + 1) + " of " + std::to_string(changes.size()) + ": " +
-                        discovery::macText(change.settings.mac));
+                        protocol::macText(change.settings.mac));
     row.outcome = run.session().change(change.settings, front, before, change.undoes);
     row.result = outcomeText(row.outcome);
     row.done = !options.verify && row.outcome.result() == ChangeResult::Acknowledged;

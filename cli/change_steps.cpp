@@ -26,7 +26,7 @@ void printAdvice(Environment& env, const std::string& where, const session::Plan
 }
 
 void tellSending(Environment& env, const session::ChangeOutcome& outcome) {
-    if (!outcome.sent.sentFrom.empty()) env.out << "sent from: " << joinedAddresses(outcome.sent.sentFrom) << '\n';
+    if (!outcome.sent.sentFrom.empty()) env.out << "sent from: " << lists::joined(outcome.sent.sentFrom) << '\n';
     for (const auto& ack : outcome.acknowledgements) env.out << "acknowledgement: " << discovery::ackText(ack) << '\n';
     if (outcome.unshownAcknowledgements > 0) {
         env.out << "acknowledgement: " << outcome.unshownAcknowledgements << " more, not listed\n";

@@ -33,14 +33,6 @@ session::SearchSpec specOf(const SearchOptions& search) {
 
 } // namespace
 
-std::string joinedAddresses(const std::vector<std::string>& addresses) {
-    std::string words;
-    for (const auto& address : addresses) {
-        if (!words.empty()) words.append(", ");
-        words.append(address);
-    }
-    return words;
-}
 
 namespace {
 
@@ -103,7 +95,7 @@ void CommandRun::tellNothingAnswered(const std::string& what) {
                           : "ombrix: this PC has no usable IPv4 address, so nothing was searched\n");
         return;
     }
-    m_env.err << "ombrix: " << what << " the search from " << joinedAddresses(from) << '\n'
+    m_env.err << "ombrix: " << what << " the search from " << lists::joined(from) << '\n'
               << "ombrix: " << BlockedAnswersText << '\n';
 }
 

@@ -62,9 +62,6 @@ private:
     std::unique_ptr<session::CommandSession> m_session;
 };
 
-// "10.51.1.1, 10.51.2.1"
-std::string joinedAddresses(const std::vector<std::string>& addresses);
-
 // A whole input file of at most MaxCsvBytes; nullopt after saying why in `why`.
 std::optional<std::string> readWholeFile(const std::string& path, std::string& why);
 

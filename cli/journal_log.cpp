@@ -1,3 +1,4 @@
+#include "lists/shown_text.h"
 #include "cli/journal_log.h"
 
 #include "lists/report_writer.h"
@@ -21,12 +22,6 @@ std::string acknowledgementText(const journal::JournalEntry& entry) {
     return entry.error.empty() ? words : words + " (sending stopped early: " + entry.error + ")";
 }
 
-std::string joined(const std::vector<std::string>& texts) {
-    std::string all;
-    for (const auto& text : texts) all += (all.empty() ? "" : ", ") + text;
-    return all;
-}
-
 } // namespace
 
 void tellUnreadable(Environment& env, const journal::JournalReading& reading) {
@@ -43,7 +38,7 @@ Report journalReport(const std::vector<std::string>& lines, const journal::Journ
         report.rows.push_back({textCell(entry.time), textCell(entry.front), textCell(entry.event), textCell(entry.mac),
                                textCell(entry.model), textCell(entry.isChange() ? changeText(entry) : std::string()),
                                textCell(entry.isChange() ? acknowledgementText(entry) : entry.result),
-                               textCell(joined(entry.sentFrom))});
+                               textCell(lists::joined(entry.sentFrom))});
         report.warnings.emplace_back();
     }
     return report;

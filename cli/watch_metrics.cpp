@@ -1,7 +1,8 @@
 #include "cli/watch_metrics.h"
 
 #include "cli/version.h"
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "lists/handover_page.h"
 #include "lists/shown_text.h"
 #include "platform/socket_error.h"
@@ -52,9 +53,9 @@ std::optional<MetricsEndpoint> readMetricsEndpoint(std::string_view text) {
         portText = text.substr(colon + 1);
         const std::string_view addressText = text.substr(0, colon);
         if (!addressText.empty()) {
-            const auto address = discovery::readAddress(addressText);
+            const auto address = protocol::readIpv4(addressText);
             if (!address.address) return std::nullopt;
-            endpoint.address = discovery::addressText(*address.address);
+            endpoint.address = protocol::ipv4Text(*address.address);
         }
     }
     unsigned port = 0;

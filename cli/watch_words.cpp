@@ -1,6 +1,7 @@
 #include "cli/watch_words.h"
 
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "lists/inventory_report.h"
 #include "lists/shown_text.h"
 
@@ -13,8 +14,8 @@ namespace ombrix::cli {
 using namespace ombrix::lists;
 namespace {
 
-using discovery::addressText;
-using discovery::macText;
+using protocol::ipv4Text;
+using protocol::macText;
 using session::WatchEventKind;
 using json = nlohmann::ordered_json;
 
@@ -68,19 +69,19 @@ std::string watchText(const std::string& time, const session::WatchEvent& e, con
     switch (e.kind) {
     case WatchEventKind::Appeared:
     case WatchEventKind::Gone:
-        line += "  " + macText(e.mac) + door + "  " + addressText(e.record.ipAddress) + "  " +
+        line += "  " + protocol::macText(e.mac) + door + "  " + protocol::ipv4Text(e.record.ipAddress) + "  " +
                 utf8FromBytes(e.record.modelName);
         break;
     case WatchEventKind::Changed:
-        line += "  " + macText(e.mac) + door;
+        line += "  " + protocol::macText(e.mac) + door;
         for (const auto& name : e.changedSettings) {
             line += "  " + name + " " + valueOf(e.previous, name) + " -> " + valueOf(e.record, name);
         }
         break;
     case WatchEventKind::SharedIpBegun:
-        line += "  " + addressText(e.ip) + " by " + macsText(namedSharing(e.sharing), e.sharing.size());
+        line += "  " + protocol::ipv4Text(e.ip) + " by " + macsText(namedSharing(e.sharing), e.sharing.size());
         break;
-    case WatchEventKind::SharedIpEnded: line += "  " + addressText(e.ip); break;
+    case WatchEventKind::SharedIpEnded: line += "  " + protocol::ipv4Text(e.ip); break;
     case WatchEventKind::AnswersLost:
         line += "  " + std::to_string(e.lost) + " answers lost to a full receive buffer; the list may be short";
         break;
@@ -94,13 +95,13 @@ std::string watchJsonLine(const std::string& time, const session::WatchEvent& e,
     switch (e.kind) {
     case WatchEventKind::Appeared:
     case WatchEventKind::Gone:
-        line["mac"] = macText(e.mac);
+        line["mac"] = protocol::macText(e.mac);
         putDoor(line, door);
-        line["ip"] = addressText(e.record.ipAddress);
+        line["ip"] = protocol::ipv4Text(e.record.ipAddress);
         line["model"] = utf8FromBytes(e.record.modelName);
         break;
     case WatchEventKind::Changed:
-        line["mac"] = macText(e.mac);
+        line["mac"] = protocol::macText(e.mac);
         putDoor(line, door);
         line["changes"] = json::object();
         for (const auto& name : e.changedSettings) {
@@ -108,12 +109,12 @@ std::string watchJsonLine(const std::string& time, const session::WatchEvent& e,
         }
         break;
     case WatchEventKind::SharedIpBegun:
-        line["ip"] = addressText(e.ip);
+        line["ip"] = protocol::ipv4Text(e.ip);
         line["macs"] = json::array();
-        for (const auto& mac : namedSharing(e.sharing)) line["macs"].push_back(macText(mac));
+        for (const auto& mac : namedSharing(e.sharing)) line["macs"].push_back(protocol::macText(mac));
         line["count"] = e.sharing.size();
         break;
-    case WatchEventKind::SharedIpEnded: line["ip"] = addressText(e.ip); break;
+    case WatchEventKind::SharedIpEnded: line["ip"] = protocol::ipv4Text(e.ip); break;
     case WatchEventKind::AnswersLost: line["lost"] = e.lost; break;
     }
     return line.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -123,7 +124,7 @@ std::string expectationText(const std::string& time, const SiteCheck& check) {
     std::string line = time;
     const session::Door* door = check.expected ? &check.expected->door : nullptr;
     line.append("  expected  ")
-        .append(macText(check.mac))
+        .append(protocol::macText(check.mac))
         .append(doorText(door))
         .append("  ")
         .append(siteMarkText(check));
@@ -132,7 +133,7 @@ std::string expectationText(const std::string& time, const SiteCheck& check) {
 
 std::string expectationJsonLine(const std::string& time, const SiteCheck& check) {
     json line = {
-        {"time", time}, {"event", "expected"}, {"mac", macText(check.mac)}, {"mark", siteMarkName(check.mark)}};
+        {"time", time}, {"event", "expected"}, {"mac", protocol::macText(check.mac)}, {"mark", siteMarkName(check.mark)}};
     if (check.expected && !check.expected->door.namesNothing()) putDoor(line, &check.expected->door);
     if (check.mark == SiteMark::Different) {
         line["settings"] = json::array();

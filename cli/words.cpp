@@ -1,6 +1,7 @@
 #include "cli/words.h"
 
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "lists/shown_text.h"
 
 namespace ombrix::cli {
@@ -9,7 +10,7 @@ using namespace ombrix::lists;
 namespace {
 
 using config::Setting;
-using discovery::addressText;
+using protocol::ipv4Text;
 using session::FindingKind;
 
 bool carried(const config::SettingRow& row, const protocol::ConfigSettings& next) {
@@ -74,7 +75,7 @@ Report inventoryReport(const session::Inventory& inventory, const std::vector<Si
     for (const SiteCheck& check : checks) {
         if (check.mark != SiteMark::Missing) continue;
         std::vector<Cell> cells(report.columns.size(), textCell(""));
-        cells[0] = textCell(discovery::macText(check.mac));
+        cells[0] = textCell(protocol::macText(check.mac));
         cells[1] = textCell(siteMarkText(check));
         report.rows.push_back(std::move(cells));
         report.warnings.push_back(

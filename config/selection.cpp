@@ -1,6 +1,7 @@
 #include "config/selection.h"
 
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 
 namespace ombrix::config {
 namespace {
@@ -40,7 +41,7 @@ std::optional<EditorFields> selectRow(const DeviceTable& table, int row) {
 }
 
 std::string webPageAddress(const protocol::DeviceRecord& record) {
-    return "http://" + addressText(record.ipAddress) + ":" + std::to_string(record.webPort);
+    return "http://" + protocol::ipv4Text(record.ipAddress) + ":" + std::to_string(record.webPort);
 }
 
 std::optional<std::string> webPageAddress(const DeviceTable& table, int row) {

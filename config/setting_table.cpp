@@ -1,6 +1,7 @@
 #include "config/setting_table.h"
 
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "protocol/latin1.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ bool digitsOnly(std::string_view text) {
 }
 
 std::variant<SettingValue, std::string> addressFromText(std::string_view text) {
-    const discovery::AddressReading reading = discovery::readAddress(text);
+    const protocol::Ipv4Reading reading = protocol::readIpv4(text);
     if (reading.address) return SettingValue{*reading.address};
     if (reading.above255) return ": " + std::to_string(*reading.above255) + " is above 255";
     if (digitsOnly(text)) {
@@ -86,7 +87,7 @@ void putValue(Setting setting, const SettingValue& value, protocol::ConfigSettin
 }
 
 std::string valueText(const SettingValue& value) {
-    if (const auto* address = std::get_if<protocol::Ipv4>(&value)) return discovery::addressText(*address);
+    if (const auto* address = std::get_if<protocol::Ipv4>(&value)) return protocol::ipv4Text(*address);
     if (const auto* text = std::get_if<std::string>(&value)) return protocol::utf8FromLatin1(*text);
     return std::to_string(std::get<std::uint16_t>(value));
 }
@@ -108,7 +109,7 @@ std::optional<std::string> spreadsheetDamage(const SettingValue& given, const Se
         return std::string(" differs from what the terminal reports only in control characters (tabs, line ends): "
                            "a spreadsheet changed them; leave the cell empty to keep the terminal's text");
     }
-    if (!digitsOnly(givenText) || !discovery::readAddress(reportedText).address) return std::nullopt;
+    if (!digitsOnly(givenText) || !protocol::readIpv4(reportedText).address) return std::nullopt;
     std::string digits = reportedText;
     std::erase(digits, '.');
     if (digits != givenText) return std::nullopt;

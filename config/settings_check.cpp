@@ -1,16 +1,17 @@
 #include "config/settings_check.h"
 
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 
 namespace ombrix::config {
 namespace {
 
-using discovery::addressText;
+using protocol::ipv4Text;
 
 bool isZero(const protocol::Ipv4& address) { return address == protocol::Ipv4{}; }
 
 std::optional<SettingProblem> problem(Setting setting, const protocol::Ipv4& value, const char* why) {
-    return SettingProblem{setting, addressText(value) + ": " + why};
+    return SettingProblem{setting, protocol::ipv4Text(value) + ": " + why};
 }
 
 } // namespace
@@ -21,11 +22,11 @@ std::vector<SettingProblem> adviseSettings(const protocol::ConfigSettings& s) {
     for (std::uint8_t octet : s.subnetMask) mask = (mask << 8) | octet;
     const std::uint32_t hostPart = ~mask;
     if ((hostPart & (hostPart + 1)) != 0) {
-        advice.push_back({Setting::Mask, addressText(s.subnetMask) + ": its ones are not contiguous"});
+        advice.push_back({Setting::Mask, protocol::ipv4Text(s.subnetMask) + ": its ones are not contiguous"});
     }
     if (!isShortRequest(s) && !protocol::inOneSubnet(s.gateway, s.ipAddress, s.subnetMask)) {
-        advice.push_back({Setting::Gateway, addressText(s.gateway) + ": outside the subnet of " +
-                                                addressText(s.ipAddress) + "/" + addressText(s.subnetMask)});
+        advice.push_back({Setting::Gateway, protocol::ipv4Text(s.gateway) + ": outside the subnet of " +
+                                                protocol::ipv4Text(s.ipAddress) + "/" + protocol::ipv4Text(s.subnetMask)});
     }
     return advice;
 }

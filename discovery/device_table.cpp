@@ -1,6 +1,7 @@
 #include "discovery/device_table.h"
 
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 
 #include <tuple>
 
@@ -33,12 +34,12 @@ void DeviceTable::clearDevices() {
 }
 
 const ListedDevice* DeviceTable::findDevice(const protocol::MacAddress& mac) const {
-    const auto found = m_deviceOfMac.find(macText(mac));
+    const auto found = m_deviceOfMac.find(protocol::macText(mac));
     return found == m_deviceOfMac.end() ? nullptr : &m_devices[found->second];
 }
 
 bool DeviceTable::appendDevice(const protocol::DeviceRecord& record, const AnswerSource& source) {
-    std::string mac = macText(record.mac);
+    std::string mac = protocol::macText(record.mac);
     const auto [listed, isNew] = m_deviceOfMac.try_emplace(mac, m_devices.size());
     if (!isNew) {
         ListedDevice& device = m_devices[listed->second];
@@ -50,9 +51,9 @@ bool DeviceTable::appendDevice(const protocol::DeviceRecord& record, const Answe
     row[MacAddressColumn] = std::move(mac);
     row[RowNumberColumn] = std::to_string(rowCount() - 1);
     row[ModelNameColumn] = record.modelName;
-    row[IpAddressColumn] = addressText(record.ipAddress);
-    row[SubnetMaskColumn] = addressText(record.subnetMask);
-    row[GatewayColumn] = addressText(record.gateway);
+    row[IpAddressColumn] = protocol::ipv4Text(record.ipAddress);
+    row[SubnetMaskColumn] = protocol::ipv4Text(record.subnetMask);
+    row[GatewayColumn] = protocol::ipv4Text(record.gateway);
     row[SoftwareIpColumn] = record.softwareIp;
     row[SoftwarePortColumn] = std::to_string(record.softwarePort);
     row[WebPortColumn] = std::to_string(record.webPort);

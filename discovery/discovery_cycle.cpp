@@ -1,6 +1,7 @@
 #include "discovery/discovery_cycle.h"
 
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "discovery/sending_round.h"
 #include "discovery/target_check.h"
 #include "protocol/requests.h"
@@ -62,7 +63,7 @@ void DiscoveryCycle::sendFromCurrentAddress(CycleControls& controls) {
     if (endsWithSubnetZero(target)) {
         sweep(*values, controls);
     } else {
-        m_endpoint.send(addressText(*values), m_request, protocol::DevicePort);
+        m_endpoint.send(protocol::ipv4Text(*values), m_request, protocol::DevicePort);
     }
 }
 
@@ -72,7 +73,7 @@ void DiscoveryCycle::sweep(const protocol::Ipv4& target, CycleControls& controls
     for (int h = 1; h <= SweepHosts; ++h) {
         controls.setProgress(controls.progress() + 1);
         host[3] = static_cast<std::uint8_t>(h);
-        m_endpoint.send(addressText(host), m_request, protocol::DevicePort);
+        m_endpoint.send(protocol::ipv4Text(host), m_request, protocol::DevicePort);
         controls.processPendingEvents();
         m_pause.sleepMs(m_pacing.perHostMs);
         if (!controls.scanRunning()) return;

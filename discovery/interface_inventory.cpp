@@ -9,8 +9,16 @@ constexpr std::size_t MaxAdapters = 16;
 constexpr std::size_t MaxAddressesPerAdapter = 16;
 
 void reportAddress(std::vector<std::string>& lines, const platform::AdapterAddress& entry, const std::string& gateway) {
-    lines.insert(lines.end(), {"", "  Active Route : ", "\tIP Address : " + entry.address,
-                               "\tSubnet Mask : " + entry.mask, "\tGateway : " + gateway, "", std::string(45, '*')});
+    lines.insert(lines.end(), {"", "  Active Route : ", "\tIP Address : " + protocol::ipv4Text(entry.address),
+                               "\tSubnet Mask : " + protocol::ipv4Text(entry.mask), "\tGateway : " + gateway, "",
+                               std::string(45, '*')});
+}
+
+// The adapter's addresses as the table lists them: one of NoAddress (mask NoAddress) for an
+// adapter without any, as a disconnected adapter shows itself.
+std::vector<platform::AdapterAddress> listedAddresses(const platform::Adapter& adapter) {
+    if (adapter.addresses.empty()) return {platform::AdapterAddress{protocol::AnyAddress, protocol::AnyAddress}};
+    return adapter.addresses;
 }
 
 } // namespace
@@ -20,14 +28,15 @@ InterfaceInventory takeInventory(const std::vector<platform::Adapter>& adapters)
     const std::size_t adapterCount = std::min(adapters.size(), MaxAdapters);
     for (std::size_t a = 0; a < adapterCount; ++a) {
         const auto& adapter = adapters[a];
-        const std::string gateway = adapter.gateways.empty() ? NoAddress : adapter.gateways.front();
-        const std::size_t addressCount = std::min(adapter.addresses.size(), MaxAddressesPerAdapter);
+        const std::string gateway = protocol::ipv4Text(adapter.gateway.value_or(protocol::AnyAddress));
+        const auto addresses = listedAddresses(adapter);
+        const std::size_t addressCount = std::min(addresses.size(), MaxAddressesPerAdapter);
         for (std::size_t i = 0; i < addressCount; ++i) {
             auto& table = inventory.addresses;
             if (table.count < LocalAddressTable::Capacity) {
-                table.entries[static_cast<std::size_t>(table.count++)] = adapter.addresses[i].address;
+                table.entries[static_cast<std::size_t>(table.count++)] = protocol::ipv4Text(addresses[i].address);
             }
-            reportAddress(inventory.reportLines, adapter.addresses[i], gateway);
+            reportAddress(inventory.reportLines, addresses[i], gateway);
         }
         inventory.reportLines.emplace_back();
     }

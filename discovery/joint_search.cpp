@@ -1,6 +1,7 @@
 #include "discovery/joint_search.h"
 
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "discovery/receive_handler.h"
 #include "discovery/target_check.h"
 #include "protocol/requests.h"
@@ -107,11 +108,11 @@ void JointSearch::send(const std::string& target, const JointSearchControls& con
     if (target.empty()) return toEvery({});
     // Built from the checked decimal values, so "010" means ten, never octal eight.
     protocol::Ipv4 host = *checkTarget(target);
-    if (!target.ends_with(".0")) return toEvery(addressText(host));
+    if (!target.ends_with(".0")) return toEvery(protocol::ipv4Text(host));
     for (int h = 1; h <= SweepHosts; ++h) {
         if (controls.abandoned && controls.abandoned()) return;
         host[3] = static_cast<std::uint8_t>(h);
-        toEvery(addressText(host));
+        toEvery(protocol::ipv4Text(host));
         if (controls.hostSent) controls.hostSent(h);
         m_pause.sleepMs(m_pacing.perHostMs);
     }

@@ -19,7 +19,7 @@ const session::Inventory& searched() {
                                 {testing::deviceRecord(0x0C, {10, 51, 1, 30}),
                                  {"10.51.1.1", {10, 51, 1, 30}},
                                  {{"10.51.1.1", {10, 51, 1, 99}}}}},
-                               nullptr, {{"eth0", {{"10.51.1.1", "255.255.255.0"}}, {}}}, 0, std::nullopt);
+                               nullptr, {{"eth0", {{{10, 51, 1, 1}, {255, 255, 255, 0}}}, {}}}, 0, std::nullopt);
     return inventory;
 }
 

@@ -1,7 +1,8 @@
 #include "journal/file_journal.h"
 
 #include "config/setting_table.h"
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "platform/locked_file.h"
 #include "protocol/latin1.h"
 #include "protocol/requests.h"
@@ -57,7 +58,7 @@ ordered_json entryHead(const std::string& computer, const std::string& front, co
             {"pc", protocol::utf8FromLatin1(computer)},
             {"front", front},
             {"event", event},
-            {"mac", discovery::macText(mac)}};
+            {"mac", protocol::macText(mac)}};
 }
 
 bool endsTorn(const std::filesystem::path& file) {
@@ -206,7 +207,7 @@ std::optional<protocol::ConfigSettings> settingsInEntry(std::string_view line, s
     if (found == entry.end() || !found->is_object()) return std::nullopt;
     protocol::ConfigSettings settings;
     if (const auto mac = entry.find("mac"); mac != entry.end() && mac->is_string()) {
-        settings.mac = discovery::parseMac(mac->get<std::string>()).value_or(protocol::MacAddress{});
+        settings.mac = protocol::parseMac(mac->get<std::string>()).value_or(protocol::MacAddress{});
     }
     for (const auto& row : config::SettingRows) {
         const auto value = found->find(row.key);

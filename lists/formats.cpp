@@ -25,15 +25,6 @@ std::string csvField(const std::string& text) {
     return quoted + "\"";
 }
 
-std::string joined(const std::vector<std::string>& texts, const std::string& separator) {
-    std::string all;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) all += separator; // also after an empty first text: a row keeps its columns
-        all += texts[i];
-    }
-    return all;
-}
-
 // Characters on screen: a UTF-8 sequence counts once.
 std::size_t width(const std::string& text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));

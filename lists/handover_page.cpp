@@ -7,12 +7,6 @@
 namespace ombrix::lists {
 namespace {
 
-std::string joined(const std::vector<std::string>& texts) {
-    std::string all;
-    for (const auto& text : texts) all += (all.empty() ? "" : ", ") + text;
-    return all;
-}
-
 // Printed on A4 in landscape: ten columns and the warnings fit across; a row never splits over
 // two pages, the header row repeats on each. Black and white prints keep the marks: a warned row
 // has a bar and the word "warning", not only a colour.

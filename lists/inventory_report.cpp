@@ -1,7 +1,8 @@
 #include "lists/inventory_report.h"
 
 #include "config/setting_table.h"
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "lists/shown_text.h"
 #include "lists/site_doors.h"
 
@@ -9,7 +10,7 @@ namespace ombrix::lists {
 namespace {
 
 using config::Setting;
-using discovery::addressText;
+using protocol::ipv4Text;
 using session::FindingKind;
 
 std::string lostText(const session::Finding& finding) {
@@ -33,7 +34,7 @@ Cell settingCell(Setting setting, const protocol::ConfigSettings& settings) {
 
 std::string macsText(const std::vector<protocol::MacAddress>& named, std::size_t count) {
     std::string words;
-    for (const auto& mac : named) words += (words.empty() ? "" : ", ") + discovery::macText(mac);
+    for (const auto& mac : named) words += (words.empty() ? "" : ", ") + protocol::macText(mac);
     if (count > named.size()) words += " and " + std::to_string(count - named.size()) + " more";
     return words;
 }
@@ -41,14 +42,14 @@ std::string macsText(const std::vector<protocol::MacAddress>& named, std::size_t
 std::string answersText(const std::vector<discovery::AnswerSource>& answers) {
     std::string words;
     for (const auto& answer : answers) {
-        words += (words.empty() ? "as " : ", as ") + addressText(answer.reportedIp) + " via " +
+        words += (words.empty() ? "as " : ", as ") + protocol::ipv4Text(answer.reportedIp) + " via " +
                  (answer.localAddress.empty() ? "?" : answer.localAddress);
     }
     return words;
 }
 
 std::string findingText(const session::Terminal& terminal, const session::Finding& finding) {
-    const std::string ip = addressText(terminal.record().ipAddress);
+    const std::string ip = protocol::ipv4Text(terminal.record().ipAddress);
     switch (finding.kind) {
     case FindingKind::SharedIp: {
         return "IP address " + ip + " is also used by " + macsText(finding.sharedWith, finding.sharedCount);
@@ -80,7 +81,7 @@ Report inventoryReport(const session::Inventory& inventory) {
     for (const auto& t : inventory.terminals) {
         const auto& r = t.record();
         const auto settings = protocol::settingsReported(r);
-        std::vector<Cell> row = {textCell(discovery::macText(r.mac)), textCell(utf8FromBytes(r.modelName))};
+        std::vector<Cell> row = {textCell(protocol::macText(r.mac)), textCell(utf8FromBytes(r.modelName))};
         for (Setting setting : Shown) row.push_back(settingCell(setting, settings));
         row.insert(row.end(), {numberCell(r.webPort), textCell(t.device.source.localAddress)});
         report.rows.push_back(std::move(row));
@@ -120,12 +121,12 @@ Report doorList(const std::vector<session::BatchEntry>& site, const session::Inv
         if (entry.door.namesNothing()) continue;
         std::string address = "did not answer";
         if (const auto* terminal = inventory.find(entry.mac)) {
-            address = discovery::addressText(terminal->record().ipAddress);
+            address = protocol::ipv4Text(terminal->record().ipAddress);
         } else if (const auto& planned = entry.given[config::Setting::Ip]) {
             address = config::valueText(*planned) + " (planned; did not answer)";
         }
         list.rows.push_back({textCell(entry.door.name), textCell(entry.door.location),
-                             textCell(discovery::macText(entry.mac)), textCell(address)});
+                             textCell(protocol::macText(entry.mac)), textCell(address)});
         list.warnings.emplace_back();
     }
     return list;

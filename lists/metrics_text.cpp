@@ -1,7 +1,8 @@
 #include "lists/metrics_text.h"
 
 #include "config/setting_table.h"
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "lists/shown_text.h"
 #include "protocol/latin1.h"
 
@@ -71,7 +72,7 @@ private:
 };
 
 Labels terminalLabels(const MetricsLabels& given, const protocol::MacAddress& mac) {
-    return {{"site", given.site}, {"mac", discovery::macText(mac)}};
+    return {{"site", given.site}, {"mac", protocol::macText(mac)}};
 }
 
 // The door, the model and the settings as the other outputs write them, under the same keys, and
@@ -153,7 +154,7 @@ void writeWatch(Exposition& out, const session::WatchStatus& status, const Metri
                "Terminals reporting an IP address that another reports too.");
     for (const auto& [ip, count] : status.sharedAddresses()) {
         Labels labels = site;
-        labels.emplace_back("ip", discovery::addressText(ip));
+        labels.emplace_back("ip", protocol::ipv4Text(ip));
         out.sample("ombrix_shared_address_terminals", labels, std::to_string(count));
     }
 }

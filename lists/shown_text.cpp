@@ -99,4 +99,13 @@ std::string withoutFormulaGuard(std::string_view cell) {
     return text;
 }
 
+std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
+    std::string all;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) all.append(separator); // also after an empty first text: a row keeps its columns
+        all.append(texts[i]);
+    }
+    return all;
+}
+
 } // namespace ombrix::lists

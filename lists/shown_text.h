@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ombrix::lists {
 
@@ -21,6 +22,9 @@ inline std::string bytesText(std::string_view bytes) { return visible(utf8FromBy
 
 // A file's path for a message: its name in UTF-8 whatever the system's code page, made visible.
 std::string pathText(const std::filesystem::path& path);
+
+// Texts listed in a line: "a, b, c".
+std::string joined(const std::vector<std::string>& texts, std::string_view separator = ", ");
 
 // A message on one line: each line break (the system's error texts put one between their number
 // and their description) as ": ", then made visible.

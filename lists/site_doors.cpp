@@ -1,7 +1,8 @@
 #include "lists/site_doors.h"
 
 #include "config/setting_table.h"
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "lists/csv_file.h"
 #include "lists/shown_text.h"
 
@@ -37,7 +38,7 @@ session::DoorBook doorsInSiteFile(std::string_view bytes) {
     if (!macColumn || doorColumns.empty()) return doors;
     for (auto row = csv.records.begin() + 1; row != csv.records.end(); ++row) {
         if (row->fields.size() != header.size()) continue;
-        const auto mac = discovery::parseMac(withoutFormulaGuard(row->fields[*macColumn]));
+        const auto mac = protocol::parseMac(withoutFormulaGuard(row->fields[*macColumn]));
         if (!mac) continue;
         session::Door door;
         for (const auto& [c, field] : doorColumns) door.*field = withoutFormulaGuard(row->fields[c]);

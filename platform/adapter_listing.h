@@ -1,8 +1,10 @@
 #pragma once
-// The PC's network adapters in the system's order, each with its IPv4 addresses and gateways.
-// An adapter that is down or has no IPv4 address is listed with the one address NoAddress
-// (mask NoAddress), as a disconnected adapter shows itself; the loopback adapter is not listed.
-#include "platform/no_address.h"
+// The PC's network adapters in the system's order, each with its IPv4 addresses and default
+// gateway. An adapter that is down or has no IPv4 address is listed with none; the loopback
+// adapter is not listed.
+#include "protocol/ipv4.h"
+
+#include <optional>
 
 #include <stdexcept>
 #include <string>
@@ -11,14 +13,14 @@
 namespace ombrix::platform {
 
 struct AdapterAddress {
-    std::string address; // dotted decimal
-    std::string mask;    // dotted decimal
+    protocol::Ipv4 address{};
+    protocol::Ipv4 mask{};
 };
 
 struct Adapter {
     std::string name;
-    std::vector<AdapterAddress> addresses;
-    std::vector<std::string> gateways; // NoAddress when the adapter has no default route
+    std::vector<AdapterAddress> addresses;  // empty when the adapter is down or unconfigured
+    std::optional<protocol::Ipv4> gateway{}; // its first default route's, when it has one
 };
 
 class AdapterListingError : public std::runtime_error {

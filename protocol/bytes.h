@@ -25,14 +25,6 @@ inline constexpr std::size_t RecordSize = 512;
 inline constexpr std::size_t MaxDatagramTaken = 1024;
 inline constexpr std::size_t SoftwareIpFieldSize = 64;
 
-// Whether two addresses lie in one subnet of the mask.
-inline bool inOneSubnet(const Ipv4& a, const Ipv4& b, const Ipv4& mask) {
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if ((a[i] & mask[i]) != (b[i] & mask[i])) return false;
-    }
-    return true;
-}
-
 inline ByteView asBytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }

@@ -5,13 +5,17 @@
 namespace ombrix::session {
 namespace {
 
-bool names(const std::vector<std::string>& items, const platform::Adapter& adapter, const std::string& address) {
-    return std::any_of(items.begin(), items.end(),
-                       [&](const std::string& item) { return item == adapter.name || item == address; });
+// An item names an adapter by its name, or one of its addresses as an address is read.
+bool namesAddress(const std::string& item, const protocol::Ipv4& address) {
+    return protocol::parseIpv4(item) == address;
 }
 
-AddressUse useOf(const platform::Adapter& adapter, const std::string& address, const AdapterChoice& choice) {
-    if (address == platform::NoAddress) return AddressUse::NoAddress;
+bool names(const std::vector<std::string>& items, const platform::Adapter& adapter, const protocol::Ipv4& address) {
+    return std::any_of(items.begin(), items.end(),
+                       [&](const std::string& item) { return item == adapter.name || namesAddress(item, address); });
+}
+
+AddressUse useOf(const platform::Adapter& adapter, const protocol::Ipv4& address, const AdapterChoice& choice) {
     if (!choice.from.empty() && !names(choice.from, adapter, address)) return AddressUse::NotNamed;
     if (names(choice.skip, adapter, address)) return AddressUse::Skipped;
     return AddressUse::Used;
@@ -23,6 +27,7 @@ std::vector<AdapterAddressUse> addressUses(const std::vector<platform::Adapter>&
                                            const AdapterChoice& choice) {
     std::vector<AdapterAddressUse> uses;
     for (const auto& adapter : adapters) {
+        if (adapter.addresses.empty()) uses.push_back({adapter.name, std::nullopt, AddressUse::NoAddress});
         for (const auto& address : adapter.addresses) {
             uses.push_back({adapter.name, address.address, useOf(adapter, address.address, choice)});
         }
@@ -35,7 +40,7 @@ std::vector<platform::Adapter> chosenAdapters(const std::vector<platform::Adapte
     if (!choice.any()) return adapters;
     std::vector<platform::Adapter> chosen;
     for (const auto& adapter : adapters) {
-        platform::Adapter kept{adapter.name, {}, adapter.gateways};
+        platform::Adapter kept{adapter.name, {}, adapter.gateway};
         for (const auto& address : adapter.addresses) {
             if (useOf(adapter, address.address, choice) == AddressUse::Used) kept.addresses.push_back(address);
         }
@@ -51,7 +56,7 @@ std::vector<std::string> unmatchedItems(const std::vector<platform::Adapter>& ad
             const bool matched = std::any_of(adapters.begin(), adapters.end(), [&](const platform::Adapter& adapter) {
                 return adapter.name == item ||
                        std::any_of(adapter.addresses.begin(), adapter.addresses.end(),
-                                   [&](const platform::AdapterAddress& a) { return a.address == item; });
+                                   [&](const platform::AdapterAddress& a) { return namesAddress(item, a.address); });
             });
             if (!matched) unmatched.push_back(item);
         }

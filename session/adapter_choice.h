@@ -5,6 +5,7 @@
 // every address; the command line gives the session the user's choice.
 #include "platform/adapter_listing.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ enum class AddressUse {
 
 struct AdapterAddressUse {
     std::string adapter;
-    std::string address; // NoAddress for an adapter without one
+    std::optional<protocol::Ipv4> address; // none for an adapter without one
     AddressUse use;
 };
 

@@ -1,6 +1,7 @@
 #include "session/address_assignment.h"
 
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "discovery/target_check.h"
 
 #include <algorithm>
@@ -10,16 +11,6 @@ namespace ombrix::session {
 namespace {
 
 using protocol::Ipv4;
-
-std::uint32_t number(const Ipv4& address) {
-    return std::uint32_t{address[0]} << 24 | std::uint32_t{address[1]} << 16 | std::uint32_t{address[2]} << 8 |
-           address[3];
-}
-
-Ipv4 addressOf(std::uint32_t value) {
-    return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
-            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
-}
 
 // Asked together at most: each free address holds the system's resolution time, so a few more
 // than still needed go at once.
@@ -36,7 +27,7 @@ public:
         for (const auto& [mac, address] : request.planned) m_planned.emplace(address, mac);
         for (const auto& adapter : adapters) {
             for (const auto& local : adapter.addresses) {
-                if (const auto own = discovery::checkTarget(local.address)) m_own.insert(*own);
+                m_own.insert(local.address);
             }
         }
     }
@@ -52,8 +43,8 @@ public:
         }
         if (m_own.count(address)) return PassedAddress{address, PassedOver::OwnAddress};
         if (address == m_request.gateway) return PassedAddress{address, PassedOver::Gateway};
-        const std::uint32_t host = number(address) & ~number(m_request.mask);
-        if (host == 0 || host == (~number(m_request.mask))) return PassedAddress{address, PassedOver::SubnetEdge};
+        const std::uint32_t host = protocol::hostPart(address, m_request.mask);
+        if (host == 0 || host == protocol::lastHostPart(m_request.mask)) return PassedAddress{address, PassedOver::SubnetEdge};
         if (!inAnySubnet(address, m_adapters)) return PassedAddress{address, PassedOver::Unprobeable};
         return std::nullopt;
     }
@@ -83,7 +74,7 @@ PassedAddress passedByProbe(const Ipv4& address, const platform::NeighbourResult
 } // namespace
 
 std::uint64_t AddressRange::size() const {
-    return number(last) < number(first) ? 0 : std::uint64_t{number(last)} - number(first) + 1;
+    return protocol::numberOf(last) < protocol::numberOf(first) ? 0 : std::uint64_t{protocol::numberOf(last)} - protocol::numberOf(first) + 1;
 }
 
 AddressAssignment assignAddresses(const AssignRequest& asked, const Inventory& inventory,
@@ -96,17 +87,17 @@ AddressAssignment assignAddresses(const AssignRequest& asked, const Inventory& i
     const KnownUses known(request, inventory, adapters);
     std::size_t next = 0; // the next terminal to get an address
     const std::uint64_t end =
-        std::uint64_t{number(request.range.first)} + std::min(request.range.size(), MaxRangeAddresses);
-    for (std::uint64_t at = number(request.range.first); at < end && next < request.terminals.size();) {
+        std::uint64_t{protocol::numberOf(request.range.first)} + std::min(request.range.size(), MaxRangeAddresses);
+    for (std::uint64_t at = protocol::numberOf(request.range.first); at < end && next < request.terminals.size();) {
         // The next batch: addresses that only the segment can rule out, and those ruled out on the way.
         std::vector<Ipv4> candidates;
         std::vector<std::string> asked;
         const std::size_t wanted = std::min(AskedTogether, request.terminals.size() - next + AskedBeyondNeed);
         std::vector<std::pair<Ipv4, std::optional<PassedAddress>>> batch;
         for (; at < end && asked.size() < wanted; ++at) {
-            const Ipv4 address = addressOf(static_cast<std::uint32_t>(at));
+            const Ipv4 address = protocol::ipv4Of(static_cast<std::uint32_t>(at));
             auto passed = known.ruledOut(address);
-            if (!passed) asked.push_back(discovery::addressText(address));
+            if (!passed) asked.push_back(protocol::ipv4Text(address));
             batch.emplace_back(address, std::move(passed));
         }
         const auto answers = asked.empty() ? std::vector<platform::NeighbourResult>{} : probe.probe(asked);

@@ -70,10 +70,8 @@ std::optional<protocol::Ipv4> subnetMaskFor(const protocol::Ipv4& address,
                                             const std::vector<platform::Adapter>& adapters) {
     for (const auto& adapter : adapters) {
         for (const auto& local : adapter.addresses) {
-            if (local.address == platform::NoAddress) continue;
-            const auto at = discovery::checkTarget(local.address);
-            const auto mask = discovery::checkTarget(local.mask);
-            if (at && mask && protocol::inOneSubnet(address, *at, *mask)) return mask;
+            if (local.address == protocol::AnyAddress) continue;
+            if (protocol::inOneSubnet(address, local.address, local.mask)) return local.mask;
         }
     }
     return std::nullopt;

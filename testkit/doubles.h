@@ -3,6 +3,7 @@
 #include "platform/adapter_listing.h"
 #include "platform/endpoint_maker.h"
 #include "platform/message_boxes.h"
+#include "platform/no_address.h"
 #include "platform/pause.h"
 #include "platform/socket_error.h"
 #include "platform/udp_endpoint.h"
@@ -148,8 +149,30 @@ public:
     }
 };
 
-inline platform::Adapter adapter(std::vector<platform::AdapterAddress> addresses, std::string gateway = "0.0.0.0") {
-    return platform::Adapter{"eth", std::move(addresses), {std::move(gateway)}};
+// An adapter written as a listing shows it: dotted addresses and masks, "0.0.0.0" for an adapter
+// without an address or a gateway.
+struct AddressText {
+    std::string address;
+    std::string mask;
+};
+
+inline protocol::Ipv4 ipv4(const std::string& text) {
+    const auto address = protocol::parseIpv4(text);
+    if (!address) throw std::invalid_argument("not an address: " + text);
+    return *address;
+}
+
+inline std::vector<platform::AdapterAddress> adapterAddresses(const std::vector<AddressText>& texts) {
+    std::vector<platform::AdapterAddress> addresses;
+    for (const auto& text : texts) {
+        if (text.address != "0.0.0.0") addresses.push_back({ipv4(text.address), ipv4(text.mask)});
+    }
+    return addresses;
+}
+
+inline platform::Adapter adapter(const std::vector<AddressText>& addresses, const std::string& gateway = "0.0.0.0") {
+    return platform::Adapter{"eth", adapterAddresses(addresses),
+                             gateway == "0.0.0.0" ? std::nullopt : std::optional<protocol::Ipv4>(ipv4(gateway))};
 }
 
 } // namespace ombrix::testing

@@ -4,7 +4,8 @@
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
 #include "cli/words.h"
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "lists/report_writer.h"
 #include "lists/shown_text.h"
 
@@ -21,9 +22,9 @@ int reportApply(Environment& env, std::vector<SentChange> rows, Format format) {
     std::sort(rows.begin(), rows.end(),
               [](const SentChange& a, const SentChange& b) { return a.change->line < b.change->line; });
     return writeSentReport(env, rows, format, {"line", "mac", "ip", "result", "sent_from"}, [](const SentChange& row) {
-        return std::vector<Cell>{numberCell(row.change->line), textCell(discovery::macText(row.change->settings.mac)),
-                                 textCell(discovery::addressText(row.change->settings.ipAddress)), textCell(row.result),
-                                 textCell(joinedAddresses(row.outcome.sent.sentFrom))};
+        return std::vector<Cell>{numberCell(row.change->line), textCell(protocol::macText(row.change->settings.mac)),
+                                 textCell(protocol::ipv4Text(row.change->settings.ipAddress)), textCell(row.result),
+                                 textCell(lists::joined(row.outcome.sent.sentFrom))};
     });
 }
 

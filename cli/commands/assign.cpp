@@ -1,12 +1,14 @@
 // `ombrix assign`: new terminals, all on one factory address, each given the next free address of
 // a range; the plan is shown, then sent as `apply` sends a file.
+#include "lists/shown_text.h"
 #include "cli/batch_sending.h"
 #include "cli/change_steps.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
 #include "cli/site_file.h"
 #include "cli/words.h"
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "lists/report_writer.h"
 #include "session/address_assignment.h"
 
@@ -75,10 +77,10 @@ bool continuesRun(const session::PassedAddress& before, const session::PassedAdd
 }
 
 std::string passedText(const session::PassedAddress& passed) {
-    const std::string at = discovery::addressText(passed.address) + ": ";
+    const std::string at = protocol::ipv4Text(passed.address) + ": ";
     switch (passed.why) {
-    case PassedOver::Terminal: return at + "terminal " + discovery::macText(passed.mac) + " answered with it";
-    case PassedOver::Planned: return at + "the site file plans it for " + discovery::macText(passed.mac);
+    case PassedOver::Terminal: return at + "terminal " + protocol::macText(passed.mac) + " answered with it";
+    case PassedOver::Planned: return at + "the site file plans it for " + protocol::macText(passed.mac);
     case PassedOver::OwnAddress: return at + "this PC's own address";
     case PassedOver::Gateway: return at + "the gateway";
     case PassedOver::SubnetEdge: return at + "the subnet's own or broadcast address";
@@ -166,7 +168,7 @@ private:
         if (!mask) return usageError(env, "assign", "no subnet of this PC holds the range: give --mask");
         request.mask = *mask;
         for (const auto& text : m_macs) {
-            const auto mac = discovery::parseMac(text);
+            const auto mac = protocol::parseMac(text);
             if (!mac) return usageError(env, "assign", "--mac \"" + bytesText(text) + "\" is not a MAC address");
             request.name(*mac);
         }
@@ -216,20 +218,20 @@ private:
     // the addresses left out were.
     void tellPlan(Environment& env, const session::AssignRequest& request, const session::AddressAssignment& assignment,
                   const session::Inventory& inventory, const session::DoorBook& doors) {
-        env.err << "plan: mask " << discovery::addressText(request.mask) << ", gateway "
-                << discovery::addressText(request.gateway) << '\n';
+        env.err << "plan: mask " << protocol::ipv4Text(request.mask) << ", gateway "
+                << protocol::ipv4Text(request.gateway) << '\n';
         for (const auto& entry : assignment.entries) {
             const auto* terminal = inventory.find(entry.mac);
             const auto& ip = *entry.given[config::Setting::Ip];
-            env.err << "  " << discovery::macText(entry.mac) << "  "
-                    << (terminal ? discovery::addressText(terminal->record().ipAddress) : std::string("(silent)"))
+            env.err << "  " << protocol::macText(entry.mac) << "  "
+                    << (terminal ? protocol::ipv4Text(terminal->record().ipAddress) : std::string("(silent)"))
                     << " -> " << config::valueText(ip) << doorText(doors, entry.mac) << '\n';
         }
         // A run of addresses passed over for one reason is said once: "10.51.1.15 to 10.51.1.40: ...".
         const auto& passed = assignment.passed;
         for (std::size_t first = 0, last = 1; first < passed.size(); first = last++) {
             while (last < passed.size() && continuesRun(passed[last - 1], passed[last])) ++last;
-            const std::string from = last - first > 1 ? discovery::addressText(passed[first].address) + " to " : "";
+            const std::string from = last - first > 1 ? protocol::ipv4Text(passed[first].address) + " to " : "";
             env.err << "  passed over " << from << passedText(passed[last - 1]) << '\n';
         }
     }
@@ -245,12 +247,12 @@ private:
             const auto& change = *row.change;
             const auto* door = session::doorOf(doors, change.settings.mac);
             return std::vector<Cell>{
-                textCell(discovery::macText(change.settings.mac)),
+                textCell(protocol::macText(change.settings.mac)),
                 textCell(door ? door->name : std::string()),
-                textCell(change.current ? discovery::addressText(change.current->ipAddress) : std::string()),
-                textCell(discovery::addressText(change.settings.ipAddress)),
+                textCell(change.current ? protocol::ipv4Text(change.current->ipAddress) : std::string()),
+                textCell(protocol::ipv4Text(change.settings.ipAddress)),
                 textCell(row.result),
-                textCell(joinedAddresses(row.outcome.sent.sentFrom))};
+                textCell(lists::joined(row.outcome.sent.sentFrom))};
         });
     }
 

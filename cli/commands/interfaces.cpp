@@ -28,7 +28,7 @@ public:
         Report report;
         report.columns = {"address", "adapter", "search"};
         for (const auto& use : session::addressUses(env.adapters.list(), env.adapterChoice)) {
-            report.rows.push_back({textCell(use.address == platform::NoAddress ? "" : use.address),
+            report.rows.push_back({textCell(use.address ? protocol::ipv4Text(*use.address) : ""),
                                    textCell(use.adapter), textCell(useText(use.use))});
             report.warnings.emplace_back();
         }

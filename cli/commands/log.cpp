@@ -3,7 +3,8 @@
 #include "cli/journal_log.h"
 #include "cli/option_checks.h"
 #include "cli/words.h"
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 
 namespace ombrix::cli {
 
@@ -25,12 +26,12 @@ public:
     int run(Environment& env) override {
         journal::JournalFilter filter{m_since, std::nullopt};
         if (m_mac) {
-            const auto mac = discovery::parseMac(*m_mac);
+            const auto mac = protocol::parseMac(*m_mac);
             if (!mac) {
                 env.err << "ombrix: \"" << bytesText(*m_mac) << "\" is not a MAC address\n";
                 return ExitUsage;
             }
-            filter.mac = discovery::macText(*mac);
+            filter.mac = protocol::macText(*mac);
         }
         const journal::JournalReading reading = journal::readJournal(env.journalFolder);
         tellUnreadable(env, reading);

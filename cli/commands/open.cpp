@@ -4,7 +4,8 @@
 #include "cli/option_checks.h"
 #include "cli/words.h"
 #include "config/selection.h"
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "lists/shown_text.h"
 
 namespace ombrix::cli {
@@ -22,7 +23,7 @@ public:
     }
 
     int run(Environment& env) override {
-        const auto mac = discovery::parseMac(m_mac);
+        const auto mac = protocol::parseMac(m_mac);
         if (!mac) {
             env.err << "ombrix: \"" << bytesText(m_mac) << "\" is not a MAC address\n";
             return ExitUsage;
@@ -33,19 +34,19 @@ public:
         const session::WebPage page = session::webPageOf(*inventory, *mac);
         switch (page.kind) {
         case WebPageKind::NotListed:
-            run.tellNothingAnswered(discovery::macText(*mac) + " did not answer");
+            run.tellNothingAnswered(protocol::macText(*mac) + " did not answer");
             return ExitNothingAnswered;
         case WebPageKind::AnsweredDifferently:
-            env.err << "ombrix: " << discovery::macText(*mac)
+            env.err << "ombrix: " << protocol::macText(*mac)
                     << " answered with conflicting settings: which web page is its own is unknown\n";
             return ExitFailure;
         case WebPageKind::NoWebPage:
-            env.err << "ombrix: " << discovery::macText(*mac) << " has no web page (it reports web port 0)\n";
+            env.err << "ombrix: " << protocol::macText(*mac) << " has no web page (it reports web port 0)\n";
             return ExitFailure;
         case WebPageKind::Open: break;
         }
         if (page.foreignSubnet) {
-            env.err << "ombrix: warning: " << discovery::macText(*mac) << ": "
+            env.err << "ombrix: warning: " << protocol::macText(*mac) << ": "
                     << findingText(*page.terminal, *page.foreignSubnet) << '\n';
         }
         return open(env, run, page.terminal->record());

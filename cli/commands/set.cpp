@@ -3,7 +3,8 @@
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
 #include "cli/words.h"
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "lists/shown_text.h"
 
 namespace ombrix::cli {
@@ -30,7 +31,7 @@ public:
     }
 
     int run(Environment& env) override {
-        const auto mac = discovery::parseMac(m_mac);
+        const auto mac = protocol::parseMac(m_mac);
         if (!mac) {
             env.err << "ombrix: \"" << bytesText(m_mac) << "\" is not a MAC address; nothing was sent\n";
             return ExitUsage;
@@ -46,7 +47,7 @@ public:
         const auto inventory = run.search({});
         if (!inventory) return ExitFailure;
         if (!inventory->find(*mac) && !entry.given.complete()) {
-            run.tellNothingAnswered(discovery::macText(*mac) + " did not answer");
+            run.tellNothingAnswered(protocol::macText(*mac) + " did not answer");
             env.err << "ombrix: give all six settings to change it anyway; nothing was sent\n";
             return ExitNothingAnswered;
         }
@@ -57,7 +58,7 @@ public:
             return ExitFailure;
         }
         if (!plan.unchanged.empty()) {
-            env.out << "nothing to change: " << discovery::macText(*mac)
+            env.out << "nothing to change: " << protocol::macText(*mac)
                     << " already reports these settings (--force sends them again)\n";
             return ExitSuccess;
         }
@@ -88,7 +89,7 @@ private:
             return ExitFailure;
         }
         const auto* before = change.current ? &*change.current : nullptr;
-        env.out << discovery::macText(mac) << '\n';
+        env.out << protocol::macText(mac) << '\n';
         for (const auto& line : changeLines(before, change.settings)) env.out << "  " << line << '\n';
         if (m_options.dryRun) {
             env.out << "dry run: nothing was sent\n";
@@ -97,17 +98,17 @@ private:
         const session::ChangeOutcome outcome = run.session().change(change.settings, Front, before);
         tellSending(env, outcome);
         if (outcome.result() != ChangeResult::Acknowledged) {
-            env.err << "ombrix: " << discovery::macText(mac) << ": " << visible(outcomeText(outcome)) << '\n';
+            env.err << "ombrix: " << protocol::macText(mac) << ": " << visible(outcomeText(outcome)) << '\n';
             return ExitFailure;
         }
         if (!m_options.verify) return ExitSuccess;
         run.settle(m_options.settleSeconds);
         std::string words;
         if (!verifyAndRecord(run, run.search({}), change.settings, Front, words).verified()) {
-            env.err << "ombrix: " << discovery::macText(mac) << " acknowledged but " << visible(words) << '\n';
+            env.err << "ombrix: " << protocol::macText(mac) << " acknowledged but " << visible(words) << '\n';
             return ExitFailure;
         }
-        env.out << "verified: " << discovery::macText(mac) << " reports the new settings\n";
+        env.out << "verified: " << protocol::macText(mac) << " reports the new settings\n";
         return ExitSuccess;
     }
 

@@ -1,12 +1,14 @@
 // `ombrix undo`: journalled changes put back, checked against a fresh search and sent as `apply`
 // sends a file; the request is journalled as an undo, naming the entries it puts back.
+#include "lists/shown_text.h"
 #include "cli/batch_sending.h"
 #include "cli/change_steps.h"
 #include "cli/commands/commands.h"
 #include "cli/journal_log.h"
 #include "cli/option_checks.h"
 #include "cli/words.h"
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "journal/file_journal.h"
 #include "journal/journal_entries.h"
 #include "lists/report_writer.h"
@@ -51,7 +53,7 @@ std::string settingNames(const std::vector<config::Setting>& settings) {
 }
 
 std::string undoProblemText(const session::UndoProblem& problem) {
-    const std::string head = discovery::macText(problem.mac) + ": ";
+    const std::string head = protocol::macText(problem.mac) + ": ";
     if (problem.kind == session::UndoProblemKind::NothingBefore) {
         return head + "the change of " + visible(problem.time) +
                " was sent while it was not listed, so the journal holds no settings to put back";
@@ -99,9 +101,9 @@ public:
     int run(Environment& env) override {
         journal::JournalFilter filter{m_since, std::nullopt};
         if (m_mac) {
-            const auto mac = discovery::parseMac(*m_mac);
+            const auto mac = protocol::parseMac(*m_mac);
             if (!mac) return usageError(env, "undo", "--mac \"" + bytesText(*m_mac) + "\" is not a MAC address");
-            filter.mac = discovery::macText(*mac);
+            filter.mac = protocol::macText(*mac);
         }
         const journal::JournalReading reading = journal::readJournal(env.journalFolder);
         tellUnreadable(env, reading);
@@ -114,7 +116,7 @@ public:
         }
         std::vector<session::JournalledChange> changes;
         for (const auto& entry : entries) {
-            changes.push_back({entry.time, discovery::parseMac(entry.mac).value_or(protocol::MacAddress{}),
+            changes.push_back({entry.time, protocol::parseMac(entry.mac).value_or(protocol::MacAddress{}),
                                entry.before, entry.after});
         }
         CommandRun run(env, m_options.waitMs);
@@ -126,7 +128,7 @@ public:
 private:
     int undo(Environment& env, CommandRun& run, const session::UndoPlan& undo, const session::Inventory& inventory) {
         for (const auto& mac : undo.alreadyBefore) {
-            env.err << "ombrix: " << discovery::macText(mac) << " reports its settings from before already: not sent\n";
+            env.err << "ombrix: " << protocol::macText(mac) << " reports its settings from before already: not sent\n";
         }
         std::vector<std::string> problems;
         for (const auto& problem : undo.problems) problems.push_back(undoProblemText(problem));
@@ -145,10 +147,10 @@ private:
         const auto rows = sendPlan(run, plan, m_options, Front);
         const std::vector<std::string> columns = {"mac", "undoes", "ip", "result", "sent_from"};
         return writeSentReport(env, rows, m_format, columns, [](const SentChange& row) {
-            return std::vector<Cell>{textCell(discovery::macText(row.change->settings.mac)),
-                                     textCell(joinedAddresses(row.change->undoes)),
-                                     textCell(discovery::addressText(row.change->settings.ipAddress)),
-                                     textCell(row.result), textCell(joinedAddresses(row.outcome.sent.sentFrom))};
+            return std::vector<Cell>{textCell(protocol::macText(row.change->settings.mac)),
+                                     textCell(lists::joined(row.change->undoes)),
+                                     textCell(protocol::ipv4Text(row.change->settings.ipAddress)),
+                                     textCell(row.result), textCell(lists::joined(row.outcome.sent.sentFrom))};
         });
     }
 

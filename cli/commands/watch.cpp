@@ -1,4 +1,5 @@
 // `ombrix watch`: a search every interval, and a line for each thing that appears, changes or goes.
+#include "lists/shown_text.h"
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
@@ -25,11 +26,11 @@ void tellAddressChange(Environment& env, const session::CommandSession::AddressC
     if (!change.any()) return;
     std::string words;
     if (!change.went.empty())
-        words += joinedAddresses(change.went) + (change.went.size() == 1 ? " is" : " are") + " gone";
+        words += lists::joined(change.went) + (change.went.size() == 1 ? " is" : " are") + " gone";
     if (!change.came.empty()) {
-        words += (words.empty() ? "" : "; ") + joinedAddresses(change.came) + " came";
+        words += (words.empty() ? "" : "; ") + lists::joined(change.came) + " came";
     }
-    words += now.empty() ? "; no usable address is left to search from" : "; searching from " + joinedAddresses(now);
+    words += now.empty() ? "; no usable address is left to search from" : "; searching from " + lists::joined(now);
     env.err << "ombrix: " << words << '\n' << std::flush;
 }
 

@@ -13,16 +13,16 @@
 namespace ombrix::platform {
 namespace {
 
-std::string dotted(const sockaddr* address) {
-    if (address == nullptr) return NoAddress;
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
-    return text;
+protocol::Ipv4 ipv4Of(in_addr address) { return protocol::ipv4Of(ntohl(address.s_addr)); }
+
+protocol::Ipv4 ipv4Of(const sockaddr* address) {
+    if (address == nullptr) return protocol::AnyAddress;
+    return ipv4Of(reinterpret_cast<const sockaddr_in*>(address)->sin_addr);
 }
 
 // First default route of each interface, in the table's order.
-std::map<std::string, std::string> defaultGateways() {
-    std::map<std::string, std::string> gateways;
+std::map<std::string, protocol::Ipv4> defaultGateways() {
+    std::map<std::string, protocol::Ipv4> gateways;
     std::ifstream table("/proc/self/net/route");
     std::string line;
     std::getline(table, line); // column headings
@@ -32,9 +32,7 @@ std::map<std::string, std::string> defaultGateways() {
         if (!(fields >> name >> destination >> gatewayHex) || destination != "00000000") continue;
         in_addr gateway{};
         gateway.s_addr = static_cast<in_addr_t>(std::stoul(gatewayHex, nullptr, 16));
-        char text[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &gateway, text, sizeof text);
-        gateways.emplace(name, text);
+        gateways.emplace(name, ipv4Of(gateway));
     }
     return gateways;
 }
@@ -65,13 +63,13 @@ private:
             if (e->ifa_addr == nullptr || e->ifa_addr->sa_family != AF_INET) continue;
             auto found = indexByName.find(e->ifa_name);
             if (found == indexByName.end() || !upByName[e->ifa_name]) continue;
-            adapters[found->second].addresses.push_back({dotted(e->ifa_addr), dotted(e->ifa_netmask)});
+            adapters[found->second].addresses.push_back({ipv4Of(e->ifa_addr), ipv4Of(e->ifa_netmask)});
         }
         const auto gateways = defaultGateways();
         for (Adapter& adapter : adapters) {
-            if (adapter.addresses.empty()) adapter.addresses.push_back({NoAddress, NoAddress});
-            auto gateway = gateways.find(adapter.name);
-            adapter.gateways.push_back(gateway == gateways.end() ? NoAddress : gateway->second);
+            if (const auto gateway = gateways.find(adapter.name); gateway != gateways.end()) {
+                adapter.gateway = gateway->second;
+            }
         }
         return adapters;
     }

@@ -4,6 +4,7 @@
 // counts as silence only when it failed after this probe's own datagram went out: an entry left
 // from before, or one on another adapter of the same subnet, says nothing of the address now.
 #include "platform/neighbour_probe.h"
+#include "protocol/mac_address.h"
 #include "platform/system.h"
 
 #include <arpa/inet.h>
@@ -57,17 +58,6 @@ struct Entry {
 // An IPv4 neighbour entry is the kernel's per adapter: the address and the adapter's index.
 using EntryKey = std::pair<std::uint32_t, int>;
 
-std::string macOf(const unsigned char* bytes, std::size_t length) {
-    static const char* const Digits = "0123456789ABCDEF";
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) {
-        if (i > 0) text += ' ';
-        text += Digits[bytes[i] >> 4];
-        text += Digits[bytes[i] & 15];
-    }
-    return text;
-}
-
 // One neighbour message: its address, adapter, state and age, when it is an IPv4 one.
 void readNeighbour(const nlmsghdr* message, std::map<EntryKey, Entry>& entries) {
     if (message->nlmsg_type != RTM_NEWNEIGH || message->nlmsg_len < NLMSG_LENGTH(sizeof(ndmsg))) return;
@@ -84,7 +74,7 @@ void readNeighbour(const nlmsghdr* message, std::map<EntryKey, Entry>& entries) 
             std::memcpy(&value, RTA_DATA(attribute), 4);
             address = value;
         } else if (attribute->rta_type == NDA_LLADDR && size <= 32) {
-            entry.mac = macOf(static_cast<const unsigned char*>(RTA_DATA(attribute)), size);
+            entry.mac = protocol::hardwareAddressText({static_cast<const std::uint8_t*>(RTA_DATA(attribute)), size});
         } else if (attribute->rta_type == NDA_CACHEINFO && size >= sizeof(nda_cacheinfo)) {
             nda_cacheinfo cache{};
             std::memcpy(&cache, RTA_DATA(attribute), sizeof cache);

@@ -12,10 +12,8 @@
 namespace ombrix::platform {
 namespace {
 
-std::string dotted(const SOCKADDR* address) {
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
-    return text;
+protocol::Ipv4 ipv4Of(const SOCKADDR* address) {
+    return protocol::ipv4Of(ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr));
 }
 
 // The adapter's name as the system shows it to people ("Ethernet", "Wi-Fi").
@@ -24,14 +22,6 @@ std::string friendlyName(const wchar_t* name) {
     if (size <= 1) return {};
     std::string text(static_cast<std::size_t>(size - 1), '\0');
     WideCharToMultiByte(CP_UTF8, 0, name, -1, text.data(), size, nullptr, nullptr);
-    return text;
-}
-
-std::string maskOfPrefix(unsigned prefixLength) {
-    in_addr mask{};
-    mask.s_addr = prefixLength == 0 ? 0 : htonl(0xFFFFFFFFu << (32 - prefixLength));
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &mask, text, sizeof text);
     return text;
 }
 
@@ -56,14 +46,10 @@ public:
             Adapter adapter{friendlyName(a->FriendlyName), {}, {}};
             if (a->OperStatus == IfOperStatusUp) {
                 for (auto* u = a->FirstUnicastAddress; u != nullptr; u = u->Next) {
-                    adapter.addresses.push_back({dotted(u->Address.lpSockaddr), maskOfPrefix(u->OnLinkPrefixLength)});
+                    adapter.addresses.push_back({ipv4Of(u->Address.lpSockaddr), protocol::prefixMask(u->OnLinkPrefixLength)});
                 }
             }
-            if (adapter.addresses.empty()) adapter.addresses.push_back({NoAddress, NoAddress});
-            for (auto* g = a->FirstGatewayAddress; g != nullptr; g = g->Next) {
-                adapter.gateways.push_back(dotted(g->Address.lpSockaddr));
-            }
-            if (adapter.gateways.empty()) adapter.gateways.push_back(NoAddress);
+            if (a->FirstGatewayAddress != nullptr) adapter.gateway = ipv4Of(a->FirstGatewayAddress->Address.lpSockaddr);
             adapters.push_back(std::move(adapter));
         }
         return adapters;

@@ -1,6 +1,9 @@
 // Windows: SendARP asks the segment for each address, on threads of their own, since each call
 // waits for the system's resolution to end.
 #include "platform/neighbour_probe.h"
+#include "protocol/mac_address.h"
+
+#include <algorithm>
 #include "platform/system.h"
 
 #include <winsock2.h>
@@ -16,17 +19,6 @@ namespace {
 
 // Threads at a time: a free address holds its thread for the system's whole resolution time.
 constexpr std::size_t AskedTogether = 64;
-
-std::string macOf(const unsigned char* bytes, ULONG length) {
-    static const char* const Digits = "0123456789ABCDEF";
-    std::string text;
-    for (ULONG i = 0; i < length && i < 8; ++i) {
-        if (i > 0) text += ' ';
-        text += Digits[bytes[i] >> 4];
-        text += Digits[bytes[i] & 15];
-    }
-    return text;
-}
 
 std::string systemMessage(DWORD code) {
     char text[256] = {};
@@ -50,7 +42,7 @@ void ask(NeighbourResult& result) {
     const DWORD code = SendARP(address.s_addr, 0, mac, &length);
     if (code == NO_ERROR && length > 0) {
         result.answer = NeighbourAnswer::Answered;
-        result.detail = macOf(mac, length);
+        result.detail = protocol::hardwareAddressText({mac, std::min<std::size_t>(length, 8)});
     } else if (code == ERROR_BAD_NET_NAME) {
         result.answer = NeighbourAnswer::Silent; // what SendARP says when no reply came
     } else {

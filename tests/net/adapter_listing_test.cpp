@@ -22,14 +22,12 @@ TEST_F(AdapterListingTest, ListsAdaptersInOrderWithoutLoopback) {
     ASSERT_EQ(adapters.size(), 3u);
     EXPECT_EQ(adapters[0].name, "pcA");
     ASSERT_EQ(adapters[0].addresses.size(), 1u);
-    EXPECT_EQ(adapters[0].addresses[0].address, "10.51.1.1");
-    EXPECT_EQ(adapters[0].addresses[0].mask, "255.255.255.0");
-    EXPECT_EQ(adapters[0].gateways, std::vector<std::string>{"0.0.0.0"});
-    EXPECT_EQ(adapters[1].addresses[0].address, "10.51.2.1");
+    EXPECT_EQ(protocol::ipv4Text(adapters[0].addresses[0].address), "10.51.1.1");
+    EXPECT_EQ(protocol::ipv4Text(adapters[0].addresses[0].mask), "255.255.255.0");
+    EXPECT_FALSE(adapters[0].gateway) << "no default route";
+    EXPECT_EQ(protocol::ipv4Text(adapters[1].addresses[0].address), "10.51.2.1");
     EXPECT_EQ(adapters[2].name, "pcC");
-    ASSERT_EQ(adapters[2].addresses.size(), 1u);
-    EXPECT_EQ(adapters[2].addresses[0].address, "0.0.0.0");
-    EXPECT_EQ(adapters[2].addresses[0].mask, "0.0.0.0");
+    EXPECT_TRUE(adapters[2].addresses.empty()) << "an adapter without an address has none";
 }
 
 TEST_F(AdapterListingTest, SecondAddressDefaultRouteAndDownAdapter) {
@@ -41,11 +39,11 @@ TEST_F(AdapterListingTest, SecondAddressDefaultRouteAndDownAdapter) {
 
     ASSERT_EQ(adapters.size(), 3u);
     ASSERT_EQ(adapters[0].addresses.size(), 2u);
-    EXPECT_EQ(adapters[0].addresses[1].address, "10.51.1.2");
-    EXPECT_EQ(adapters[0].addresses[1].mask, "255.255.0.0");
-    EXPECT_EQ(adapters[0].gateways, std::vector<std::string>{"0.0.0.0"});
-    EXPECT_EQ(adapters[1].gateways, std::vector<std::string>{"10.51.2.254"});
-    EXPECT_EQ(adapters[2].addresses[0].address, "0.0.0.0");
+    EXPECT_EQ(protocol::ipv4Text(adapters[0].addresses[1].address), "10.51.1.2");
+    EXPECT_EQ(protocol::ipv4Text(adapters[0].addresses[1].mask), "255.255.0.0");
+    EXPECT_FALSE(adapters[0].gateway) << "no default route";
+    EXPECT_EQ(adapters[1].gateway, protocol::parseIpv4("10.51.2.254"));
+    EXPECT_TRUE(adapters[2].addresses.empty()) << "a down adapter has no address";
 }
 
 TEST_F(AdapterListingTest, AdapterTakenDownIsListedAsDisconnected) {
@@ -53,8 +51,7 @@ TEST_F(AdapterListingTest, AdapterTakenDownIsListedAsDisconnected) {
     const auto adapters = list();
     runCommand("ip link set pcB up");
     ASSERT_EQ(adapters.size(), 3u);
-    ASSERT_EQ(adapters[1].addresses.size(), 1u);
-    EXPECT_EQ(adapters[1].addresses[0].address, "0.0.0.0");
+    EXPECT_TRUE(adapters[1].addresses.empty()) << "a down adapter has no address";
 }
 
 } // namespace

@@ -1,15 +1,21 @@
 // Which addresses --from and --skip leave to a search, and what `ombrix interfaces` says of the rest.
 #include "session/adapter_choice.h"
+#include "testkit/doubles.h"
 
 #include <gtest/gtest.h>
 
 namespace ombrix::session {
 namespace {
 
+platform::Adapter named(std::string name, platform::Adapter adapter) {
+    adapter.name = std::move(name);
+    return adapter;
+}
+
 const std::vector<platform::Adapter> Adapters = {
-    {"eth0", {{"10.51.1.1", "255.255.255.0"}, {"10.51.9.1", "255.255.255.0"}}, {"10.51.1.254"}},
-    {"Wi-Fi 2", {{"192.168.5.20", "255.255.255.0"}}, {}},
-    {"vpn0", {{platform::NoAddress, platform::NoAddress}}, {}},
+    named("eth0", testing::adapter({{"10.51.1.1", "255.255.255.0"}, {"10.51.9.1", "255.255.255.0"}}, "10.51.1.254")),
+    named("Wi-Fi 2", testing::adapter({{"192.168.5.20", "255.255.255.0"}})),
+    named("vpn0", testing::adapter({{"0.0.0.0", "0.0.0.0"}})),
 };
 
 std::vector<AddressUse> uses(const AdapterChoice& choice) {
@@ -40,8 +46,8 @@ TEST(AdapterChoice, ASearchGetsOnlyTheChosenAddresses) {
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0].name, "eth0");
     ASSERT_EQ(chosen[0].addresses.size(), 1u);
-    EXPECT_EQ(chosen[0].addresses[0].address, "10.51.1.1");
-    EXPECT_EQ(chosen[0].gateways, Adapters[0].gateways);
+    EXPECT_EQ(protocol::ipv4Text(chosen[0].addresses[0].address), "10.51.1.1");
+    EXPECT_EQ(chosen[0].gateway, Adapters[0].gateway);
     EXPECT_EQ(chosenAdapters(Adapters, {}).size(), Adapters.size()) << "no choice: every adapter as listed";
     EXPECT_EQ(unmatchedItems(Adapters, {{"eth9", "eth0"}, {"10.51.1.7"}}),
               (std::vector<std::string>{"eth9", "10.51.1.7"}));

@@ -115,7 +115,7 @@ session::Inventory searched() {
     devices.push_back(listed(0x0B, {10, 51, 2, 10}));
     devices.push_back(listed(0x0C, {10, 51, 1, 30}, {{"10.51.1.1", {10, 51, 1, 99}}}));
     const std::vector<platform::Adapter> adapters = {
-        {"eth0", {{"10.51.1.1", "255.255.255.0"}, {"10.51.2.1", "255.255.255.0"}}, {}}};
+        {"eth0", {{{10, 51, 1, 1}, {255, 255, 255, 0}}, {{10, 51, 2, 1}, {255, 255, 255, 0}}}, {}}};
     return session::makeInventory(devices, nullptr, adapters, 0, std::nullopt);
 }
 

@@ -1,6 +1,7 @@
 // The command line's writing of text: MACs in every common form, terminals' bytes as valid UTF-8
 // with control characters visible on screens, and each report format against hostile cells.
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "lists/formats.h"
 #include "lists/report_writer.h"
 #include "lists/shown_text.h"
@@ -17,11 +18,11 @@ using namespace ombrix::lists;
 TEST(MacText, EveryCommonFormGivesTheBytes) {
     const protocol::MacAddress expected = {0x00, 0x0E, 0xC6, 0xA1, 0x02, 0xFF};
     for (const char* text : {"00 0E C6 A1 02 FF", "00:0e:c6:a1:02:ff", "00-0E-C6-A1-02-FF", "000ec6a102ff"}) {
-        EXPECT_EQ(discovery::parseMac(text), expected) << text;
+        EXPECT_EQ(protocol::parseMac(text), expected) << text;
     }
     for (const char* text : {"", "00:0E:C6:A1:02", "00:0E:C6:A1:02:FF:00", "00:0E-C6:A1:02:FF", "0:0E:C6:A1:02:FF0",
                              "00:0E:C6:A1:02:FG", "000E.C6A1.02FF", "00::0E:C6:A1:02:FF", ":000EC6A102FF"}) {
-        EXPECT_EQ(discovery::parseMac(text), std::nullopt) << text;
+        EXPECT_EQ(protocol::parseMac(text), std::nullopt) << text;
     }
 }
 

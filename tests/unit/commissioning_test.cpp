@@ -1,6 +1,7 @@
 // Commissioning: which addresses of a range new terminals get and why others are passed over,
 // which terminals are taken when none are named, and what an undo puts back or refuses.
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "session/address_assignment.h"
 #include "session/undo_plan.h"
 #include "testkit/answers.h"
@@ -15,7 +16,7 @@ namespace {
 using platform::NeighbourAnswer;
 using protocol::Ipv4;
 
-const std::vector<platform::Adapter> Adapters = {{"eth0", {{"10.51.1.1", "255.255.255.0"}}, {}}};
+const std::vector<platform::Adapter> Adapters = {{"eth0", {{{10, 51, 1, 1}, {255, 255, 255, 0}}}, {}}};
 const Ipv4 Factory{192, 168, 1, 100};
 
 // The segment as the test says it: addresses that answer, that cannot be asked, all else silent.
@@ -54,7 +55,7 @@ std::vector<std::string> addressesGiven(const AddressAssignment& assignment) {
 
 std::vector<std::pair<std::string, PassedOver>> passedOver(const AddressAssignment& assignment) {
     std::vector<std::pair<std::string, PassedOver>> passed;
-    for (const auto& p : assignment.passed) passed.emplace_back(discovery::addressText(p.address), p.why);
+    for (const auto& p : assignment.passed) passed.emplace_back(protocol::ipv4Text(p.address), p.why);
     return passed;
 }
 
@@ -94,8 +95,8 @@ TEST(AddressAssignment, EachTerminalGetsTheNextAddressNothingClaims) {
 
 // A laptop's first adapter (Wi-Fi off, Bluetooth) is listed without an address: it holds no subnet.
 TEST(AddressAssignment, TheMaskIsThatOfThePcsSubnetHoldingTheRangeNeverOfAnAdapterWithoutAddress) {
-    const std::vector<platform::Adapter> laptop = {{"wlan0", {{"0.0.0.0", "0.0.0.0"}}, {}},
-                                                   {"eth0", {{"10.62.2.1", "255.255.0.0"}}, {}}};
+    const std::vector<platform::Adapter> laptop = {{"wlan0", {}, {}},
+                                                   {"eth0", {{{10, 62, 2, 1}, {255, 255, 0, 0}}}, {}}};
     EXPECT_EQ(subnetMaskFor({10, 62, 2, 29}, laptop), (Ipv4{255, 255, 0, 0}));
     EXPECT_EQ(subnetMaskFor({172, 16, 0, 1}, laptop), std::nullopt);
     EXPECT_FALSE(inAnySubnet({172, 16, 0, 1}, laptop));

@@ -1,5 +1,6 @@
 // The reply store, the receive handler and the rows that WriteIP builds from them.
-#include "discovery/cell_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "discovery/discovery_cycle.h"
 #include "discovery/receive_handler.h"
 #include "protocol/classify.h"
@@ -45,9 +46,9 @@ protected:
 };
 
 TEST(CellText, AddressesAndMacs) {
-    EXPECT_EQ(addressText({192, 168, 1, 100}), "192.168.1.100");
-    EXPECT_EQ(addressText({0, 0, 0, 0}), "0.0.0.0");
-    EXPECT_EQ(macText({0x00, 0x0E, 0xC6, 0xA1, 0x02, 0xFF}), "00 0E C6 A1 02 FF");
+    EXPECT_EQ(protocol::ipv4Text({192, 168, 1, 100}), "192.168.1.100");
+    EXPECT_EQ(protocol::ipv4Text({0, 0, 0, 0}), "0.0.0.0");
+    EXPECT_EQ(protocol::macText({0x00, 0x0E, 0xC6, 0xA1, 0x02, 0xFF}), "00 0E C6 A1 02 FF");
 }
 
 TEST_F(ReplyFixture, NewTableHasHeadersAndOneEmptyRow) {

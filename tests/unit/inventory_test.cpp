@@ -58,7 +58,7 @@ TEST(InterfaceInventory, ProposalCutsAfterTheThirdOrLastDot) {
 }
 
 TEST(InterfaceInventory, BeyondSixteenAddressesEveryOneIsReportedAndTheFirstSixteenKept) {
-    std::vector<platform::AdapterAddress> twenty;
+    std::vector<testing::AddressText> twenty;
     for (int i = 1; i <= 20; ++i) twenty.push_back({"10.0.0." + std::to_string(i), "255.0.0.0"});
     std::vector<platform::Adapter> adapters = {adapter({twenty.begin(), twenty.begin() + 10}),
                                                adapter({twenty.begin() + 10, twenty.end()})};
@@ -68,7 +68,7 @@ TEST(InterfaceInventory, BeyondSixteenAddressesEveryOneIsReportedAndTheFirstSixt
     EXPECT_EQ(inventory.reportLines.size(), 20u * 7 + 2);
 
     // An adapter contributes its first 16 addresses; adapters after the 16th are not looked at.
-    inventory = takeInventory({adapter(std::vector<platform::AdapterAddress>(18, {"10.9.9.9", "255.0.0.0"}))});
+    inventory = takeInventory({adapter(std::vector<testing::AddressText>(18, {"10.9.9.9", "255.0.0.0"}))});
     EXPECT_EQ(inventory.reportLines.size(), 16u * 7 + 1);
     inventory = takeInventory(std::vector<platform::Adapter>(17, adapter({{"0.0.0.0", "0.0.0.0"}})));
     EXPECT_EQ(inventory.reportLines.size(), 16u * 8);
