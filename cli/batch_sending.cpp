@@ -1,82 +1,71 @@
 #include "cli/batch_sending.h"
 
 #include "cli/change_steps.h"
+#include "cli/interruption.h"
 #include "cli/words.h"
-#include "protocol/ipv4.h"
-#include "protocol/mac_address.h"
 #include "lists/report_writer.h"
 #include "lists/shown_text.h"
+#include "protocol/mac_address.h"
 
 namespace ombrix::cli {
-
-using lists::oneLine;
 namespace {
 
-using session::ChangeResult;
-using session::PlannedChange;
-
-std::string headingOf(const PlannedChange& change) {
+std::string headingOf(const session::PlannedChange& change) {
     const std::string mac = protocol::macText(change.settings.mac);
     return change.line > 0 ? "line " + std::to_string(change.line) + ": " + mac : mac;
 }
 
-SentChange sendOne(CommandRun& run, const std::vector<PlannedChange>& changes, std::size_t i,
-                   const ChangeOptions& options, const std::string& front) {
-    const auto& change = changes[i];
-    SentChange row{&change, {}, "dry run: not sent", true};
-    const auto* before = change.current ? &*change.current : nullptr;
-    if (options.dryRun) {
-        run.env().err << headingOf(change) << '\n';
-        for (const auto& line : changeLines(before, change.settings)) run.env().err << "  " << line << '\n';
-        return row;
-    }
-    run.progress().show("sending " + std::to_string(i + 1) + " of " + std::to_string(changes.size()) + ": " +
-                        protocol::macText(change.settings.mac));
-    row.outcome = run.session().change(change.settings, front, before, change.undoes);
-    row.result = outcomeText(row.outcome);
-    row.done = !options.verify && row.outcome.result() == ChangeResult::Acknowledged;
-    if (row.outcome.sent.error && !row.outcome.sent.sentFrom.empty()) {
-        row.result += " (sending stopped early: " + oneLine(*row.outcome.sent.error) + ")";
-    }
-    return row;
-}
-
-// One search after the settle time verifies every acknowledged change.
-void verifyAll(CommandRun& run, std::vector<SentChange>& rows, const ChangeOptions& options, const std::string& front) {
-    run.settle(options.settleSeconds);
-    const auto after = run.search({});
-    for (auto& row : rows) {
-        if (row.outcome.result() != ChangeResult::Acknowledged || row.outcome.sent.sentFrom.empty()) continue;
-        row.done = verifyAndRecord(run, after, row.change->settings, front, row.result).verified();
-    }
+session::ChangeJobOptions jobOptions(const ChangeOptions& options) {
+    return {options.dryRun, options.verify, options.settleSeconds};
 }
 
 } // namespace
 
-std::vector<SentChange> sendPlan(CommandRun& run, const session::BatchPlan& plan, const ChangeOptions& options,
-                                 const std::string& front) {
-    std::vector<SentChange> rows;
-    for (const auto& change : plan.unchanged) rows.push_back({&change, {}, "unchanged: not sent", true});
-    for (std::size_t i = 0; i < plan.changes.size(); ++i) rows.push_back(sendOne(run, plan.changes, i, options, front));
+session::JobResult sendPlan(CommandRun& run, const session::BatchPlan& plan, const ChangeOptions& options,
+                            session::ChangeJob job) {
+    if (options.dryRun) {
+        for (const auto& change : plan.changes) {
+            run.env().err << headingOf(change) << '\n';
+            const auto* before = change.current ? &*change.current : nullptr;
+            for (const auto& line : changeLines(before, change.settings)) run.env().err << "  " << line << '\n';
+        }
+    }
+    const InterruptionWatch interruption;
+    session::ChangeJobHooks hooks;
+    hooks.sending = [&run](const session::PlannedChange& change, std::size_t index, std::size_t count) {
+        run.progress().show("sending " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " +
+                            protocol::macText(change.settings.mac));
+    };
+    hooks.settle = [&run](int seconds) {
+        run.progress().clear();
+        run.settle(seconds, &InterruptionWatch::asked);
+    };
+    hooks.search = [&run] { return run.search({}); };
+    hooks.interrupted = &InterruptionWatch::asked;
+    auto result = session::runChangeJob(run.session(), plan, job, jobOptions(options), hooks);
     run.progress().clear();
-    if (!options.dryRun && !plan.changes.empty() && options.verify) verifyAll(run, rows, options, front);
-    return rows;
+    if (result.interrupted) {
+        run.env().err << "ombrix: interrupted: nothing more was sent" << (options.verify ? " or verified" : "")
+                      << "; the report says what was\n";
+    }
+    return result;
 }
 
-int writeSentReport(Environment& env, const std::vector<SentChange>& sent, lists::Format format,
-                    std::vector<std::string> columns,
-                    const std::function<std::vector<lists::Cell>(const SentChange&)>& cellsOf) {
+int writeSentReport(Environment& env, const session::JobResult& sent, const ChangeOptions& options,
+                    lists::Format format, std::vector<std::string> columns,
+                    const std::function<std::vector<lists::Cell>(const session::JobRow&)>& cellsOf) {
     lists::Report report;
     report.columns = std::move(columns);
     bool allDone = true;
-    for (const auto& row : sent) {
+    for (const auto& row : sent.rows) {
         report.rows.push_back(cellsOf(row));
         std::vector<std::string> kept;
         for (const auto& damaged : row.change->damaged) kept.push_back(damagedText(damaged));
-        allDone = allDone && row.done && kept.empty();
+        allDone = allDone && row.done(jobOptions(options)) && kept.empty();
         report.warnings.push_back(std::move(kept));
     }
     lists::writeReport(env.out, report, format);
+    if (sent.interrupted) return ExitInterrupted;
     return allDone ? ExitSuccess : ExitFailure;
 }
 

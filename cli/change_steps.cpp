@@ -36,27 +36,4 @@ void tellSending(Environment& env, const session::ChangeOutcome& outcome) {
     }
 }
 
-std::string verificationText(const session::Verification& verification, const protocol::ConfigSettings& sent) {
-    using session::VerificationKind;
-    switch (verification.kind) {
-    case VerificationKind::Verified: return "verified";
-    case VerificationKind::SearchFailed: return "not verified: the verification search failed";
-    case VerificationKind::NotListed: return "not verified: did not answer the verification search";
-    case VerificationKind::AnsweredDifferently:
-        return "not verified: answered the verification search with conflicting settings";
-    case VerificationKind::Differs:
-        return "not verified: " + unverifiedText(*verification.reported, sent, verification.setting);
-    }
-    return "not verified";
-}
-
-session::Verification verifyAndRecord(CommandRun& run, const std::optional<session::Inventory>& after,
-                                      const protocol::ConfigSettings& sent, const std::string& front,
-                                      std::string& words) {
-    const session::Verification verification = session::verifyChange(after, sent);
-    words = verificationText(verification, sent);
-    run.session().recordVerification(front, sent.mac, words);
-    return verification;
-}
-
 } // namespace ombrix::cli

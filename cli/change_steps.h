@@ -21,13 +21,4 @@ void printAdvice(Environment& env, const std::string& where, const session::Plan
 // What the request did, told in full on standard output: where it left from, what answered.
 void tellSending(Environment& env, const session::ChangeOutcome& outcome);
 
-// "verified", or "not verified: ..." with what the search after the settle time shows instead.
-std::string verificationText(const session::Verification& verification, const protocol::ConfigSettings& sent);
-
-// Verifies a sent change against the search after the settle time, journals the result for
-// `front` and returns its words.
-session::Verification verifyAndRecord(CommandRun& run, const std::optional<session::Inventory>& after,
-                                      const protocol::ConfigSettings& sent, const std::string& front,
-                                      std::string& words);
-
 } // namespace ombrix::cli

@@ -99,14 +99,15 @@ void CommandRun::tellNothingAnswered(const std::string& what) {
               << "ombrix: " << BlockedAnswersText << '\n';
 }
 
-void CommandRun::settle(int seconds) {
-    if (!m_env.showsProgress()) {
-        m_env.pause.sleepMs(seconds * 1000);
-        return;
-    }
-    for (int left = seconds; left > 0; --left) {
-        m_progress.show("verifying in " + std::to_string(left) + " s: the terminal restarts with its new settings");
-        m_env.pause.sleepMs(1000);
+void CommandRun::settle(int seconds, bool (*interrupted)()) {
+    constexpr int StepMs = 100;
+    for (int step = 0; step < seconds * (1000 / StepMs); ++step) {
+        if (interrupted && interrupted()) break;
+        if (step % (1000 / StepMs) == 0) {
+            const int left = seconds - step / (1000 / StepMs);
+            m_progress.show("verifying in " + std::to_string(left) + " s: the terminal restarts with its new settings");
+        }
+        m_env.pause.sleepMs(StepMs);
     }
     m_progress.clear();
 }

@@ -53,8 +53,9 @@ public:
     // Says that nothing answered, where the search went, and what commonly stops the answers.
     void tellNothingAnswered(const std::string& what);
 
-    // The settle time before a verification, counted down on a terminal.
-    void settle(int seconds);
+    // The settle time before a verification, counted down on a terminal; it ends early once
+    // `interrupted` says so.
+    void settle(int seconds, bool (*interrupted)() = nullptr);
 
 private:
     Environment& m_env;

@@ -11,6 +11,7 @@ namespace {
 
 using config::Setting;
 using protocol::ipv4Text;
+using session::settingText;
 using session::FindingKind;
 
 bool carried(const config::SettingRow& row, const protocol::ConfigSettings& next) {
@@ -18,10 +19,6 @@ bool carried(const config::SettingRow& row, const protocol::ConfigSettings& next
 }
 
 } // namespace
-
-std::string settingText(Setting setting, const protocol::ConfigSettings& s) {
-    return config::valueText(config::valueIn(setting, s));
-}
 
 std::vector<std::string> changeLines(const protocol::DeviceRecord* current, const protocol::ConfigSettings& next) {
     const auto before = current ? std::optional(protocol::settingsReported(*current)) : std::nullopt;
@@ -40,26 +37,6 @@ std::vector<std::string> changeLines(const protocol::DeviceRecord* current, cons
             {textCell(config::settingName(setting)), textCell(was), textCell("->"), textCell(will), textCell(note)});
     }
     return alignedLines(table);
-}
-
-std::string unverifiedText(const protocol::DeviceRecord& reported, const protocol::ConfigSettings& sent,
-                           Setting setting) {
-    return std::string(config::settingName(setting)) + " is " +
-           settingText(setting, protocol::settingsReported(reported)) + ", sent " + settingText(setting, sent);
-}
-
-std::string outcomeText(const session::ChangeOutcome& outcome) {
-    using session::ChangeResult;
-    switch (outcome.result()) {
-    case ChangeResult::Refused:
-        return std::string("refused before sending: ") + config::settingName(outcome.sent.refused->setting) + " " +
-               outcome.sent.refused->why;
-    case ChangeResult::NotSent: return "not sent: " + oneLine(outcome.sent.error.value_or("no usable local address"));
-    case ChangeResult::NoAcknowledgement: return "no acknowledgement";
-    case ChangeResult::Failed: return "refused (" + std::string(discovery::AckFailureText) + ")";
-    case ChangeResult::Acknowledged: return "acknowledged";
-    }
-    return "unknown";
 }
 
 Report inventoryReport(const session::Inventory& inventory, const std::vector<SiteCheck>& checks,

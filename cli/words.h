@@ -4,7 +4,7 @@
 // the table writer and the error lines make them visible.
 #include "cli/site_check.h"
 #include "lists/inventory_report.h"
-#include "session/command_session.h"
+#include "session/change_words.h"
 
 #include <string>
 #include <vector>
@@ -16,20 +16,10 @@ namespace ombrix::cli {
 using namespace ombrix::lists;
 using lists::inventoryReport;
 
-// A setting's value in a record or a request, as the table writes it (text settings in UTF-8).
-std::string settingText(config::Setting setting, const protocol::ConfigSettings& settings);
-
 // One line per setting, aligned in columns: "ip           10.51.1.10  ->  10.51.1.77", "(same)"
 // where nothing changes, and the settings a short request does not carry marked so. `current`
 // nullptr: the terminal did not answer.
 std::vector<std::string> changeLines(const protocol::DeviceRecord* current, const protocol::ConfigSettings& next);
-
-// "ip is 10.51.1.10, sent 10.51.1.77" for the first setting the report does not show.
-std::string unverifiedText(const protocol::DeviceRecord& reported, const protocol::ConfigSettings& sent,
-                           config::Setting setting);
-
-// "acknowledged", "refused (Failure !)", "no acknowledgement", ...; never the empty text.
-std::string outcomeText(const session::ChangeOutcome& outcome);
 
 // The scan's report with a site's expectation: an "expected" column after the MAC (ok, new,
 // different: ..., missing), and a row for each expected terminal that did not answer.

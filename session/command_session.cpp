@@ -1,6 +1,9 @@
 #include "session/command_session.h"
 
+#include "config/config_change.h"
 #include "config/selection.h"
+#include "discovery/joint_sending.h"
+#include "protocol/requests.h"
 #include "session/error_guard.h"
 
 #include <algorithm>
@@ -223,6 +226,7 @@ Inventory CommandSession::search(const SearchSpec& spec) {
 
 ChangeOutcome CommandSession::change(const protocol::ConfigSettings& settings, const std::string& front,
                                      const protocol::DeviceRecord* before, const std::vector<std::string>& undoes) {
+    if (m_services.endpoints) return changeTogether(settings, front, before, undoes);
     m_calls.runAll(); // what came before the request is no answer to it
     m_view->acknowledgements.clear();
     m_view->unshown = 0;
@@ -233,6 +237,37 @@ ChangeOutcome CommandSession::change(const protocol::ConfigSettings& settings, c
     outcome.unshownAcknowledgements = std::exchange(m_view->unshown, 0);
     return outcome;
 }
+
+ChangeOutcome CommandSession::changeTogether(const protocol::ConfigSettings& settings, const std::string& front,
+                                             const protocol::DeviceRecord* before,
+                                             const std::vector<std::string>& undoes) {
+    ChangeOutcome outcome;
+    outcome.sent.refused = config::checkSettings(settings);
+    if (outcome.sent.refused) return outcome;
+    const bool shortRequest = config::isShortRequest(settings);
+    discovery::JointSending sending(*m_services.endpoints, m_services.pause);
+    auto result = sending.send(localAddresses(), protocol::buildConfigRequest(settings, shortRequest),
+                               config::ConfigChange::AnswerWaitMs);
+    outcome.sent.sentFrom = std::move(result.sentFrom);
+    outcome.sent.error = std::move(result.error);
+    std::size_t successes = 0;
+    for (const auto& ack : result.acknowledgements) {
+        if (ack.kind == discovery::AckKind::Success) ++successes;
+        if (outcome.acknowledgements.size() < Session::AcknowledgementBoxesPerAction) {
+            outcome.acknowledgements.push_back(ack);
+        } else {
+            ++outcome.unshownAcknowledgements;
+        }
+    }
+    if (!outcome.sent.sentFrom.empty() && m_services.journal) {
+        m_services.journal->recordChange({front, before ? std::optional(*before) : std::nullopt, settings, shortRequest,
+                                          outcome.sent.sentFrom, successes,
+                                          result.acknowledgements.size() - successes, outcome.sent.error, undoes});
+    }
+    return outcome;
+}
+
+void CommandSession::pause(int ms) { m_services.pause.sleepMs(ms); }
 
 void CommandSession::recordVerification(const std::string& front, const protocol::MacAddress& mac,
                                         const std::string& result) {

@@ -129,6 +129,8 @@ public:
     // gets the front's name, the terminal as it was listed and, for an undo, the entries it undoes.
     ChangeOutcome change(const protocol::ConfigSettings& settings, const std::string& front,
                          const protocol::DeviceRecord* before, const std::vector<std::string>& undoes = {});
+    // The session's pause (a settle time).
+    void pause(int ms);
     // A verification's result, into the journal.
     void recordVerification(const std::string& front, const protocol::MacAddress& mac, const std::string& result);
     // Hands the address to the platform's opener: whether it could; its error passes on.
@@ -142,6 +144,9 @@ private:
         std::vector<std::string> errors;
         std::vector<Inventory::FailedAddress> failedAddresses;
     };
+    // A change sent from every usable address at once (see discovery::JointSending).
+    ChangeOutcome changeTogether(const protocol::ConfigSettings& settings, const std::string& front,
+                                 const protocol::DeviceRecord* before, const std::vector<std::string>& undoes);
     SearchRun searchOnce(const SearchSpec& spec);
     SearchRun searchTogether(const SearchSpec& spec);
 

@@ -16,14 +16,13 @@ namespace ombrix::cli {
 using namespace ombrix::lists;
 namespace {
 
-constexpr const char* Front = "ombrix apply";
-
-int reportApply(Environment& env, std::vector<SentChange> rows, Format format) {
-    std::sort(rows.begin(), rows.end(),
-              [](const SentChange& a, const SentChange& b) { return a.change->line < b.change->line; });
-    return writeSentReport(env, rows, format, {"line", "mac", "ip", "result", "sent_from"}, [](const SentChange& row) {
+int reportApply(Environment& env, session::JobResult sent, const ChangeOptions& options, Format format) {
+    std::sort(sent.rows.begin(), sent.rows.end(),
+              [](const session::JobRow& a, const session::JobRow& b) { return a.change->line < b.change->line; });
+    const std::vector<std::string> columns = {"line", "mac", "ip", "result", "sent_from"};
+    return writeSentReport(env, sent, options, format, columns, [](const session::JobRow& row) {
         return std::vector<Cell>{numberCell(row.change->line), textCell(protocol::macText(row.change->settings.mac)),
-                                 textCell(protocol::ipv4Text(row.change->settings.ipAddress)), textCell(row.result),
+                                 textCell(protocol::ipv4Text(row.change->settings.ipAddress)), textCell(row.words),
                                  textCell(lists::joined(row.outcome.sent.sentFrom))};
     });
 }
@@ -72,7 +71,7 @@ public:
             env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
             return ExitFailure;
         }
-        return reportApply(env, sendPlan(run, plan, m_options, Front), m_format);
+        return reportApply(env, sendPlan(run, plan, m_options, session::ChangeJob::Apply), m_options, m_format);
     }
 
 private:

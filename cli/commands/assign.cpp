@@ -22,8 +22,6 @@ namespace {
 using protocol::Ipv4;
 using session::PassedOver;
 
-constexpr const char* Front = "ombrix assign";
-
 std::uint32_t number(const Ipv4& a) {
     return std::uint32_t{a[0]} << 24 | std::uint32_t{a[1]} << 16 | std::uint32_t{a[2]} << 8 | a[3];
 }
@@ -211,7 +209,7 @@ private:
             env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
             return ExitFailure;
         }
-        return report(env, sendPlan(run, plan, m_options, Front), doors);
+        return report(env, sendPlan(run, plan, m_options, session::ChangeJob::Assign), doors);
     }
 
     // The plan on standard error, for the person at the screen: who gets which address, and why
@@ -241,9 +239,9 @@ private:
         return door && !door->name.empty() ? "  (" + visible(door->name) + ")" : "";
     }
 
-    int report(Environment& env, const std::vector<SentChange>& rows, const session::DoorBook& doors) {
+    int report(Environment& env, const session::JobResult& sent, const session::DoorBook& doors) {
         const std::vector<std::string> columns = {"mac", "name", "was", "ip", "result", "sent_from"};
-        return writeSentReport(env, rows, m_format, columns, [&doors](const SentChange& row) {
+        return writeSentReport(env, sent, m_options, m_format, columns, [&doors](const session::JobRow& row) {
             const auto& change = *row.change;
             const auto* door = session::doorOf(doors, change.settings.mac);
             return std::vector<Cell>{
@@ -251,7 +249,7 @@ private:
                 textCell(door ? door->name : std::string()),
                 textCell(change.current ? protocol::ipv4Text(change.current->ipAddress) : std::string()),
                 textCell(protocol::ipv4Text(change.settings.ipAddress)),
-                textCell(row.result),
+                textCell(row.words),
                 textCell(lists::joined(row.outcome.sent.sentFrom))};
         });
     }

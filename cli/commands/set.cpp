@@ -1,5 +1,8 @@
 // `ombrix set`: one terminal's settings changed; the others keep their current values.
+#include "cli/batch_sending.h"
 #include "cli/change_steps.h"
+#include "cli/interruption.h"
+#include "session/change_words.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
 #include "cli/words.h"
@@ -12,9 +15,7 @@ namespace ombrix::cli {
 using namespace ombrix::lists;
 namespace {
 
-using session::ChangeResult;
-
-constexpr const char* Front = "ombrix set";
+using session::RowStatus;
 
 class Set final : public Command {
 public:
@@ -62,7 +63,7 @@ public:
                     << " already reports these settings (--force sends them again)\n";
             return ExitSuccess;
         }
-        return send(env, run, plan.changes.front());
+        return send(env, run, plan);
     }
 
 private:
@@ -81,7 +82,8 @@ private:
         return true;
     }
 
-    int send(Environment& env, CommandRun& run, const session::PlannedChange& change) {
+    int send(Environment& env, CommandRun& run, const session::BatchPlan& plan) {
+        const auto& change = plan.changes.front();
         const auto& mac = change.settings.mac;
         printAdvice(env, "", change);
         if (run.searchedFrom().empty()) {
@@ -95,21 +97,22 @@ private:
             env.out << "dry run: nothing was sent\n";
             return ExitSuccess;
         }
-        const session::ChangeOutcome outcome = run.session().change(change.settings, Front, before);
-        tellSending(env, outcome);
-        if (outcome.result() != ChangeResult::Acknowledged) {
-            env.err << "ombrix: " << protocol::macText(mac) << ": " << visible(outcomeText(outcome)) << '\n';
+        const session::JobResult sent = sendPlan(run, plan, m_options, session::ChangeJob::Set);
+        const session::JobRow& row = sent.rows.back();
+        tellSending(env, row.outcome);
+        switch (row.status) {
+        case RowStatus::Verified:
+            env.out << "verified: " << protocol::macText(mac) << " reports the new settings\n";
+            return ExitSuccess;
+        case RowStatus::NotVerified:
+            env.err << "ombrix: " << protocol::macText(mac) << " acknowledged but " << visible(row.words) << '\n';
             return ExitFailure;
+        case RowStatus::Acknowledged: return sent.interrupted ? ExitInterrupted : ExitSuccess;
+        case RowStatus::Interrupted: return ExitInterrupted;
+        default:
+            env.err << "ombrix: " << protocol::macText(mac) << ": " << visible(session::outcomeText(row.outcome)) << '\n';
+            return sent.interrupted ? ExitInterrupted : ExitFailure;
         }
-        if (!m_options.verify) return ExitSuccess;
-        run.settle(m_options.settleSeconds);
-        std::string words;
-        if (!verifyAndRecord(run, run.search({}), change.settings, Front, words).verified()) {
-            env.err << "ombrix: " << protocol::macText(mac) << " acknowledged but " << visible(words) << '\n';
-            return ExitFailure;
-        }
-        env.out << "verified: " << protocol::macText(mac) << " reports the new settings\n";
-        return ExitSuccess;
     }
 
     std::string m_mac;

@@ -72,8 +72,8 @@ std::string undoProblemText(const session::UndoProblem& problem) {
     using session::VerificationKind;
     switch (problem.verification.kind) {
     case VerificationKind::Differs:
-        now = unverifiedText(*problem.verification.reported, problem.left, problem.verification.setting);
-        now.replace(now.find(", sent "), 7, ", left ");
+        now = session::unverifiedText(*problem.verification.reported, problem.left, problem.verification.setting,
+                                      "left");
         break;
     case VerificationKind::NotListed: now = "it did not answer"; break;
     case VerificationKind::AnsweredDifferently: now = "it answered with conflicting settings"; break;
@@ -144,13 +144,13 @@ private:
             env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
             return ExitFailure;
         }
-        const auto rows = sendPlan(run, plan, m_options, Front);
+        const auto sent = sendPlan(run, plan, m_options, session::ChangeJob::Undo);
         const std::vector<std::string> columns = {"mac", "undoes", "ip", "result", "sent_from"};
-        return writeSentReport(env, rows, m_format, columns, [](const SentChange& row) {
+        return writeSentReport(env, sent, m_options, m_format, columns, [](const session::JobRow& row) {
             return std::vector<Cell>{textCell(protocol::macText(row.change->settings.mac)),
                                      textCell(lists::joined(row.change->undoes)),
                                      textCell(protocol::ipv4Text(row.change->settings.ipAddress)),
-                                     textCell(row.result), textCell(lists::joined(row.outcome.sent.sentFrom))};
+                                     textCell(row.words), textCell(lists::joined(row.outcome.sent.sentFrom))};
         });
     }
 

@@ -1,5 +1,6 @@
 // `ombrix watch`: a search every interval, and a line for each thing that appears, changes or goes.
 #include "lists/shown_text.h"
+#include "cli/interruption.h"
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
@@ -9,16 +10,11 @@
 #include "journal/file_journal.h"
 
 #include <chrono>
-#include <csignal>
 
 namespace ombrix::cli {
 
 using namespace ombrix::lists;
 namespace {
-
-// Ctrl+C and SIGTERM end a watch after the search at hand (standard C signals, on both systems).
-volatile std::sig_atomic_t stopAsked = 0;
-extern "C" void askStop(int) { stopAsked = 1; }
 
 // "10.0.0.5 is gone; searching from 10.0.0.9", once per change of the PC's addresses.
 void tellAddressChange(Environment& env, const session::CommandSession::AddressChange& change,
@@ -75,21 +71,18 @@ public:
         BatchFile expected;
         if (m_options.expect && !readSiteFile(env, *m_options.expect, expected)) return ExitUsage;
         m_doors = session::doorsOf(expected.entries);
-        stopAsked = 0;
-        const auto previousInt = std::signal(SIGINT, askStop);
-        const auto previousTerm = std::signal(SIGTERM, askStop);
+        // Ctrl+C and SIGTERM end a watch after the search at hand.
+        const InterruptionWatch interruption;
         WatchMetrics metrics(env, m_options, expected);
         CommandRun run(env, discovery::AnswerWaitMs);
         session::SiteWatch watch(m_options.goneAfter);
         SiteMarks marks;
         WatchTally tally;
         tally.expected = m_options.expect.has_value();
-        while ((m_options.count == 0 || tally.searches < static_cast<std::size_t>(m_options.count)) && !stopAsked) {
+        while ((m_options.count == 0 || tally.searches < static_cast<std::size_t>(m_options.count)) && !InterruptionWatch::asked()) {
             if (tally.searches > 0 && !pause(env)) break;
             searchOnce(env, run, watch, marks, expected, metrics, tally);
         }
-        std::signal(SIGINT, previousInt);
-        std::signal(SIGTERM, previousTerm);
         tally.listed = watch.terminalsKept();
         tally.missing = marks.missing();
         tally.different = marks.different();
@@ -101,8 +94,8 @@ public:
 private:
     // The pause between searches, in steps short enough to answer a stop at once; false when asked to stop.
     bool pause(Environment& env) const {
-        for (int waited = 0; waited < m_options.intervalSeconds * 10 && !stopAsked; ++waited) env.pause.sleepMs(100);
-        return !stopAsked;
+        for (int waited = 0; waited < m_options.intervalSeconds * 10 && !InterruptionWatch::asked(); ++waited) env.pause.sleepMs(100);
+        return !InterruptionWatch::asked();
     }
 
     void searchOnce(Environment& env, CommandRun& run, session::SiteWatch& watch, SiteMarks& marks,

@@ -1,0 +1,26 @@
+#include "cli/interruption.h"
+
+#include <csignal>
+
+namespace ombrix::cli {
+namespace {
+
+volatile std::sig_atomic_t stopAsked = 0;
+extern "C" void askStop(int) { stopAsked = 1; }
+
+} // namespace
+
+InterruptionWatch::InterruptionWatch() {
+    stopAsked = 0;
+    m_previousInt = std::signal(SIGINT, askStop);
+    m_previousTerm = std::signal(SIGTERM, askStop);
+}
+
+InterruptionWatch::~InterruptionWatch() {
+    std::signal(SIGINT, m_previousInt);
+    std::signal(SIGTERM, m_previousTerm);
+}
+
+bool InterruptionWatch::asked() { return stopAsked != 0; }
+
+} // namespace ombrix::cli

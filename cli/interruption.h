@@ -1,0 +1,25 @@
+#pragma once
+// Ctrl+C and SIGTERM while a command has work under way: they only ask it to stop, so that it
+// ends its step and says what it did (a watch its summary, a change job the report of what was
+// sent) before it exits. Standard C signals, on both systems.
+namespace ombrix::cli {
+
+inline constexpr int ExitInterrupted = 130; // as a shell reports a program ended by Ctrl+C
+
+class InterruptionWatch {
+public:
+    InterruptionWatch();
+    ~InterruptionWatch();
+    InterruptionWatch(const InterruptionWatch&) = delete;
+    InterruptionWatch& operator=(const InterruptionWatch&) = delete;
+
+    // Whether Ctrl+C or SIGTERM came since this watch began.
+    static bool asked();
+
+private:
+    using Handler = void (*)(int);
+    Handler m_previousInt;
+    Handler m_previousTerm;
+};
+
+} // namespace ombrix::cli

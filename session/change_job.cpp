@@ -1,0 +1,112 @@
+#include "session/change_job.h"
+
+#include "session/change_words.h"
+
+namespace ombrix::session {
+namespace {
+
+RowStatus statusOf(ChangeResult result) {
+    switch (result) {
+    case ChangeResult::Refused: return RowStatus::Refused;
+    case ChangeResult::NotSent: return RowStatus::NotSent;
+    case ChangeResult::Failed: return RowStatus::Failed;
+    case ChangeResult::NoAcknowledgement: return RowStatus::NoAcknowledgement;
+    case ChangeResult::Acknowledged: return RowStatus::Acknowledged;
+    }
+    return RowStatus::NotSent;
+}
+
+// A request that left some addresses before an error stopped it says so after its outcome.
+std::string sentWords(const ChangeOutcome& outcome) {
+    std::string words = outcomeText(outcome);
+    if (outcome.sent.error && !outcome.sent.sentFrom.empty()) {
+        words += " (sending stopped early: " + joinedLines(*outcome.sent.error) + ")";
+    }
+    return words;
+}
+
+JobRow sendOne(CommandSession& session, const PlannedChange& change, ChangeJob job) {
+    JobRow row{&change};
+    const auto* before = change.current ? &*change.current : nullptr;
+    row.outcome = session.change(change.settings, journalFront(job), before, change.undoes);
+    row.status = statusOf(row.outcome.result());
+    row.words = sentWords(row.outcome);
+    return row;
+}
+
+// One search after the settle time verifies every acknowledged change; the journal gets each result.
+void verifyAll(CommandSession& session, std::vector<JobRow>& rows, ChangeJob job, const ChangeJobHooks& hooks) {
+    const auto after = hooks.search ? hooks.search() : std::optional<Inventory>(session.search({}));
+    for (auto& row : rows) {
+        if (row.status != RowStatus::Acknowledged || row.outcome.sent.sentFrom.empty()) continue;
+        row.verification = verifyChange(after && !after->failed() ? after : std::nullopt, row.change->settings);
+        row.status = row.verification->verified() ? RowStatus::Verified : RowStatus::NotVerified;
+        row.words = verificationText(*row.verification, row.change->settings);
+        session.recordVerification(journalFront(job), row.change->settings.mac, row.words);
+    }
+}
+
+} // namespace
+
+const char* journalFront(ChangeJob job) {
+    switch (job) {
+    case ChangeJob::Set: return "ombrix set";
+    case ChangeJob::Apply: return "ombrix apply";
+    case ChangeJob::Assign: return "ombrix assign";
+    case ChangeJob::Undo: return "ombrix undo";
+    }
+    return "ombrix";
+}
+
+bool JobRow::done(const ChangeJobOptions& options) const {
+    switch (status) {
+    case RowStatus::Unchanged:
+    case RowStatus::DryRun:
+    case RowStatus::Verified: return true;
+    case RowStatus::Acknowledged: return !options.verify;
+    default: return false;
+    }
+}
+
+JobResult runChangeJob(CommandSession& session, const BatchPlan& plan, ChangeJob job, const ChangeJobOptions& options,
+                       const ChangeJobHooks& hooks) {
+    JobResult result;
+    for (const auto& change : plan.unchanged) {
+        result.rows.push_back({&change, RowStatus::Unchanged, {}, std::nullopt, "unchanged: not sent"});
+    }
+    const auto interrupted = [&] { return result.interrupted || (hooks.interrupted && hooks.interrupted()); };
+    bool anySent = false;
+    for (std::size_t i = 0; i < plan.changes.size(); ++i) {
+        const auto& change = plan.changes[i];
+        if (options.dryRun) {
+            result.rows.push_back({&change, RowStatus::DryRun, {}, std::nullopt, "dry run: not sent"});
+            continue;
+        }
+        if (interrupted()) {
+            result.interrupted = true;
+            result.rows.push_back({&change, RowStatus::Interrupted, {}, std::nullopt, "not sent: interrupted"});
+            continue;
+        }
+        if (hooks.sending) hooks.sending(change, i, plan.changes.size());
+        result.rows.push_back(sendOne(session, change, job));
+        anySent = true;
+    }
+    if (!anySent || !options.verify) return result;
+    if (interrupted()) {
+        result.interrupted = true;
+        return result;
+    }
+    if (hooks.settle) {
+        hooks.settle(options.settleSeconds);
+    } else {
+        session.pause(options.settleSeconds * 1000);
+    }
+    if (interrupted()) {
+        result.interrupted = true;
+        return result;
+    }
+    verifyAll(session, result.rows, job, hooks);
+    return result;
+}
+
+} // namespace ombrix::session

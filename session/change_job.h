@@ -1,0 +1,71 @@
+#pragma once
+// The change jobs (set, apply, assign, undo) sent through one path: each planned change sent
+// from every usable address and journalled as it leaves, then one search after the settle time
+// that verifies every acknowledged change and journals what it shows. A dry run sends nothing.
+// Each row comes back typed with its status and its words; the fronts only show them.
+#include "session/batch_plan.h"
+#include "session/command_session.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ombrix::session {
+
+enum class ChangeJob { Set, Apply, Assign, Undo };
+
+// The name the journal keeps for the front that sent a job's requests: "ombrix set", ...
+const char* journalFront(ChangeJob job);
+
+struct ChangeJobOptions {
+    bool dryRun = false;
+    bool verify = true;
+    int settleSeconds = 5;
+};
+
+enum class RowStatus {
+    Unchanged,         // already as asked: not sent
+    DryRun,            // a dry run: not sent
+    Interrupted,       // the job was interrupted before it: not sent
+    Refused,           // refused before sending
+    NotSent,           // an error before the request left any address
+    Failed,            // a terminal answered failure
+    NoAcknowledgement, // sent, nothing answered
+    Acknowledged,      // acknowledged, not verified (none asked, or interrupted before)
+    Verified,          // the search after the settle time shows every setting sent
+    NotVerified,       // it shows otherwise: `verification` says how
+};
+
+struct JobRow {
+    const PlannedChange* change = nullptr;
+    RowStatus status = RowStatus::Unchanged;
+    ChangeOutcome outcome{};
+    std::optional<Verification> verification{};
+    std::string words; // the status said, as the journal and every front say it
+
+    // Nothing left to do: unchanged, a dry run, a verified change, or one acknowledged when the
+    // job did not verify.
+    bool done(const ChangeJobOptions& options) const;
+};
+
+struct ChangeJobHooks {
+    // Before a change is sent: the change, its place and the number of changes.
+    std::function<void(const PlannedChange& change, std::size_t index, std::size_t count)> sending;
+    // The settle time before the verification; by default the session's pause.
+    std::function<void(int seconds)> settle;
+    // The verification search; by default the session's search with nothing said.
+    std::function<std::optional<Inventory>()> search;
+    // Asked before each change and before the settle time: once it says yes nothing more is sent
+    // and nothing verified; what was sent is still returned.
+    std::function<bool()> interrupted;
+};
+
+struct JobResult {
+    std::vector<JobRow> rows; // the plan's unchanged terminals, then its changes, in the plan's order
+    bool interrupted = false;
+};
+
+JobResult runChangeJob(CommandSession& session, const BatchPlan& plan, ChangeJob job, const ChangeJobOptions& options,
+                       const ChangeJobHooks& hooks = {});
+
+} // namespace ombrix::session
