@@ -158,6 +158,33 @@ TEST_F(CliTest, SetChangesTheTerminalAndVerifiesIt) {
     EXPECT_EQ(rows[0]["software_ip"], "sw-a");
 }
 
+// Ctrl+C or SIGTERM during the settle time: the request is out, so what was sent and what answered
+// still get out, nothing is verified, and the exit status is a shell's for an interrupt.
+TEST_F(CliTest, AnInterruptedChangeStillReportsWhatWasSent) {
+    SimulatedTerminal a("ta", {"--terminal", TerminalA});
+    const std::string file = writeFile("interrupted.csv", "mac,terminal_id\n00:0E:C6:00:00:0A,4\n");
+    struct Case {
+        std::string signal;
+        Texts arguments;
+        std::string reported; // on standard output, though the program was interrupted
+    };
+    const Case cases[] = {
+        {"INT", {"set", "00:0E:C6:00:00:0A", "--terminal-id", "3"}, "sent from: 10.51.1.1, 10.51.2.1"},
+        {"TERM", {"apply", file, "--format", "csv"}, "2,00 0E C6 00 00 0A,10.51.1.10,acknowledged,\"10.51.1.1, 10.51.2.1\""},
+    };
+    for (const auto& c : cases) {
+        // Three seconds: the search and the request are done, the five seconds' settle is not.
+        // Its output into a pipe, as a script's; the pipe's own status is the reader's.
+        const Outcome run = runShell("(timeout --preserve-status -s " + c.signal + " 3 " + commandLine(c.arguments) +
+                                     " 2>&1; echo \"exit status $?\") | cat");
+        EXPECT_NE(run.out.find("exit status 130"), std::string::npos) << c.signal << ": " << run.out;
+        EXPECT_NE(run.out.find(c.reported), std::string::npos) << c.signal << ": " << run.out;
+        EXPECT_NE(run.out.find("ombrix: interrupted: nothing more was sent or verified"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("verified: "), std::string::npos) << run.out;
+    }
+    EXPECT_EQ(a.linesStartingWith("config 00:0E:C6:00:00:0A").size(), 2u);
+}
+
 TEST_F(CliTest, SetReportsWhatDidNotTake) {
     struct Case {
         const char* name;
