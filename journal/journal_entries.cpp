@@ -2,10 +2,12 @@
 
 #include "config/setting_table.h"
 #include "journal/file_journal.h"
+#include "protocol/mac_address.h"
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <set>
 
 namespace ombrix::journal {
 namespace {
@@ -118,6 +120,25 @@ void writeEntriesJson(std::ostream& out, const std::vector<JournalEntry>& entrie
     json all = json::array();
     for (const auto& entry : entries) all.push_back(json::parse(entry.line, nullptr, false));
     out << all.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+}
+
+UndoableChanges undoableChanges(const std::vector<std::string>& lines, const JournalFilter& filter) {
+    std::set<std::pair<std::string, std::string>> undone;
+    for (const auto& entry : journalEntries(lines, {})) {
+        for (const auto& time : entry.undoes) undone.emplace(entry.mac, time);
+    }
+    UndoableChanges undoable;
+    for (auto& entry : journalEntries(lines, filter)) {
+        if (!entry.isChange() || !entry.undoes.empty() || entry.sentFrom.empty()) continue;
+        if (undone.count({entry.mac, entry.time})) continue;
+        const auto mac = protocol::parseMac(entry.mac);
+        if (!mac) {
+            ++undoable.unreadable;
+            continue;
+        }
+        undoable.changes.push_back({entry.time, *mac, entry.before, entry.after});
+    }
+    return undoable;
 }
 
 } // namespace ombrix::journal

@@ -2,6 +2,7 @@
 // The journal's entries read back for `ombrix log` and the handover report: each line that is a
 // JSON object, filtered by time and MAC, with its fields typed. Words for them are the front's.
 #include "protocol/requests.h"
+#include "session/undo_plan.h"
 
 #include <cstdint>
 #include <optional>
@@ -48,6 +49,15 @@ std::optional<std::string> readSince(std::string_view text);
 
 // The entries among the lines (oldest first) that pass the filter.
 std::vector<JournalEntry> journalEntries(const std::vector<std::string>& lines, const JournalFilter& filter);
+
+// The changes the lines hold that an undo may put back, oldest first: sent, not undos themselves
+// (an undo names the entries it puts back), and not put back by an undo already. An entry whose
+// MAC cannot be read is never one: it is counted in `unreadable`.
+struct UndoableChanges {
+    std::vector<session::JournalledChange> changes;
+    std::size_t unreadable = 0;
+};
+UndoableChanges undoableChanges(const std::vector<std::string>& lines, const JournalFilter& filter);
 
 // The entries whole, as one indented JSON array.
 void writeEntriesJson(std::ostream& out, const std::vector<JournalEntry>& entries);

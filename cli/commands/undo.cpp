@@ -14,31 +14,11 @@
 #include "lists/report_writer.h"
 #include "session/undo_plan.h"
 
-#include <set>
 
 namespace ombrix::cli {
 
 using namespace ombrix::lists;
 namespace {
-
-constexpr const char* Front = "ombrix undo";
-
-// The changes the journal holds that may be undone, oldest first: sent, not undos themselves, and
-// not put back by an undo already.
-std::vector<journal::JournalEntry> undoable(const std::vector<std::string>& lines,
-                                            const journal::JournalFilter& filter) {
-    std::set<std::pair<std::string, std::string>> undone;
-    for (const auto& entry : journal::journalEntries(lines, {})) {
-        for (const auto& time : entry.undoes) undone.emplace(entry.mac, time);
-    }
-    std::vector<journal::JournalEntry> kept;
-    for (auto& entry : journal::journalEntries(lines, filter)) {
-        if (!entry.isChange() || entry.front == Front || !entry.undoes.empty() || entry.sentFrom.empty()) continue;
-        if (undone.count({entry.mac, entry.time})) continue;
-        kept.push_back(std::move(entry));
-    }
-    return kept;
-}
 
 // "software_ip and software_port"
 std::string settingNames(const std::vector<config::Setting>& settings) {
@@ -107,17 +87,16 @@ public:
         }
         const journal::JournalReading reading = journal::readJournal(env.journalFolder);
         tellUnreadable(env, reading);
-        auto entries = undoable(reading.lines, filter);
-        if (!m_since && entries.size() > m_last) entries.erase(entries.begin(), entries.end() - m_last);
-        if (entries.empty()) {
+        auto [changes, unreadable] = journal::undoableChanges(reading.lines, filter);
+        if (unreadable > 0) {
+            env.err << "ombrix: warning: " << unreadable
+                    << " journal entries name no MAC that can be read; they cannot be undone\n";
+        }
+        if (!m_since && changes.size() > m_last) changes.erase(changes.begin(), changes.end() - m_last);
+        if (changes.empty()) {
             env.out << "nothing to undo: the journal holds no change " << (m_mac ? "of that terminal " : "")
                     << (m_since ? "since then " : "") << "that is not undone already\n";
             return ExitSuccess;
-        }
-        std::vector<session::JournalledChange> changes;
-        for (const auto& entry : entries) {
-            changes.push_back({entry.time, protocol::parseMac(entry.mac).value_or(protocol::MacAddress{}),
-                               entry.before, entry.after});
         }
         CommandRun run(env, m_options.waitMs);
         const auto inventory = run.search({});

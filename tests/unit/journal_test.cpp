@@ -170,5 +170,23 @@ TEST(JournalSince, OnlyARealUtcDateOrTimeIsTaken) {
     EXPECT_EQ(journalEntries(lines, {readSince("2026-12-16"), std::nullopt}).size(), 1u);
 }
 
+// What an undo may put back: changes that left, not undos, not undone already, and never an
+// entry whose MAC cannot be read (it was taken for 00 00 00 00 00 00 and planned as such).
+TEST(UndoableChanges, OnlySentChangesOfReadableTerminalsNotUndoneAlready) {
+    const std::vector<std::string> lines = {
+        R"({"time":"2026-12-15T09:00:00Z","event":"change","mac":"00 0E C6 00 00 0A","sent_from":["10.51.1.1"]})",
+        R"({"time":"2026-12-15T09:01:00Z","event":"change","mac":"not a mac","sent_from":["10.51.1.1"]})",
+        R"({"time":"2026-12-15T09:02:00Z","event":"change","mac":"00 0E C6 00 00 0B","sent_from":["10.51.1.1"]})",
+        R"({"time":"2026-12-15T09:03:00Z","event":"change","mac":"00 0E C6 00 00 0B","sent_from":["10.51.1.1"],)"
+        R"("undoes":["2026-12-15T09:02:00Z"]})",
+        R"({"time":"2026-12-15T09:04:00Z","event":"change","mac":"00 0E C6 00 00 0C","sent_from":[]})",
+        R"({"time":"2026-12-15T09:05:00Z","event":"verification","mac":"00 0E C6 00 00 0A"})"};
+    const auto undoable = undoableChanges(lines, {});
+    ASSERT_EQ(undoable.changes.size(), 1u);
+    EXPECT_EQ(undoable.changes[0].time, "2026-12-15T09:00:00Z");
+    EXPECT_EQ(undoable.changes[0].mac, (protocol::MacAddress{0x00, 0x0E, 0xC6, 0x00, 0x00, 0x0A}));
+    EXPECT_EQ(undoable.unreadable, 1u);
+}
+
 } // namespace
 } // namespace ombrix::journal
