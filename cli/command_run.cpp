@@ -58,7 +58,7 @@ CommandRun::CommandRun(Environment& env, int waitMs) : m_env(env), m_progress(en
                                  env.adapters,
                                  env.pause,
                                  env.urlOpener,
-                                 {std::max(waitMs, discovery::AnswerWaitMs), 100},
+                                 {waitMs, 100},
                                  env.journal,
                                  env.endpoints,
                                  env.adapterChoice},

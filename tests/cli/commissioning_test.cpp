@@ -170,3 +170,88 @@ TEST_F(CommissioningTest, TheSiteFilesDoorsStandBesideTheirTerminalsAndMakeTheRe
 
 } // namespace
 } // namespace ombrix::testing
+
+namespace ombrix::testing {
+namespace {
+
+// The README's commissioning example, word for word, on a laptop whose first adapter has no IPv4
+// address (a Wi-Fi that is off): its adapters are rewired for the test to pcA without an
+// address, pcB on segment A as 10.51.1.1, pcC on segment B as 10.51.2.1.
+class LaptopNetwork {
+public:
+    LaptopNetwork() {
+        m_wired = change({"sw link set pB nomaster", "sw link set pB master brA", "sw link set pC master brB",
+                          "pc addr del 10.51.1.1/24 dev pcA", "pc addr del 10.51.2.1/24 dev pcB",
+                          "pc addr add 10.51.1.1/24 dev pcB", "pc addr add 10.51.2.1/24 dev pcC"});
+    }
+    ~LaptopNetwork() {
+        change({"pc addr flush dev pcB", "pc addr flush dev pcC", "sw link set pC nomaster",
+                "sw link set pB nomaster", "sw link set pB master brB", "pc addr add 10.51.1.1/24 dev pcA",
+                "pc addr add 10.51.2.1/24 dev pcB"});
+    }
+    LaptopNetwork(const LaptopNetwork&) = delete;
+    LaptopNetwork& operator=(const LaptopNetwork&) = delete;
+    bool wired() const { return m_wired; }
+
+private:
+    static bool change(const std::vector<std::string>& steps) {
+        bool all = true;
+        for (const auto& step : steps) {
+            const auto space = step.find(' ');
+            all = runCommand("ip -n " + hostNamespace(step.substr(0, space)) + step.substr(space)) == 0 && all;
+        }
+        return all;
+    }
+    bool m_wired = false;
+};
+
+// The lines of the README's example from the command's line to the next command's, with the MAC
+// of the ordinary host (it differs on every run) left out.
+std::string withoutHostMac(std::string text) {
+    const auto at = text.find("answers for it (");
+    if (at != std::string::npos) text.erase(at + 14, text.find(')', at) - at - 13);
+    return text;
+}
+
+std::string readmeExample(const std::string& command) {
+    std::ifstream readme(std::string(OMBRIX_SOURCE_DIR) + "/README.md");
+    std::string line, said;
+    bool inside = false;
+    while (std::getline(readme, line)) {
+        if (line == "    $ " + command) {
+            inside = true;
+            continue;
+        }
+        if (inside && line.starts_with("    $ ")) break;
+        if (inside) said += line.substr(4) + "\n";
+    }
+    return said;
+}
+
+TEST(ReadmeCommissioning, TheExampleGivesThePlanAndTheTableTheReadmeShowsOnALaptopWhoseFirstAdapterHasNone) {
+    if (!insideTestNetwork()) GTEST_SKIP() << "needs the isolated test network";
+    const LaptopNetwork laptop;
+    ASSERT_TRUE(laptop.wired());
+    std::string factory;
+    for (int i = 1; i <= 6; ++i) {
+        factory += "02:00:00:00:01:0" + std::to_string(i) +
+                   ",192.168.1.100,255.255.255.0,192.168.1.1,OT-100,192.168.1.10,5051,1,80\n";
+    }
+    const SimulatedTerminal site("ta", {"--file", writeFile("readme-factory.txt", factory)});
+    const std::string data = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + "-readme";
+    std::filesystem::remove_all(data);
+    const std::string command = "ombrix assign 10.51.1.15-10.51.1.40 --gateway 10.51.1.254 --expect site.csv";
+    const Outcome run = runShell("env XDG_DATA_HOME=" + data + " " +
+                                 commandLine({"assign", "10.51.1.15-10.51.1.40", "--gateway", "10.51.1.254",
+                                              "--expect", std::string(OMBRIX_SOURCE_DIR) + "/docs/example-site.csv",
+                                              "--quiet"}));
+    std::filesystem::remove_all(data);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string shown = readmeExample(command);
+    ASSERT_NE(shown.find("plan: mask 255.255.255.0"), std::string::npos) << "the README's example is gone";
+    // The plan on standard error, then the table on standard output, as the README shows them together.
+    EXPECT_EQ(withoutHostMac(run.err + run.out), withoutHostMac(shown));
+}
+
+} // namespace
+} // namespace ombrix::testing
