@@ -25,10 +25,19 @@ struct CommandEntry {
     const char* name;
     const char* summary;
     std::unique_ptr<Command> (*make)();
-    bool searches = true; // takes --from and --skip
+    std::span<const int> exits; // the exit statuses it can end with, in order
+    bool searches = true;       // takes --from and --skip
 };
 
 // Every command, in the order the help lists them.
 std::span<const CommandEntry> commandTable();
+
+// What each exit status means, in order.
+struct ExitStatusRow {
+    int status;
+    const char* meaning;
+};
+std::span<const ExitStatusRow> exitStatusTable();
+const char* exitStatusMeaning(int status);
 
 } // namespace ombrix::cli

@@ -1,29 +1,54 @@
 #include "cli/command.h"
 
 #include "cli/commands/commands.h"
+#include "cli/interruption.h"
 
 namespace ombrix::cli {
 namespace {
 
+constexpr ExitStatusRow ExitStatuses[] = {
+    {ExitSuccess, "done"},
+    {ExitFailure, "refused, or failed by a terminal"},
+    {ExitUsage, "wrong usage or malformed input"},
+    {ExitIncomplete, "incomplete (answers were lost even in the repeated search)"},
+    {ExitNothingAnswered, "nothing answered"},
+    {ExitInterrupted, "interrupted (Ctrl+C, SIGTERM) after sending; what was sent is reported"},
+};
+
+constexpr int Reads[] = {ExitSuccess, ExitFailure, ExitUsage};
+constexpr int Searches[] = {ExitSuccess, ExitFailure, ExitUsage, ExitIncomplete, ExitNothingAnswered};
+constexpr int Opens[] = {ExitSuccess, ExitFailure, ExitUsage, ExitNothingAnswered};
+constexpr int ChangesNamed[] = {ExitSuccess, ExitFailure, ExitUsage, ExitNothingAnswered, ExitInterrupted};
+constexpr int ChangesListed[] = {ExitSuccess, ExitFailure, ExitUsage, ExitInterrupted};
+
 constexpr CommandEntry Commands[] = {
     {"interfaces", "List the local addresses: those a search uses, in its order, and why the others are not.",
-     makeInterfaces},
-    {"scan", "Search once and list every terminal that answered.", makeScan},
-    {"set", "Change one terminal's settings; the others keep their current values.", makeSet},
-    {"apply", "Change many terminals from a CSV file, checked whole before anything is sent.", makeApply},
+     makeInterfaces, Reads},
+    {"scan", "Search once and list every terminal that answered.", makeScan, Searches},
+    {"set", "Change one terminal's settings; the others keep their current values.", makeSet, ChangesNamed},
+    {"apply", "Change many terminals from a CSV file, checked whole before anything is sent.", makeApply, ChangesListed},
     {"assign", "Give new terminals the next free addresses of a range: the plan first, then sent as apply sends.",
-     makeAssign},
-    {"open", "Open a terminal's web page.", makeOpen},
-    {"log", "List the journal of changes: every request sent, by a window or ombrix, and its result.", makeLog, false},
+     makeAssign, ChangesNamed},
+    {"open", "Open a terminal's web page.", makeOpen, Opens},
+    {"log", "List the journal of changes: every request sent, by a window or ombrix, and its result.", makeLog, Reads, false},
     {"undo", "Put back the settings journalled changes replaced, while the terminals still report what they left.",
-     makeUndo},
-    {"watch", "Search again and again and tell, line by line, what appears, changes and goes.", makeWatch},
+     makeUndo, ChangesListed},
+    {"watch", "Search again and again and tell, line by line, what appears, changes and goes.", makeWatch, Reads},
     {"report", "Write a handover report: a fresh search and the day's changes, as one HTML page or CSV files.",
-     makeReport},
+     makeReport, Searches},
 };
 
 } // namespace
 
 std::span<const CommandEntry> commandTable() { return Commands; }
+
+std::span<const ExitStatusRow> exitStatusTable() { return ExitStatuses; }
+
+const char* exitStatusMeaning(int status) {
+    for (const auto& row : ExitStatuses) {
+        if (row.status == status) return row.meaning;
+    }
+    return "";
+}
 
 } // namespace ombrix::cli

@@ -4,8 +4,6 @@
 // sent) before it exits. Standard C signals, on both systems.
 namespace ombrix::cli {
 
-inline constexpr int ExitInterrupted = 130; // as a shell reports a program ended by Ctrl+C
-
 class InterruptionWatch {
 public:
     InterruptionWatch();

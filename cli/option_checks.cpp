@@ -37,8 +37,7 @@ void addWait(CLI::App& command, int& waitMs) {
                     "How long to wait for answers, in milliseconds (" + std::to_string(discovery::AnswerWaitMs) +
                         " to " + std::to_string(discovery::LongestAnswerWaitMs) + "; default " +
                         std::to_string(discovery::AnswerWaitMs) +
-                        "). A search sends from every local address at once and waits once; a change waits after "
-                        "each.")
+                        ") after a search, which sends from every local address at once and waits once.")
         ->type_name("MS")
         ->check(numberIn(discovery::AnswerWaitMs, discovery::LongestAnswerWaitMs));
 }

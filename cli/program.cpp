@@ -1,12 +1,10 @@
 #include "cli/program.h"
 
-#include "cli/command.h"
+#include "cli/command_line.h"
 #include "cli/option_checks.h"
 #include "cli/suggestion.h"
 #include "cli/version.h"
 #include "lists/shown_text.h"
-
-#include <CLI/CLI.hpp>
 
 #include <algorithm>
 
@@ -15,9 +13,11 @@ namespace ombrix::cli {
 using namespace ombrix::lists;
 namespace {
 
-constexpr const char* ExitStatusText = "Exit status: 0 done; 1 refused, or failed by a terminal; 2 wrong usage or "
-                                       "malformed input;\n3 incomplete (answers were lost even in the repeated "
-                                       "search); 4 nothing answered.\n";
+std::vector<int> allStatuses() {
+    std::vector<int> all;
+    for (const auto& row : exitStatusTable()) all.push_back(row.status);
+    return all;
+}
 
 void printUsage(std::ostream& out) {
     out << "Usage: ombrix <command> [options]\n\n"
@@ -30,34 +30,13 @@ void printUsage(std::ostream& out) {
     out << "\nRun \"ombrix help <command>\" for a command's options.\n"
            "Options of every command: -q, --quiet (no progress lines on standard error).\n"
            "ombrix --version prints the version.\n\n"
-        << ExitStatusText;
+        << exitStatusText(allStatuses());
 }
 
 std::vector<std::string> commandNames() {
     std::vector<std::string> names;
     for (const CommandEntry& command : commandTable()) names.emplace_back(command.name);
     return names;
-}
-
-// Help lists each option with the name of its value only, and the text says the rest.
-class HelpFormatter final : public CLI::Formatter {
-public:
-    std::string make_usage(const CLI::App* app, std::string name) const override {
-        return CLI::Formatter::make_usage(app, app->get_parent() ? "ombrix " + name : name);
-    }
-    std::string make_option_opts(const CLI::Option* option) const override {
-        return option->get_type_size() == 0 ? std::string() : " " + option->get_type_name();
-    }
-};
-
-void addAdapterChoice(CLI::App& command, session::AdapterChoice& choice) {
-    command
-        .add_option("--from", choice.from,
-                    "Search and send only from this adapter (its name as the system shows it) or local address; "
-                    "repeatable.")
-        ->type_name("ADAPTER|ADDRESS");
-    command.add_option("--skip", choice.skip, "Leave this adapter or local address out; repeatable.")
-        ->type_name("ADAPTER|ADDRESS");
 }
 
 CLI::App* chosen(CLI::App& app) {
@@ -133,24 +112,8 @@ std::optional<std::string> unmatchedFrom(Environment& env) {
 } // namespace
 
 int runProgram(int argc, char** argv, Environment& env) {
-    CLI::App app{"Finds door-access terminals on the local network and changes their settings."};
-    app.name("ombrix");
-    app.formatter(std::make_shared<HelpFormatter>());
-    app.allow_extras();
-    bool quiet = false;
-    app.add_flag("-q,--quiet", quiet, "Print no progress lines on standard error.");
-    std::vector<std::pair<CLI::App*, std::unique_ptr<Command>>> commands;
-    for (const CommandEntry& entry : commandTable()) {
-        CLI::App* sub = app.add_subcommand(entry.name, entry.summary);
-        sub->allow_extras();
-        sub->add_flag("-q,--quiet", quiet, "Print no progress lines on standard error.");
-        sub->footer(ExitStatusText);
-        auto command = entry.make();
-        command->addOptions(*sub);
-        if (entry.searches) addAdapterChoice(*sub, env.adapterChoice);
-        commands.emplace_back(sub, std::move(command));
-    }
-
+    const auto line = makeCommandLine(env.adapterChoice);
+    CLI::App& app = line->app;
     if (const auto done = beforeParsing(argc, argv, env, app)) return *done;
     try {
         app.parse(argc, argv);
@@ -166,11 +129,11 @@ int runProgram(int argc, char** argv, Environment& env) {
     if (!sub) return usageError(env, "", "a command is required");
     if (const auto problem = leftOver(*sub)) return usageError(env, sub->get_name(), *problem);
     if (const auto problem = unmatchedFrom(env)) return usageError(env, sub->get_name(), *problem);
-    env.quiet = quiet;
-    const auto command =
-        std::find_if(commands.begin(), commands.end(), [sub](const auto& c) { return c.first == sub; });
+    env.quiet = line->quiet;
+    const auto command = std::find_if(line->commands.begin(), line->commands.end(),
+                                      [sub](const ParsedCommand& c) { return c.app == sub; });
     try {
-        return command->second->run(env);
+        return command->command->run(env);
     } catch (const std::exception& error) {
         env.err << "ombrix: " << oneLine(error.what()) << '\n';
         return ExitFailure;
