@@ -2,7 +2,7 @@
 // What set and apply say alike: the file's or plan's problems, the advice and damaged values of a
 // planned change, what a sent request did, and the verification after the settle time (decided by
 // the session, worded and journalled here, once for both).
-#include "cli/batch_file.h"
+#include "lists/batch_file.h"
 #include "cli/command_run.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "cli/option_checks.h"
 
-#include "cli/settings_input.h"
+#include "lists/settings_input.h"
 #include "discovery/discovery_cycle.h"
 #include "journal/journal_entries.h"
 

@@ -6,6 +6,8 @@
 
 namespace ombrix::cli {
 
+using namespace ombrix::lists;
+
 bool readSiteFile(Environment& env, const std::string& path, BatchFile& expected) {
     std::string why;
     const auto text = readWholeFile(path, why);

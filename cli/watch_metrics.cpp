@@ -11,6 +11,8 @@
 #include <chrono>
 
 namespace ombrix::cli {
+
+using namespace ombrix::lists;
 namespace {
 
 std::int64_t unixNowMs() {

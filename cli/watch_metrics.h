@@ -1,7 +1,7 @@
 #pragma once
 // `ombrix watch --metrics`: where the Prometheus text is served, and the watch's status published
 // there after every search.
-#include "cli/batch_file.h"
+#include "lists/batch_file.h"
 #include "cli/options.h"
 #include "lists/metrics_text.h"
 #include "platform/page_server.h"
@@ -11,6 +11,8 @@
 #include <string_view>
 
 namespace ombrix::cli {
+
+using namespace ombrix::lists;
 
 struct MetricsEndpoint {
     std::string address = "127.0.0.1"; // loopback unless an address is given

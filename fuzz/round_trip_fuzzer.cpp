@@ -1,7 +1,7 @@
 // Write, then read: the input is split into terminals' texts and numbers, listed as a search,
 // written as the CSV scan writes (and the windows save), and read back as a site file. Every value
 // must come back as it was, and the file applied back must plan nothing.
-#include "cli/batch_file.h"
+#include "lists/batch_file.h"
 #include "lists/formats.h"
 #include "lists/inventory_report.h"
 #include "testkit/answers.h"
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (inventory.terminals.empty()) return 0; // a header alone has nothing to apply
     std::ostringstream csv;
     lists::writeCsv(csv, lists::inventoryReport(inventory));
-    const cli::BatchFile file = cli::readBatchFile(csv.str());
+    const lists::BatchFile file = lists::readBatchFile(csv.str());
     if (!file.problems.empty() || file.entries.size() != inventory.terminals.size()) std::abort();
     for (std::size_t i = 0; i < file.entries.size(); ++i) {
         const auto& record = inventory.terminals[i].record();

@@ -26,7 +26,7 @@ std::string sentWords(const ChangeOutcome& outcome) {
 }
 
 JobRow sendOne(CommandSession& session, const PlannedChange& change, ChangeJob job) {
-    JobRow row{&change};
+    JobRow row{&change, RowStatus::NotSent, {}, std::nullopt, {}};
     const auto* before = change.current ? &*change.current : nullptr;
     row.outcome = session.change(change.settings, journalFront(job), before, change.undoes);
     row.status = statusOf(row.outcome.result());

@@ -6,7 +6,7 @@
 #include "cli/option_checks.h"
 #include "cli/site_file.h"
 #include "cli/watch_metrics.h"
-#include "cli/watch_words.h"
+#include "lists/watch_lines.h"
 #include "journal/file_journal.h"
 
 #include <chrono>

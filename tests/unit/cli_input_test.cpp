@@ -1,9 +1,9 @@
 // The command line's reading of what users give it, without any network: CSV files as
 // spreadsheets write them, the batch file's header and rows planned against a search's result,
 // and setting values read as numbers.
-#include "cli/batch_file.h"
-#include "cli/settings_input.h"
-#include "cli/site_check.h"
+#include "lists/batch_file.h"
+#include "lists/settings_input.h"
+#include "lists/site_marks.h"
 #include "lists/csv_file.h"
 #include "protocol/records.h"
 #include "testkit/answers.h"

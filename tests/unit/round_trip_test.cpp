@@ -1,6 +1,6 @@
 // Whatever the writers write, the readers read back to the same value: the CSV of a search (as
 // scan writes it and the windows save it), its guard and quoting, and the clipboard's copy.
-#include "cli/batch_file.h"
+#include "lists/batch_file.h"
 #include "cli/words.h"
 #include "config/setting_table.h"
 #include "journal/file_journal.h"

@@ -1,6 +1,6 @@
 // ombrix-manual --check|--write FILE: the manual's synopsis, each command's options and exit
 // statuses written anew from the command line; --check fails (exit 1) when the file differs.
-#include "cli/manual_page.h"
+#include "tools/manual/manual_page.h"
 
 #include <fstream>
 #include <iostream>

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace ombrix::cli {
+namespace ombrix::lists {
 
 using session::SettingsGiven;
 
@@ -23,4 +23,4 @@ std::optional<std::string> readSetting(config::Setting setting, std::string_view
 // An address given as a search target or a sweep's subnet; why not in `why`.
 std::optional<protocol::Ipv4> readAddress(std::string_view text, std::string& why);
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists

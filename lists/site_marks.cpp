@@ -1,6 +1,6 @@
-#include "cli/site_check.h"
+#include "lists/site_marks.h"
 
-namespace ombrix::cli {
+namespace ombrix::lists {
 
 const char* siteMarkName(SiteMark mark) {
     switch (mark) {
@@ -28,4 +28,4 @@ std::string siteMarkText(const SiteCheck& check) {
     return {};
 }
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists

@@ -5,7 +5,7 @@
 // csv` writes are ignored), then one terminal per line. A file is read and checked whole before
 // any search; the plan against the search is the session's (session/batch_plan.h). Problems are
 // words for a screen: the file's texts in them are shown visibly. Also the words of the plan.
-#include "cli/settings_input.h"
+#include "lists/settings_input.h"
 #include "lists/csv_file.h"
 #include "session/batch_plan.h"
 
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ombrix::cli {
+namespace ombrix::lists {
 
 using session::BatchEntry;
 
@@ -42,4 +42,4 @@ std::vector<std::string> planProblemTexts(const session::BatchPlan& plan);
 // keeps its own"
 std::string damagedText(const session::DamagedValue& damaged);
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists

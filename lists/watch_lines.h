@@ -1,11 +1,11 @@
 #pragma once
 // `ombrix watch`'s lines: one per event, as text for a person or as a JSON object per line.
-#include "cli/site_check.h"
+#include "lists/site_marks.h"
 #include "session/site_watch.h"
 
 #include <string>
 
-namespace ombrix::cli {
+namespace ombrix::lists {
 
 // The site file's door, when it names one, follows the MAC.
 std::string watchText(const std::string& time, const session::WatchEvent& event, const session::DoorBook& doors = {});
@@ -22,4 +22,4 @@ using session::WatchTally;
 std::string watchSummaryText(const WatchTally& tally);
 std::string watchSummaryJsonLine(const std::string& time, const WatchTally& tally);
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists

@@ -1,8 +1,8 @@
-#include "cli/settings_input.h"
+#include "lists/settings_input.h"
 
 #include "lists/shown_text.h"
 
-namespace ombrix::cli {
+namespace ombrix::lists {
 
 using namespace ombrix::lists;
 
@@ -26,4 +26,4 @@ std::optional<protocol::Ipv4> readAddress(std::string_view text, std::string& wh
     return std::get<protocol::Ipv4>(*given[Setting::Ip]);
 }
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists

@@ -1,4 +1,4 @@
-#include "cli/watch_words.h"
+#include "lists/watch_lines.h"
 
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace ombrix::cli {
+namespace ombrix::lists {
 
 using namespace ombrix::lists;
 namespace {
@@ -167,4 +167,4 @@ std::string watchSummaryJsonLine(const std::string& time, const WatchTally& t) {
     return line.dump();
 }
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists

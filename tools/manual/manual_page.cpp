@@ -1,4 +1,4 @@
-#include "cli/manual_page.h"
+#include "tools/manual/manual_page.h"
 
 #include <sstream>
 

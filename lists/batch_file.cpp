@@ -1,9 +1,9 @@
-#include "cli/batch_file.h"
+#include "lists/batch_file.h"
 
-#include "cli/words.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
 #include "lists/shown_text.h"
+#include "lists/inventory_report.h"
 #include "lists/site_doors.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include <map>
 #include <set>
 
-namespace ombrix::cli {
+namespace ombrix::lists {
 
 using namespace ombrix::lists;
 namespace {
@@ -204,4 +204,4 @@ std::string damagedText(const session::DamagedValue& damaged) {
     return text;
 }
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace ombrix::cli {
+namespace ombrix::lists {
 
 using session::SiteCheck;
 using session::SiteMark;
@@ -15,4 +15,4 @@ std::string siteMarkText(const SiteCheck& check);
 // "ok", "missing", "new", "different"
 const char* siteMarkName(SiteMark mark);
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists
