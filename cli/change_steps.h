@@ -2,8 +2,8 @@
 // What set and apply say alike: the file's or plan's problems, the advice and damaged values of a
 // planned change, what a sent request did, and the verification after the settle time (decided by
 // the session, worded and journalled here, once for both).
-#include "lists/batch_file.h"
 #include "cli/command_run.h"
+#include "lists/batch_file.h"
 
 #include <string>
 #include <vector>

@@ -33,7 +33,6 @@ session::SearchSpec specOf(const SearchOptions& search) {
 
 } // namespace
 
-
 namespace {
 
 // "--skip vpn0 names no adapter or address of this PC", once as a command starts: nothing to

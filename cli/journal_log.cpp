@@ -1,5 +1,5 @@
-#include "lists/shown_text.h"
 #include "cli/journal_log.h"
+#include "lists/shown_text.h"
 
 #include "lists/report_writer.h"
 

@@ -1,8 +1,8 @@
 #include "cli/option_checks.h"
 
-#include "lists/settings_input.h"
 #include "discovery/discovery_cycle.h"
 #include "journal/journal_entries.h"
+#include "lists/settings_input.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The site file of `scan --expect` and `watch --expect`: the terminals a site should have.
-#include "lists/batch_file.h"
 #include "cli/options.h"
+#include "lists/batch_file.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
 #include "cli/watch_metrics.h"
 
 #include "cli/version.h"
-#include "protocol/ipv4.h"
-#include "protocol/mac_address.h"
 #include "lists/handover_page.h"
 #include "lists/shown_text.h"
 #include "platform/socket_error.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 
 #include <charconv>
 #include <chrono>

@@ -1,8 +1,8 @@
 #pragma once
 // `ombrix watch --metrics`: where the Prometheus text is served, and the watch's status published
 // there after every search.
-#include "lists/batch_file.h"
 #include "cli/options.h"
+#include "lists/batch_file.h"
 #include "lists/metrics_text.h"
 #include "platform/page_server.h"
 

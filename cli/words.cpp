@@ -1,8 +1,8 @@
 #include "cli/words.h"
 
+#include "lists/shown_text.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
-#include "lists/shown_text.h"
 
 namespace ombrix::cli {
 
@@ -11,8 +11,8 @@ namespace {
 
 using config::Setting;
 using protocol::ipv4Text;
-using session::settingText;
 using session::FindingKind;
+using session::settingText;
 
 bool carried(const config::SettingRow& row, const protocol::ConfigSettings& next) {
     return !config::isShortRequest(next) || row.inShortRequest;

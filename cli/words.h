@@ -2,8 +2,8 @@
 // The command line's words for the session's typed results: findings, settings and their
 // changes, and what became of a request. Terminals' texts come out as UTF-8 (Latin-1 reading);
 // the table writer and the error lines make them visible.
-#include "lists/site_marks.h"
 #include "lists/inventory_report.h"
+#include "lists/site_marks.h"
 #include "session/change_words.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 #include "config/setting_table.h"
 
 #include "protocol/ipv4.h"
-#include "protocol/mac_address.h"
 #include "protocol/latin1.h"
+#include "protocol/mac_address.h"
 
 #include <algorithm>
 

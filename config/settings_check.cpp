@@ -26,7 +26,8 @@ std::vector<SettingProblem> adviseSettings(const protocol::ConfigSettings& s) {
     }
     if (!isShortRequest(s) && !protocol::inOneSubnet(s.gateway, s.ipAddress, s.subnetMask)) {
         advice.push_back({Setting::Gateway, protocol::ipv4Text(s.gateway) + ": outside the subnet of " +
-                                                protocol::ipv4Text(s.ipAddress) + "/" + protocol::ipv4Text(s.subnetMask)});
+                                                protocol::ipv4Text(s.ipAddress) + "/" +
+                                                protocol::ipv4Text(s.subnetMask)});
     }
     return advice;
 }

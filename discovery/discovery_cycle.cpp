@@ -1,9 +1,9 @@
 #include "discovery/discovery_cycle.h"
 
-#include "protocol/ipv4.h"
-#include "protocol/mac_address.h"
 #include "discovery/sending_round.h"
 #include "discovery/target_check.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "protocol/requests.h"
 
 namespace ombrix::discovery {

@@ -1,9 +1,9 @@
 #include "discovery/joint_search.h"
 
-#include "protocol/ipv4.h"
-#include "protocol/mac_address.h"
 #include "discovery/receive_handler.h"
 #include "discovery/target_check.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "protocol/requests.h"
 
 #include "platform/socket_error.h"

@@ -37,9 +37,8 @@ struct Sender {
 
     Sender(std::string from, std::unique_ptr<platform::UdpEndpoint> made, Collected& acks)
         : address(std::move(from)), endpoint(std::move(made)) {
-        endpoint->setReceiveHandler([this, &acks](protocol::ByteView datagram) {
-            receiveDatagram(datagram, ignored, acks);
-        });
+        endpoint->setReceiveHandler(
+            [this, &acks](protocol::ByteView datagram) { receiveDatagram(datagram, ignored, acks); });
     }
     ~Sender() {
         endpoint->close();

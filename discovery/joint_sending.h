@@ -24,9 +24,9 @@
 namespace ombrix::discovery {
 
 struct JointSendingResult {
-    std::vector<std::string> sentFrom;                 // each address the request left, in table order
-    std::vector<Acknowledgement> acknowledgements;     // in order of arrival, over every address
-    std::optional<std::string> error;                  // the first address's error, when one failed
+    std::vector<std::string> sentFrom;             // each address the request left, in table order
+    std::vector<Acknowledgement> acknowledgements; // in order of arrival, over every address
+    std::optional<std::string> error;              // the first address's error, when one failed
 };
 
 class JointSending {

@@ -2,8 +2,8 @@
 // a planned change carries settings the request may carry, no MAC is planned twice, no change goes
 // to a MAC that answered with conflicting settings, and every problem is valid UTF-8 without
 // control characters.
-#include "lists/batch_file.h"
 #include "fuzz/utf8_check.h"
+#include "lists/batch_file.h"
 #include "testkit/answers.h"
 
 #include <cstdlib>

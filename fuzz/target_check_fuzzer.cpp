@@ -1,7 +1,7 @@
 // The search target check: whatever was pasted into the field, an accepted target denotes one
 // address, and that address written out is accepted as the same address.
-#include "protocol/ipv4.h"
 #include "discovery/target_check.h"
+#include "protocol/ipv4.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,10 +1,10 @@
 #include "journal/file_journal.h"
 
 #include "config/setting_table.h"
-#include "protocol/ipv4.h"
-#include "protocol/mac_address.h"
 #include "platform/locked_file.h"
+#include "protocol/ipv4.h"
 #include "protocol/latin1.h"
+#include "protocol/mac_address.h"
 #include "protocol/requests.h"
 
 #include <algorithm>

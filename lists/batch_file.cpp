@@ -1,10 +1,10 @@
 #include "lists/batch_file.h"
 
+#include "lists/inventory_report.h"
+#include "lists/shown_text.h"
+#include "lists/site_doors.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
-#include "lists/shown_text.h"
-#include "lists/inventory_report.h"
-#include "lists/site_doors.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,8 +5,8 @@
 // csv` writes are ignored), then one terminal per line. A file is read and checked whole before
 // any search; the plan against the search is the session's (session/batch_plan.h). Problems are
 // words for a screen: the file's texts in them are shown visibly. Also the words of the plan.
-#include "lists/settings_input.h"
 #include "lists/csv_file.h"
+#include "lists/settings_input.h"
 #include "session/batch_plan.h"
 
 #include <optional>

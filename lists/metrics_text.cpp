@@ -1,10 +1,10 @@
 #include "lists/metrics_text.h"
 
 #include "config/setting_table.h"
-#include "protocol/ipv4.h"
-#include "protocol/mac_address.h"
 #include "lists/shown_text.h"
+#include "protocol/ipv4.h"
 #include "protocol/latin1.h"
+#include "protocol/mac_address.h"
 
 #include <utility>
 #include <vector>

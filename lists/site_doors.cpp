@@ -1,10 +1,10 @@
 #include "lists/site_doors.h"
 
 #include "config/setting_table.h"
-#include "protocol/ipv4.h"
-#include "protocol/mac_address.h"
 #include "lists/csv_file.h"
 #include "lists/shown_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 
 #include <cctype>
 #include <optional>

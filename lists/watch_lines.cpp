@@ -1,9 +1,9 @@
 #include "lists/watch_lines.h"
 
-#include "protocol/ipv4.h"
-#include "protocol/mac_address.h"
 #include "lists/inventory_report.h"
 #include "lists/shown_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 
 #include <nlohmann/json.hpp>
 
@@ -132,8 +132,10 @@ std::string expectationText(const std::string& time, const SiteCheck& check) {
 }
 
 std::string expectationJsonLine(const std::string& time, const SiteCheck& check) {
-    json line = {
-        {"time", time}, {"event", "expected"}, {"mac", protocol::macText(check.mac)}, {"mark", siteMarkName(check.mark)}};
+    json line = {{"time", time},
+                 {"event", "expected"},
+                 {"mac", protocol::macText(check.mac)},
+                 {"mark", siteMarkName(check.mark)}};
     if (check.expected && !check.expected->door.namesNothing()) putDoor(line, &check.expected->door);
     if (check.mark == SiteMark::Different) {
         line["settings"] = json::array();

@@ -19,7 +19,7 @@ struct AdapterAddress {
 
 struct Adapter {
     std::string name;
-    std::vector<AdapterAddress> addresses;  // empty when the adapter is down or unconfigured
+    std::vector<AdapterAddress> addresses;   // empty when the adapter is down or unconfigured
     std::optional<protocol::Ipv4> gateway{}; // its first default route's, when it has one
 };
 

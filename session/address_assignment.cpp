@@ -1,8 +1,8 @@
 #include "session/address_assignment.h"
 
+#include "discovery/target_check.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
-#include "discovery/target_check.h"
 
 #include <algorithm>
 #include <set>
@@ -44,7 +44,8 @@ public:
         if (m_own.count(address)) return PassedAddress{address, PassedOver::OwnAddress};
         if (address == m_request.gateway) return PassedAddress{address, PassedOver::Gateway};
         const std::uint32_t host = protocol::hostPart(address, m_request.mask);
-        if (host == 0 || host == protocol::lastHostPart(m_request.mask)) return PassedAddress{address, PassedOver::SubnetEdge};
+        if (host == 0 || host == protocol::lastHostPart(m_request.mask))
+            return PassedAddress{address, PassedOver::SubnetEdge};
         if (!inAnySubnet(address, m_adapters)) return PassedAddress{address, PassedOver::Unprobeable};
         return std::nullopt;
     }
@@ -74,7 +75,9 @@ PassedAddress passedByProbe(const Ipv4& address, const platform::NeighbourResult
 } // namespace
 
 std::uint64_t AddressRange::size() const {
-    return protocol::numberOf(last) < protocol::numberOf(first) ? 0 : std::uint64_t{protocol::numberOf(last)} - protocol::numberOf(first) + 1;
+    return protocol::numberOf(last) < protocol::numberOf(first)
+               ? 0
+               : std::uint64_t{protocol::numberOf(last)} - protocol::numberOf(first) + 1;
 }
 
 AddressAssignment assignAddresses(const AssignRequest& asked, const Inventory& inventory,

@@ -23,8 +23,7 @@ std::string settingText(config::Setting setting, const protocol::ConfigSettings&
 std::string unverifiedText(const protocol::DeviceRecord& reported, const protocol::ConfigSettings& wanted,
                            config::Setting setting, const char* how) {
     return std::string(config::settingName(setting)) + " is " +
-           settingText(setting, protocol::settingsReported(reported)) + ", " + how + " " +
-           settingText(setting, wanted);
+           settingText(setting, protocol::settingsReported(reported)) + ", " + how + " " + settingText(setting, wanted);
 }
 
 std::string outcomeText(const ChangeOutcome& outcome) {
@@ -32,7 +31,8 @@ std::string outcomeText(const ChangeOutcome& outcome) {
     case ChangeResult::Refused:
         return std::string("refused before sending: ") + config::settingName(outcome.sent.refused->setting) + " " +
                outcome.sent.refused->why;
-    case ChangeResult::NotSent: return "not sent: " + joinedLines(outcome.sent.error.value_or("no usable local address"));
+    case ChangeResult::NotSent:
+        return "not sent: " + joinedLines(outcome.sent.error.value_or("no usable local address"));
     case ChangeResult::NoAcknowledgement: return "no acknowledgement";
     case ChangeResult::Failed: return "refused (" + std::string(discovery::AckFailureText) + ")";
     case ChangeResult::Acknowledged: return "acknowledged";

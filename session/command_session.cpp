@@ -261,8 +261,8 @@ ChangeOutcome CommandSession::changeTogether(const protocol::ConfigSettings& set
     }
     if (!outcome.sent.sentFrom.empty() && m_services.journal) {
         m_services.journal->recordChange({front, before ? std::optional(*before) : std::nullopt, settings, shortRequest,
-                                          outcome.sent.sentFrom, successes,
-                                          result.acknowledgements.size() - successes, outcome.sent.error, undoes});
+                                          outcome.sent.sentFrom, successes, result.acknowledgements.size() - successes,
+                                          outcome.sent.error, undoes});
     }
     return outcome;
 }

@@ -4,10 +4,10 @@
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
 #include "cli/words.h"
-#include "protocol/ipv4.h"
-#include "protocol/mac_address.h"
 #include "lists/report_writer.h"
 #include "lists/shown_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 
 #include <algorithm>
 

@@ -1,15 +1,15 @@
 // `ombrix assign`: new terminals, all on one factory address, each given the next free address of
 // a range; the plan is shown, then sent as `apply` sends a file.
-#include "lists/shown_text.h"
 #include "cli/batch_sending.h"
 #include "cli/change_steps.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
 #include "cli/site_file.h"
 #include "cli/words.h"
+#include "lists/report_writer.h"
+#include "lists/shown_text.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
-#include "lists/report_writer.h"
 #include "session/address_assignment.h"
 
 #include <map>
@@ -222,8 +222,8 @@ private:
             const auto* terminal = inventory.find(entry.mac);
             const auto& ip = *entry.given[config::Setting::Ip];
             env.err << "  " << protocol::macText(entry.mac) << "  "
-                    << (terminal ? protocol::ipv4Text(terminal->record().ipAddress) : std::string("(silent)"))
-                    << " -> " << config::valueText(ip) << doorText(doors, entry.mac) << '\n';
+                    << (terminal ? protocol::ipv4Text(terminal->record().ipAddress) : std::string("(silent)")) << " -> "
+                    << config::valueText(ip) << doorText(doors, entry.mac) << '\n';
         }
         // A run of addresses passed over for one reason is said once: "10.51.1.15 to 10.51.1.40: ...".
         const auto& passed = assignment.passed;

@@ -28,8 +28,8 @@ public:
         Report report;
         report.columns = {"address", "adapter", "search"};
         for (const auto& use : session::addressUses(env.adapters.list(), env.adapterChoice)) {
-            report.rows.push_back({textCell(use.address ? protocol::ipv4Text(*use.address) : ""),
-                                   textCell(use.adapter), textCell(useText(use.use))});
+            report.rows.push_back({textCell(use.address ? protocol::ipv4Text(*use.address) : ""), textCell(use.adapter),
+                                   textCell(useText(use.use))});
             report.warnings.emplace_back();
         }
         writeReport(env.out, report, m_format);

@@ -4,9 +4,9 @@
 #include "cli/option_checks.h"
 #include "cli/words.h"
 #include "config/selection.h"
+#include "lists/shown_text.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
-#include "lists/shown_text.h"
 
 namespace ombrix::cli {
 

@@ -1,14 +1,14 @@
 // `ombrix set`: one terminal's settings changed; the others keep their current values.
 #include "cli/batch_sending.h"
 #include "cli/change_steps.h"
-#include "cli/interruption.h"
-#include "session/change_words.h"
 #include "cli/commands/commands.h"
+#include "cli/interruption.h"
 #include "cli/option_checks.h"
 #include "cli/words.h"
+#include "lists/shown_text.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
-#include "lists/shown_text.h"
+#include "session/change_words.h"
 
 namespace ombrix::cli {
 
@@ -110,7 +110,8 @@ private:
         case RowStatus::Acknowledged: return sent.interrupted ? ExitInterrupted : ExitSuccess;
         case RowStatus::Interrupted: return ExitInterrupted;
         default:
-            env.err << "ombrix: " << protocol::macText(mac) << ": " << visible(session::outcomeText(row.outcome)) << '\n';
+            env.err << "ombrix: " << protocol::macText(mac) << ": " << visible(session::outcomeText(row.outcome))
+                    << '\n';
             return sent.interrupted ? ExitInterrupted : ExitFailure;
         }
     }

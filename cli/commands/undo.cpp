@@ -1,19 +1,18 @@
 // `ombrix undo`: journalled changes put back, checked against a fresh search and sent as `apply`
 // sends a file; the request is journalled as an undo, naming the entries it puts back.
-#include "lists/shown_text.h"
 #include "cli/batch_sending.h"
 #include "cli/change_steps.h"
 #include "cli/commands/commands.h"
 #include "cli/journal_log.h"
 #include "cli/option_checks.h"
 #include "cli/words.h"
-#include "protocol/ipv4.h"
-#include "protocol/mac_address.h"
 #include "journal/file_journal.h"
 #include "journal/journal_entries.h"
 #include "lists/report_writer.h"
+#include "lists/shown_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 #include "session/undo_plan.h"
-
 
 namespace ombrix::cli {
 
@@ -52,8 +51,8 @@ std::string undoProblemText(const session::UndoProblem& problem) {
     using session::VerificationKind;
     switch (problem.verification.kind) {
     case VerificationKind::Differs:
-        now = session::unverifiedText(*problem.verification.reported, problem.left, problem.verification.setting,
-                                      "left");
+        now =
+            session::unverifiedText(*problem.verification.reported, problem.left, problem.verification.setting, "left");
         break;
     case VerificationKind::NotListed: now = "it did not answer"; break;
     case VerificationKind::AnsweredDifferently: now = "it answered with conflicting settings"; break;
@@ -128,8 +127,8 @@ private:
         return writeSentReport(env, sent, m_options, m_format, columns, [](const session::JobRow& row) {
             return std::vector<Cell>{textCell(protocol::macText(row.change->settings.mac)),
                                      textCell(lists::joined(row.change->undoes)),
-                                     textCell(protocol::ipv4Text(row.change->settings.ipAddress)),
-                                     textCell(row.words), textCell(lists::joined(row.outcome.sent.sentFrom))};
+                                     textCell(protocol::ipv4Text(row.change->settings.ipAddress)), textCell(row.words),
+                                     textCell(lists::joined(row.outcome.sent.sentFrom))};
         });
     }
 

@@ -1,13 +1,13 @@
 // `ombrix watch`: a search every interval, and a line for each thing that appears, changes or goes.
-#include "lists/shown_text.h"
-#include "cli/interruption.h"
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
+#include "cli/interruption.h"
 #include "cli/option_checks.h"
 #include "cli/site_file.h"
 #include "cli/watch_metrics.h"
-#include "lists/watch_lines.h"
 #include "journal/file_journal.h"
+#include "lists/shown_text.h"
+#include "lists/watch_lines.h"
 
 #include <chrono>
 
@@ -79,7 +79,8 @@ public:
         SiteMarks marks;
         WatchTally tally;
         tally.expected = m_options.expect.has_value();
-        while ((m_options.count == 0 || tally.searches < static_cast<std::size_t>(m_options.count)) && !InterruptionWatch::asked()) {
+        while ((m_options.count == 0 || tally.searches < static_cast<std::size_t>(m_options.count)) &&
+               !InterruptionWatch::asked()) {
             if (tally.searches > 0 && !pause(env)) break;
             searchOnce(env, run, watch, marks, expected, metrics, tally);
         }
@@ -94,7 +95,8 @@ public:
 private:
     // The pause between searches, in steps short enough to answer a stop at once; false when asked to stop.
     bool pause(Environment& env) const {
-        for (int waited = 0; waited < m_options.intervalSeconds * 10 && !InterruptionWatch::asked(); ++waited) env.pause.sleepMs(100);
+        for (int waited = 0; waited < m_options.intervalSeconds * 10 && !InterruptionWatch::asked(); ++waited)
+            env.pause.sleepMs(100);
         return !InterruptionWatch::asked();
     }
 

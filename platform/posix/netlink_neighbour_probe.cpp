@@ -4,8 +4,8 @@
 // counts as silence only when it failed after this probe's own datagram went out: an entry left
 // from before, or one on another adapter of the same subnet, says nothing of the address now.
 #include "platform/neighbour_probe.h"
-#include "protocol/mac_address.h"
 #include "platform/system.h"
+#include "protocol/mac_address.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

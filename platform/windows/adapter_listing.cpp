@@ -46,7 +46,8 @@ public:
             Adapter adapter{friendlyName(a->FriendlyName), {}, {}};
             if (a->OperStatus == IfOperStatusUp) {
                 for (auto* u = a->FirstUnicastAddress; u != nullptr; u = u->Next) {
-                    adapter.addresses.push_back({ipv4Of(u->Address.lpSockaddr), protocol::prefixMask(u->OnLinkPrefixLength)});
+                    adapter.addresses.push_back(
+                        {ipv4Of(u->Address.lpSockaddr), protocol::prefixMask(u->OnLinkPrefixLength)});
                 }
             }
             if (a->FirstGatewayAddress != nullptr) adapter.gateway = ipv4Of(a->FirstGatewayAddress->Address.lpSockaddr);

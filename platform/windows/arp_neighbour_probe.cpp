@@ -3,8 +3,8 @@
 #include "platform/neighbour_probe.h"
 #include "protocol/mac_address.h"
 
-#include <algorithm>
 #include "platform/system.h"
+#include <algorithm>
 
 #include <winsock2.h>
 #include <ws2tcpip.h>

@@ -170,7 +170,9 @@ TEST_F(CliTest, AnInterruptedChangeStillReportsWhatWasSent) {
     };
     const Case cases[] = {
         {"INT", {"set", "00:0E:C6:00:00:0A", "--terminal-id", "3"}, "sent from: 10.51.1.1, 10.51.2.1"},
-        {"TERM", {"apply", file, "--format", "csv"}, "2,00 0E C6 00 00 0A,10.51.1.10,acknowledged,\"10.51.1.1, 10.51.2.1\""},
+        {"TERM",
+         {"apply", file, "--format", "csv"},
+         "2,00 0E C6 00 00 0A,10.51.1.10,acknowledged,\"10.51.1.1, 10.51.2.1\""},
     };
     for (const auto& c : cases) {
         // Three seconds: the search and the request are done, the five seconds' settle is not.

@@ -185,9 +185,8 @@ public:
                           "pc addr add 10.51.1.1/24 dev pcB", "pc addr add 10.51.2.1/24 dev pcC"});
     }
     ~LaptopNetwork() {
-        change({"pc addr flush dev pcB", "pc addr flush dev pcC", "sw link set pC nomaster",
-                "sw link set pB nomaster", "sw link set pB master brB", "pc addr add 10.51.1.1/24 dev pcA",
-                "pc addr add 10.51.2.1/24 dev pcB"});
+        change({"pc addr flush dev pcB", "pc addr flush dev pcC", "sw link set pC nomaster", "sw link set pB nomaster",
+                "sw link set pB master brB", "pc addr add 10.51.1.1/24 dev pcA", "pc addr add 10.51.2.1/24 dev pcB"});
     }
     LaptopNetwork(const LaptopNetwork&) = delete;
     LaptopNetwork& operator=(const LaptopNetwork&) = delete;
@@ -242,9 +241,8 @@ TEST(ReadmeCommissioning, TheExampleGivesThePlanAndTheTableTheReadmeShowsOnALapt
     std::filesystem::remove_all(data);
     const std::string command = "ombrix assign 10.51.1.15-10.51.1.40 --gateway 10.51.1.254 --expect site.csv";
     const Outcome run = runShell("env XDG_DATA_HOME=" + data + " " +
-                                 commandLine({"assign", "10.51.1.15-10.51.1.40", "--gateway", "10.51.1.254",
-                                              "--expect", std::string(OMBRIX_SOURCE_DIR) + "/docs/example-site.csv",
-                                              "--quiet"}));
+                                 commandLine({"assign", "10.51.1.15-10.51.1.40", "--gateway", "10.51.1.254", "--expect",
+                                              std::string(OMBRIX_SOURCE_DIR) + "/docs/example-site.csv", "--quiet"}));
     std::filesystem::remove_all(data);
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string shown = readmeExample(command);

@@ -2,9 +2,9 @@
 // spreadsheets write them, the batch file's header and rows planned against a search's result,
 // and setting values read as numbers.
 #include "lists/batch_file.h"
+#include "lists/csv_file.h"
 #include "lists/settings_input.h"
 #include "lists/site_marks.h"
-#include "lists/csv_file.h"
 #include "protocol/records.h"
 #include "testkit/answers.h"
 

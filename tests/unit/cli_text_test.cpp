@@ -1,10 +1,10 @@
 // The command line's writing of text: MACs in every common form, terminals' bytes as valid UTF-8
 // with control characters visible on screens, and each report format against hostile cells.
-#include "protocol/ipv4.h"
-#include "protocol/mac_address.h"
 #include "lists/formats.h"
 #include "lists/report_writer.h"
 #include "lists/shown_text.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,9 +1,9 @@
 // The reply store, the receive handler and the rows that WriteIP builds from them.
-#include "protocol/ipv4.h"
-#include "protocol/mac_address.h"
 #include "discovery/discovery_cycle.h"
 #include "discovery/receive_handler.h"
 #include "protocol/classify.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 
 #include <gtest/gtest.h>
 

@@ -33,7 +33,8 @@ session::Inventory sprayedInventory() {
         for (auto& byte : record.mac) byte = static_cast<std::uint8_t>(random());
         devices.push_back({record, {"10.51.1.1", record.ipAddress}, {}});
     }
-    return session::makeInventory(devices, nullptr, {{"eth0", {{{10, 51, 1, 1}, {255, 255, 255, 0}}}, {}}}, 0, std::nullopt);
+    return session::makeInventory(devices, nullptr, {{"eth0", {{{10, 51, 1, 1}, {255, 255, 255, 0}}}, {}}}, 0,
+                                  std::nullopt);
 }
 
 TEST(SharedAddressSpray, FindingsGrowWithTheTerminalsNotTheirSquare) {

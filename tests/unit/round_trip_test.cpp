@@ -1,9 +1,9 @@
 // Whatever the writers write, the readers read back to the same value: the CSV of a search (as
 // scan writes it and the windows save it), its guard and quoting, and the clipboard's copy.
-#include "lists/batch_file.h"
 #include "cli/words.h"
 #include "config/setting_table.h"
 #include "journal/file_journal.h"
+#include "lists/batch_file.h"
 #include "lists/csv_file.h"
 #include "lists/formats.h"
 #include "lists/replaced_file.h"

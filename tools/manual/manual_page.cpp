@@ -128,8 +128,10 @@ std::optional<std::string> withGeneratedParts(const std::string& manual, const C
         ++parts;
     }
     if (parts != line.commands.size() + 1) {
-        why = "the manual marks " + std::to_string(parts) + " generated parts; the synopsis and every command's "
-              "options make " + std::to_string(line.commands.size() + 1);
+        why = "the manual marks " + std::to_string(parts) +
+              " generated parts; the synopsis and every command's "
+              "options make " +
+              std::to_string(line.commands.size() + 1);
         return std::nullopt;
     }
     return result + manual.substr(at);
