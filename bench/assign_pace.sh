@@ -8,17 +8,10 @@
 set -euo pipefail
 build=$1 terminals=${2:-50}
 prefix="oa$(( $$ % 100000 ))"
-namespaces=()
+. "$(dirname "$0")/namespaces.sh"
 data=$(mktemp -d)
 chmod 777 "$data"
-cleanup() {
-  for n in "${namespaces[@]}"; do
-    ip netns pids "$n" 2>/dev/null | xargs -r kill -9 2>/dev/null || true
-    ip netns del "$n" 2>/dev/null || true
-  done
-  namespaces=()
-}
-trap 'cleanup; rm -rf "$data"' EXIT
+trap 'remove_namespaces; rm -rf "$data"' EXIT
 trap 'exit 130' INT TERM
 
 for i in $(seq 1 "$terminals"); do
@@ -63,5 +56,5 @@ for n in 2 4; do
   ms=$(( (end - start) / 1000000 ))
   echo "assign of $terminals terminals from $n addresses: $ms ms, every one verified"
   echo "RESULT assign${terminals}_from${n}_ms $ms"
-  cleanup
+  remove_namespaces
 done

@@ -8,15 +8,8 @@
 set -euo pipefail
 build=$1 runs=${2:-10}
 prefix="ob$(( $$ % 100000 ))"
-namespaces=()
-cleanup() {
-  for n in "${namespaces[@]}"; do
-    ip netns pids "$n" 2>/dev/null | xargs -r kill -9 2>/dev/null || true
-    ip netns del "$n" 2>/dev/null || true
-  done
-  namespaces=()
-}
-trap cleanup EXIT
+. "$(dirname "$0")/namespaces.sh"
+trap remove_namespaces EXIT
 trap 'exit 130' INT TERM
 
 # A PC with N segments 10.60.K.1/24, terminal 00:0E:C6:00:01:K at 10.60.K.10 on each.
@@ -62,5 +55,5 @@ for n in 1 2 4 8; do
   echo "RESULT scan${n}_median_ms $median"
   echo "RESULT scan${n}_ratio $(awk -v m="$median" 'BEGIN {printf "%.3f", m / 500}')"
   echo "RESULT scan${n}_worst_ratio $(awk -v m="$worst" 'BEGIN {printf "%.3f", m / 500}')"
-  cleanup
+  remove_namespaces
 done

@@ -1,6 +1,6 @@
 #include "session/address_assignment.h"
 
-#include "discovery/target_check.h"
+#include "config/setting_table.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
 
@@ -160,6 +160,42 @@ std::map<protocol::MacAddress, protocol::Ipv4> plannedAddresses(const std::vecto
         if (const auto* address = ip ? std::get_if<protocol::Ipv4>(&*ip) : nullptr) planned[entry.mac] = *address;
     }
     return planned;
+}
+
+std::optional<Ipv4> readSettingAddress(std::string_view text) {
+    const auto value = config::valueFromText(config::Setting::Ip, std::string(text));
+    const auto* read = std::get_if<config::SettingValue>(&value);
+    return read ? std::optional<Ipv4>(std::get<Ipv4>(*read)) : std::nullopt;
+}
+
+RangeReading readAddressRange(std::string_view text) {
+    if (const auto slash = text.find('/'); slash != std::string_view::npos) {
+        const auto first = readSettingAddress(text.substr(0, slash));
+        const std::string_view prefix = text.substr(slash + 1);
+        if (!first || prefix.empty() || prefix.size() > 2 ||
+            prefix.find_first_not_of("0123456789") != std::string_view::npos) {
+            return {{}, std::nullopt, RangeProblem::NotAPrefix};
+        }
+        const unsigned bits =
+            prefix.size() == 1 ? unsigned(prefix[0] - '0') : unsigned(prefix[0] - '0') * 10 + unsigned(prefix[1] - '0');
+        if (bits < 16 || bits > 30) return {{}, std::nullopt, RangeProblem::PrefixOutOfRange};
+        const Ipv4 mask = protocol::prefixMask(bits);
+        const Ipv4 last = protocol::ipv4Of((protocol::numberOf(*first) | protocol::lastHostPart(mask)) - 1);
+        return {{*first, last}, mask};
+    }
+    const auto dash = text.find('-');
+    const auto first = dash == std::string_view::npos ? std::nullopt : readSettingAddress(text.substr(0, dash));
+    const auto last = dash == std::string_view::npos ? std::nullopt : readSettingAddress(text.substr(dash + 1));
+    if (!first || !last) return {{}, std::nullopt, RangeProblem::NotARange};
+    const AddressRange range{*first, *last};
+    if (range.size() == 0) return {range, std::nullopt, RangeProblem::EndsBeforeStart};
+    if (range.size() > MaxRangeAddresses) return {range, std::nullopt, RangeProblem::TooLong};
+    return {range};
+}
+
+bool continuesRun(const PassedAddress& before, const PassedAddress& next) {
+    return protocol::numberOf(next.address) == protocol::numberOf(before.address) + 1 && next.why == before.why &&
+           next.mac == before.mac && next.detail == before.detail;
 }
 
 } // namespace ombrix::session

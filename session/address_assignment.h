@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ombrix::session {
@@ -26,6 +28,27 @@ struct AddressRange {
 
 // A range at most this long: a /16.
 inline constexpr std::uint64_t MaxRangeAddresses = 65536;
+
+// A range as the user gives it: FIRST-LAST, or ADDRESS/NN from the address to the subnet's last
+// host with the prefix's mask. Addresses are read as every setting's address is (decimal only).
+enum class RangeProblem {
+    NotARange,        // neither form
+    NotAPrefix,       // ADDRESS/NN with no address or NN
+    PrefixOutOfRange, // NN outside 16 to 30
+    EndsBeforeStart,
+    TooLong, // more than MaxRangeAddresses
+};
+
+struct RangeReading {
+    AddressRange range{};
+    std::optional<protocol::Ipv4> mask{}; // the prefix's, for ADDRESS/NN
+    std::optional<RangeProblem> problem{};
+};
+
+RangeReading readAddressRange(std::string_view text);
+
+// An address as every setting's address is read: decimal only, as `set --ip` takes it.
+std::optional<protocol::Ipv4> readSettingAddress(std::string_view text);
 
 enum class PassedOver {
     Terminal,    // a terminal answered the search with it: `mac`
@@ -44,6 +67,9 @@ struct PassedAddress {
     protocol::MacAddress mac{};
     std::string detail{};
 };
+
+// Whether `next` is the address after `before`, passed over for the same reason: a run said once.
+bool continuesRun(const PassedAddress& before, const PassedAddress& next);
 
 struct AssignRequest {
     AddressRange range;

@@ -22,56 +22,18 @@ namespace {
 using protocol::Ipv4;
 using session::PassedOver;
 
-std::uint32_t number(const Ipv4& a) {
-    return std::uint32_t{a[0]} << 24 | std::uint32_t{a[1]} << 16 | std::uint32_t{a[2]} << 8 | a[3];
-}
-Ipv4 addressOf(std::uint32_t v) {
-    return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
-            static_cast<std::uint8_t>(v)};
-}
-
-// FIRST-LAST, or ADDRESS/NN: from the address to the subnet's last host, with the prefix's mask.
-struct RangeGiven {
-    session::AddressRange range;
-    std::optional<Ipv4> mask;
-};
-
-// An address as every setting's address is read (decimal only, as `set --ip` takes it).
-std::optional<Ipv4> address(const std::string& text) {
-    const auto value = config::valueFromText(config::Setting::Ip, text);
-    const auto* read = std::get_if<config::SettingValue>(&value);
-    return read ? std::optional<Ipv4>(std::get<Ipv4>(*read)) : std::nullopt;
-}
-
-std::variant<RangeGiven, std::string> readRange(const std::string& text) {
-    const std::string why = "the range \"" + bytesText(text) + "\" ";
-    if (const auto slash = text.find('/'); slash != std::string::npos) {
-        const auto first = address(text.substr(0, slash));
-        const std::string prefix = text.substr(slash + 1);
-        if (!first || prefix.empty() || prefix.size() > 2 ||
-            prefix.find_first_not_of("0123456789") != std::string::npos) {
-            return why + "is not ADDRESS/NN";
-        }
-        const int bits = std::stoi(prefix);
-        if (bits < 16 || bits > 30) return why + "needs a prefix of 16 to 30 bits";
-        const std::uint32_t mask = 0xFFFFFFFFu << (32 - bits);
-        const Ipv4 last = addressOf((number(*first) | ~mask) - 1);
-        return RangeGiven{{*first, last}, addressOf(mask)};
+// Why the range cannot be read, in words.
+std::string rangeProblemText(const std::string& text, session::RangeProblem problem) {
+    const std::string range = "the range \"" + bytesText(text) + "\" ";
+    switch (problem) {
+    case session::RangeProblem::NotAPrefix: return range + "is not ADDRESS/NN";
+    case session::RangeProblem::PrefixOutOfRange: return range + "needs a prefix of 16 to 30 bits";
+    case session::RangeProblem::EndsBeforeStart: return range + "ends before it starts";
+    case session::RangeProblem::TooLong:
+        return range + "is longer than " + std::to_string(session::MaxRangeAddresses) + " addresses";
+    case session::RangeProblem::NotARange: break;
     }
-    const auto dash = text.find('-');
-    const auto first = dash == std::string::npos ? std::nullopt : address(text.substr(0, dash));
-    const auto last = dash == std::string::npos ? std::nullopt : address(text.substr(dash + 1));
-    if (!first || !last) return why + "is not FIRST-LAST or ADDRESS/NN";
-    const session::AddressRange range{*first, *last};
-    if (range.size() == 0) return why + "ends before it starts";
-    if (range.size() > session::MaxRangeAddresses) return why + "is longer than 65536 addresses";
-    return RangeGiven{range, std::nullopt};
-}
-
-// The next address, passed over for the same reason.
-bool continuesRun(const session::PassedAddress& before, const session::PassedAddress& next) {
-    return number(next.address) == number(before.address) + 1 && next.why == before.why && next.mac == before.mac &&
-           next.detail == before.detail;
+    return range + "is not FIRST-LAST or ADDRESS/NN";
 }
 
 std::string passedText(const session::PassedAddress& passed) {
@@ -145,16 +107,15 @@ public:
 
 private:
     int readRequest(Environment& env, session::AssignRequest& request) {
-        const auto range = readRange(m_range);
-        if (const auto* why = std::get_if<std::string>(&range)) return usageError(env, "assign", *why);
-        const auto& given = std::get<RangeGiven>(range);
+        const auto given = session::readAddressRange(m_range);
+        if (given.problem) return usageError(env, "assign", rangeProblemText(m_range, *given.problem));
         request.range = given.range;
-        const auto gateway = address(m_gateway);
+        const auto gateway = session::readSettingAddress(m_gateway);
         if (!gateway) return usageError(env, "assign", "--gateway \"" + bytesText(m_gateway) + "\" is not an address");
         request.gateway = *gateway;
         std::optional<Ipv4> mask = given.mask;
         if (m_mask) {
-            mask = address(*m_mask);
+            mask = session::readSettingAddress(*m_mask);
             if (!mask) return usageError(env, "assign", "--mask \"" + bytesText(*m_mask) + "\" is not an address");
         }
         if (!mask) {
@@ -228,7 +189,7 @@ private:
         // A run of addresses passed over for one reason is said once: "10.51.1.15 to 10.51.1.40: ...".
         const auto& passed = assignment.passed;
         for (std::size_t first = 0, last = 1; first < passed.size(); first = last++) {
-            while (last < passed.size() && continuesRun(passed[last - 1], passed[last])) ++last;
+            while (last < passed.size() && session::continuesRun(passed[last - 1], passed[last])) ++last;
             const std::string from = last - first > 1 ? protocol::ipv4Text(passed[first].address) + " to " : "";
             env.err << "  passed over " << from << passedText(passed[last - 1]) << '\n';
         }

@@ -279,3 +279,41 @@ TEST(UndoPlan, SaysWhatAGatewayOfNoneBeforeCannotPutBack) {
 
 } // namespace
 } // namespace ombrix::session
+
+namespace ombrix::session {
+namespace {
+
+// The range of assign, read once, with the setting's grammar for its addresses.
+TEST(AddressRangeReading, BothFormsAndEveryWayToGetThemWrong) {
+    using protocol::Ipv4;
+    struct Case {
+        const char* text;
+        std::optional<RangeProblem> problem;
+        Ipv4 first{}, last{};
+        std::optional<Ipv4> mask{};
+    };
+    const Case cases[] = {
+        {"10.51.1.15-10.51.1.40", std::nullopt, {10, 51, 1, 15}, {10, 51, 1, 40}},
+        {"10.51.1.50/24", std::nullopt, {10, 51, 1, 50}, {10, 51, 1, 254}, Ipv4{255, 255, 255, 0}},
+        {"10.62.2.29/16", std::nullopt, {10, 62, 2, 29}, {10, 62, 255, 254}, Ipv4{255, 255, 0, 0}},
+        {"10.51.1.50/8", RangeProblem::PrefixOutOfRange},
+        {"10.51.1.50/", RangeProblem::NotAPrefix},
+        {"10.51.1.50/2x", RangeProblem::NotAPrefix},
+        {"10.51.1.40-10.51.1.15", RangeProblem::EndsBeforeStart},
+        {"10.0.0.1-10.2.0.1", RangeProblem::TooLong},
+        {"0x0A.51.1.15-10.51.1.40", RangeProblem::NotARange},
+        {" 10.51.1.15-10.51.1.40", RangeProblem::NotARange},
+        {"10.51.1.15", RangeProblem::NotARange},
+    };
+    for (const auto& c : cases) {
+        const RangeReading read = readAddressRange(c.text);
+        EXPECT_EQ(read.problem, c.problem) << c.text;
+        if (c.problem) continue;
+        EXPECT_EQ(read.range.first, c.first) << c.text;
+        EXPECT_EQ(read.range.last, c.last) << c.text;
+        EXPECT_EQ(read.mask, c.mask) << c.text;
+    }
+}
+
+} // namespace
+} // namespace ombrix::session
