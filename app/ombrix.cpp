@@ -18,10 +18,9 @@ int main(int argc, char** argv) {
     using namespace ombrix;
     app::SystemServices system(
         [](const std::string& problem) { std::cerr << "ombrix: warning: " << problem << "; the change goes on\n"; });
-    cli::Environment env{system.endpoint,       *system.adapters, system.pause,
+    cli::Environment env{system.endpoints,      *system.adapters, system.pause,
                          *system.urlOpener,     std::cout,        std::cerr,
                          OMBRIX_ISATTY(2) != 0, &system.journal,  system.journal.path().parent_path()};
-    env.endpoints = &system.endpoints;
     const auto neighbours = platform::makeSystemNeighbourProbe();
     env.neighbours = neighbours.get();
     platform::SocketPageServerMaker pages;

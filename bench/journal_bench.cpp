@@ -54,7 +54,7 @@ int main() {
     std::uintmax_t bytes = 0;
     for (const auto& file : std::filesystem::directory_iterator(folder)) bytes += file.file_size();
 
-    testing::RecordingEndpoint endpoint;
+    testing::RecordingEndpointMaker endpoint;
     testing::FixedAdapterListing adapters;
     testing::RecordingPause pause;
     testing::RecordingUrlOpener opener;

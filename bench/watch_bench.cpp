@@ -96,6 +96,34 @@ private:
     bool m_open = false;
 };
 
+// The site seen from the one local address: each search's endpoint passes its calls to the site.
+class SiteEndpoints final : public platform::EndpointMaker {
+public:
+    explicit SiteEndpoints(SiteEndpoint& site) : m_site(site) {}
+
+    std::unique_ptr<platform::UdpEndpoint> make() override { return std::make_unique<Passing>(m_site); }
+
+private:
+    class Passing final : public platform::UdpEndpoint {
+    public:
+        explicit Passing(SiteEndpoint& site) : m_site(site) {}
+        void setReceiveHandler(ReceiveHandler handler) override { m_site.setReceiveHandler(std::move(handler)); }
+        void setBinding(const std::string& address) override { m_site.setBinding(address); }
+        void open() override { m_site.open(); }
+        void close() override { m_site.close(); }
+        bool isOpen() const override { return m_site.isOpen(); }
+        std::optional<std::uint64_t> lostDatagrams() const override { return m_site.lostDatagrams(); }
+        void send(const std::string& to, protocol::ByteView data, std::uint16_t port) override {
+            m_site.send(to, data, port);
+        }
+        void broadcast(protocol::ByteView data, std::uint16_t port) override { m_site.broadcast(data, port); }
+
+    private:
+        SiteEndpoint& m_site;
+    };
+    SiteEndpoint& m_site;
+};
+
 // Keeps only the last line written: the summary.
 class LastLine final : public std::streambuf {
 public:
@@ -128,7 +156,8 @@ int main(int argc, char** argv) {
     LastLine printed;
     std::ostream out(&printed);
     std::ostringstream err;
-    cli::Environment env{endpoint, adapters, pause, opener, out, err, false, nullptr, {}, true, nullptr};
+    SiteEndpoints endpoints(endpoint);
+    cli::Environment env{endpoints, adapters, pause, opener, out, err, false, nullptr, {}, true, nullptr};
     std::vector<std::string> words = {"ombrix",     "watch", "--count",      std::to_string(Searches),
                                       "--interval", "1",     "--gone-after", std::to_string(GoneAfter)};
     // With --metrics, the metrics are written after every search and served on loopback, as a

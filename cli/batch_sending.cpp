@@ -1,13 +1,16 @@
 #include "cli/batch_sending.h"
 
 #include "cli/change_steps.h"
-#include "cli/interruption.h"
-#include "cli/words.h"
+#include "lists/change_lines.h"
 #include "lists/report_writer.h"
+#include "lists/sent_report.h"
 #include "lists/shown_text.h"
+#include "platform/interruption.h"
 #include "protocol/mac_address.h"
 
 namespace ombrix::cli {
+
+using namespace ombrix::lists;
 namespace {
 
 std::string headingOf(const session::PlannedChange& change) {
@@ -30,18 +33,17 @@ session::JobResult sendPlan(CommandRun& run, const session::BatchPlan& plan, con
             for (const auto& line : changeLines(before, change.settings)) run.env().err << "  " << line << '\n';
         }
     }
-    const InterruptionWatch interruption;
+    const platform::InterruptionWatch interruption;
     session::ChangeJobHooks hooks;
     hooks.sending = [&run](const session::PlannedChange& change, std::size_t index, std::size_t count) {
         run.progress().show("sending " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " +
                             protocol::macText(change.settings.mac));
     };
-    hooks.settle = [&run](int seconds) {
-        run.progress().clear();
-        run.settle(seconds, &InterruptionWatch::asked);
+    hooks.settling = [&run](int left) {
+        run.progress().show("verifying in " + std::to_string(left) + " s: the terminal restarts with its new settings");
     };
     hooks.search = [&run] { return run.search({}); };
-    hooks.interrupted = &InterruptionWatch::asked;
+    hooks.interrupted = &platform::InterruptionWatch::asked;
     auto result = session::runChangeJob(run.session(), plan, job, jobOptions(options), hooks);
     run.progress().clear();
     if (result.interrupted) {
@@ -52,21 +54,10 @@ session::JobResult sendPlan(CommandRun& run, const session::BatchPlan& plan, con
 }
 
 int writeSentReport(Environment& env, const session::JobResult& sent, const ChangeOptions& options,
-                    lists::Format format, std::vector<std::string> columns,
-                    const std::function<std::vector<lists::Cell>(const session::JobRow&)>& cellsOf) {
-    lists::Report report;
-    report.columns = std::move(columns);
-    bool allDone = true;
-    for (const auto& row : sent.rows) {
-        report.rows.push_back(cellsOf(row));
-        std::vector<std::string> kept;
-        for (const auto& damaged : row.change->damaged) kept.push_back(damagedText(damaged));
-        allDone = allDone && row.done(jobOptions(options)) && kept.empty();
-        report.warnings.push_back(std::move(kept));
-    }
-    lists::writeReport(env.out, report, format);
+                    lists::Format format, session::ChangeJob job, const session::DoorBook& doors) {
+    lists::writeReport(env.out, lists::sentReport(sent, job, doors), format);
     if (sent.interrupted) return ExitInterrupted;
-    return allDone ? ExitSuccess : ExitFailure;
+    return sent.allDone(jobOptions(options)) ? ExitSuccess : ExitFailure;
 }
 
 } // namespace ombrix::cli

@@ -7,7 +7,6 @@
 #include "lists/formats.h"
 #include "session/change_job.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,11 +15,9 @@ namespace ombrix::cli {
 session::JobResult sendPlan(CommandRun& run, const session::BatchPlan& plan, const ChangeOptions& options,
                             session::ChangeJob job);
 
-// The report of what was sent: one row of `cellsOf` per change under the columns, a damaged value
-// the terminal kept as a warning under its row. The exit status: success when every change was
-// done and none left a value out; ExitInterrupted after Ctrl+C or SIGTERM.
+// The report of what was sent (lists::sentReport) on standard output. The exit status: success when
+// every change was done and none left a value out; ExitInterrupted after Ctrl+C or SIGTERM.
 int writeSentReport(Environment& env, const session::JobResult& sent, const ChangeOptions& options,
-                    lists::Format format, std::vector<std::string> columns,
-                    const std::function<std::vector<lists::Cell>(const session::JobRow&)>& cellsOf);
+                    lists::Format format, session::ChangeJob job, const session::DoorBook& doors = {});
 
 } // namespace ombrix::cli

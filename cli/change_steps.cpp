@@ -1,7 +1,10 @@
 #include "cli/change_steps.h"
 
-#include "cli/words.h"
+#include "lists/change_lines.h"
+#include "lists/inventory_report.h"
+#include "lists/journal_report.h"
 #include "lists/shown_text.h"
+#include "lists/site_marks.h"
 
 namespace ombrix::cli {
 
@@ -34,6 +37,10 @@ void tellSending(Environment& env, const session::ChangeOutcome& outcome) {
     if (outcome.sent.error && !outcome.sent.sentFrom.empty()) {
         env.err << "ombrix: sending stopped early: " << oneLine(*outcome.sent.error) << '\n';
     }
+}
+
+void tellUnreadable(Environment& env, const journal::JournalReading& reading) {
+    if (reading.unreadable > 0) env.err << "ombrix: " << unreadableEntriesText(reading.unreadable) << '\n';
 }
 
 } // namespace ombrix::cli

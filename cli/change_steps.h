@@ -1,8 +1,9 @@
 #pragma once
-// What set and apply say alike: the file's or plan's problems, the advice and damaged values of a
-// planned change, what a sent request did, and the verification after the settle time (decided by
-// the session, worded and journalled here, once for both).
+// What several commands say alike on standard error and output: a file's or plan's problems, the
+// advice and damaged values of a planned change, what a sent request did, and the journal's
+// entries that could not be read.
 #include "cli/command_run.h"
+#include "journal/file_journal.h"
 #include "lists/batch_file.h"
 
 #include <string>
@@ -20,5 +21,8 @@ void printAdvice(Environment& env, const std::string& where, const session::Plan
 
 // What the request did, told in full on standard output: where it left from, what answered.
 void tellSending(Environment& env, const session::ChangeOutcome& outcome);
+
+// "ombrix: 3 entries of the journal could not be read ..." on standard error, when there were any.
+void tellUnreadable(Environment& env, const journal::JournalReading& reading);
 
 } // namespace ombrix::cli

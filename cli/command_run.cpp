@@ -1,12 +1,9 @@
 #include "cli/command_run.h"
 
-#include "lists/csv_file.h"
+#include "lists/inventory_report.h"
 #include "lists/shown_text.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
-#include <system_error>
 
 namespace ombrix::cli {
 
@@ -14,12 +11,7 @@ using namespace ombrix::lists;
 namespace {
 
 std::string progressText(const session::SearchProgress& p) {
-    std::string where = " from " + p.from;
-    if (p.together && p.rounds > 1) {
-        where.append(" at once");
-    } else if (!p.together) {
-        where += " (address " + std::to_string(p.round) + " of " + std::to_string(p.rounds) + ")";
-    }
+    const std::string where = " from " + lists::joined(p.from) + (p.from.size() > 1 ? " at once" : "");
     if (p.host == 0) return "searching" + where;
     return "sweeping " + p.target.substr(0, p.target.size() - 1) + std::to_string(p.host) + where + ", host " +
            std::to_string(p.host) + " of 255";
@@ -53,16 +45,9 @@ void tellUnmatchedSkips(Environment& env) {
 CommandRun::CommandRun(Environment& env, int waitMs) : m_env(env), m_progress(env) {
     tellUnmatchedSkips(env);
     m_session = std::make_unique<session::CommandSession>(
-        session::SessionServices{env.endpoint,
-                                 env.adapters,
-                                 env.pause,
-                                 env.urlOpener,
-                                 {waitMs, 100},
-                                 env.journal,
-                                 env.endpoints,
-                                 env.adapterChoice},
+        session::CommandServices{
+            env.endpoints, env.adapters, env.pause, env.urlOpener, {waitMs, 100}, env.journal, env.adapterChoice},
         [this](const session::SearchProgress& p) { m_progress.show(progressText(p)); });
-    for (const auto& error : m_session->takeStartErrors()) env.err << "ombrix: " << oneLine(error) << '\n';
 }
 
 std::optional<session::Inventory> CommandRun::search(const SearchOptions& options) {
@@ -96,39 +81,6 @@ void CommandRun::tellNothingAnswered(const std::string& what) {
     }
     m_env.err << "ombrix: " << what << " the search from " << lists::joined(from) << '\n'
               << "ombrix: " << BlockedAnswersText << '\n';
-}
-
-void CommandRun::settle(int seconds, bool (*interrupted)()) {
-    constexpr int StepMs = 100;
-    for (int step = 0; step < seconds * (1000 / StepMs); ++step) {
-        if (interrupted && interrupted()) break;
-        if (step % (1000 / StepMs) == 0) {
-            const int left = seconds - step / (1000 / StepMs);
-            m_progress.show("verifying in " + std::to_string(left) + " s: the terminal restarts with its new settings");
-        }
-        m_env.pause.sleepMs(StepMs);
-    }
-    m_progress.clear();
-}
-
-std::optional<std::string> readWholeFile(const std::string& path, std::string& why) {
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        // The system's reason (no such file, permission denied) is what the reader can act on.
-        const int error = errno;
-        why = "cannot read " + bytesText(path);
-        if (error != 0) why += ": " + oneLine(std::generic_category().message(error));
-        return std::nullopt;
-    }
-    std::string text(MaxCsvBytes + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    if (text.size() > MaxCsvBytes) {
-        why = bytesText(path) + " is larger than " + std::to_string(MaxCsvBytes / 1024) + " KiB";
-        return std::nullopt;
-    }
-    return text;
 }
 
 } // namespace ombrix::cli

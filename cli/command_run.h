@@ -53,22 +53,10 @@ public:
     // Says that nothing answered, where the search went, and what commonly stops the answers.
     void tellNothingAnswered(const std::string& what);
 
-    // The settle time before a verification, counted down on a terminal; it ends early once
-    // `interrupted` says so.
-    void settle(int seconds, bool (*interrupted)() = nullptr);
-
 private:
     Environment& m_env;
     ProgressLine m_progress;
     std::unique_ptr<session::CommandSession> m_session;
 };
-
-// A whole input file of at most MaxCsvBytes; nullopt after saying why in `why`.
-std::optional<std::string> readWholeFile(const std::string& path, std::string& why);
-
-// What commonly stops the answers, said after "nothing answered".
-inline constexpr const char* BlockedAnswersText =
-    "answers come from UDP port 5051 to the port this PC chose; a host firewall that drops them, a terminal on "
-    "another segment or a loose cable are the usual causes";
 
 } // namespace ombrix::cli

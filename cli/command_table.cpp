@@ -1,7 +1,7 @@
 #include "cli/command.h"
 
 #include "cli/commands/commands.h"
-#include "cli/interruption.h"
+#include "platform/interruption.h"
 
 namespace ombrix::cli {
 namespace {

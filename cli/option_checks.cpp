@@ -69,16 +69,9 @@ CLI::Validator addressCheck() {
 CLI::Validator sweepCheck() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            std::string subnet = text;
-            if (subnet.ends_with("/24")) subnet.resize(subnet.size() - 3);
-            if (subnet.ends_with(".0") && std::count(subnet.begin(), subnet.end(), '.') == 3) {
-                subnet.resize(subnet.size() - 2);
-            }
-            std::string why;
-            if (subnet.ends_with(".") || !readAddress(subnet + ".0", why)) {
-                return "--sweep \"" + bytesText(text) + "\" is not A.B.C or A.B.C.0/24";
-            }
-            text = subnet;
+            const auto subnet = readSweepSubnet(text);
+            if (!subnet) return "--sweep \"" + bytesText(text) + "\" is not A.B.C or A.B.C.0/24";
+            text = *subnet;
             return {};
         },
         "");

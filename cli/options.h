@@ -23,7 +23,7 @@
 namespace ombrix::cli {
 
 struct Environment {
-    platform::UdpEndpoint& endpoint;
+    platform::EndpointMaker& endpoints; // an endpoint per local address, for each search and change
     platform::AdapterListing& adapters;
     platform::Pause& pause;
     platform::UrlOpener& urlOpener;
@@ -33,8 +33,6 @@ struct Environment {
     session::ChangeJournal* journal = nullptr; // every request sent is recorded there
     std::filesystem::path journalFolder;       // where `ombrix log` reads it
     bool quiet = false;                        // no progress lines, even on a terminal
-    // Endpoints to search from every local address at once; without, one address after the other.
-    platform::EndpointMaker* endpoints = nullptr;
     // Whether anything on a segment answers for an address (`assign`).
     platform::NeighbourProbe* neighbours = nullptr;
     // Where `watch --metrics` serves its page.

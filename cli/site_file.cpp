@@ -2,6 +2,7 @@
 
 #include "cli/change_steps.h"
 #include "cli/command_run.h"
+#include "lists/input_file.h"
 #include "lists/shown_text.h"
 
 namespace ombrix::cli {

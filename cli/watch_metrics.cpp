@@ -1,13 +1,10 @@
 #include "cli/watch_metrics.h"
 
 #include "cli/version.h"
-#include "lists/handover_page.h"
+#include "lists/metrics_page.h"
 #include "lists/shown_text.h"
 #include "platform/socket_error.h"
-#include "protocol/ipv4.h"
-#include "protocol/mac_address.h"
 
-#include <charconv>
 #include <chrono>
 
 namespace ombrix::cli {
@@ -20,55 +17,13 @@ std::int64_t unixNowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// The format's own content type; Prometheus reads the page as its text format by it.
-constexpr const char* ExpositionType = "text/plain; version=0.0.4; charset=utf-8";
-
 std::vector<protocol::MacAddress> expectedMacs(const BatchFile& site) {
     std::vector<protocol::MacAddress> macs;
     for (const auto& entry : site.entries) macs.push_back(entry.mac);
     return macs;
 }
 
-// What a person who opens the address in a browser sees: where the series are.
-std::string landingPage(const std::string& site) {
-    std::string title = "ombrix watch";
-    if (!site.empty()) title += " at " + lists::htmlEscaped(lists::visible(site));
-    std::string page = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>";
-    page += title;
-    page += "</title></head>\n<body><h1>";
-    page += title;
-    page += "</h1>\n<p>The watch's status for Prometheus: <a href=\"/metrics\">/metrics</a></p>\n<p>ombrix ";
-    page += Version;
-    page += " (";
-    page += Revision;
-    page += ")</p></body></html>\n";
-    return page;
-}
-
 } // namespace
-
-std::optional<MetricsEndpoint> readMetricsEndpoint(std::string_view text) {
-    MetricsEndpoint endpoint;
-    const std::size_t colon = text.rfind(':');
-    std::string_view portText = text;
-    if (colon != std::string_view::npos) {
-        portText = text.substr(colon + 1);
-        const std::string_view addressText = text.substr(0, colon);
-        if (!addressText.empty()) {
-            const auto address = protocol::readIpv4(addressText);
-            if (!address.address) return std::nullopt;
-            endpoint.address = protocol::ipv4Text(*address.address);
-        }
-    }
-    unsigned port = 0;
-    const auto [end, error] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
-    if (portText.empty() || error != std::errc() || end != portText.data() + portText.size() || port < 1 ||
-        port > 65535) {
-        return std::nullopt;
-    }
-    endpoint.port = static_cast<std::uint16_t>(port);
-    return endpoint;
-}
 
 WatchMetrics::WatchMetrics(Environment& env, const WatchOptions& options, const BatchFile& site)
     : m_status(expectedMacs(site)), m_processFigures(env.processFigures) {
@@ -82,7 +37,7 @@ WatchMetrics::WatchMetrics(Environment& env, const WatchOptions& options, const 
     if (!endpoint) return; // checked when the arguments were read
     try {
         m_server = env.pages->serve(endpoint->address, endpoint->port,
-                                    {"/metrics", ExpositionType, landingPage(options.site)});
+                                    {"/metrics", ExpositionType, landingPage(options.site, Version, Revision)});
     } catch (const platform::SocketError& error) {
         throw platform::SocketError("--metrics " + endpoint->address + ":" + std::to_string(endpoint->port) + ": " +
                                     error.what());

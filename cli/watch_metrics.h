@@ -3,6 +3,7 @@
 // there after every search.
 #include "cli/options.h"
 #include "lists/batch_file.h"
+#include "lists/metrics_page.h"
 #include "lists/metrics_text.h"
 #include "platform/page_server.h"
 
@@ -13,14 +14,6 @@
 namespace ombrix::cli {
 
 using namespace ombrix::lists;
-
-struct MetricsEndpoint {
-    std::string address = "127.0.0.1"; // loopback unless an address is given
-    std::uint16_t port = 0;
-};
-
-// PORT, :PORT or A.B.C.D:PORT (port 1 to 65535); nullopt for anything else.
-std::optional<MetricsEndpoint> readMetricsEndpoint(std::string_view text);
 
 // The watch's status and, when asked for, the page that shows it.
 class WatchMetrics {

@@ -21,6 +21,11 @@ std::vector<std::string> findingsText(const session::Terminal& terminal);
 // "as 10.51.1.10 via 10.51.1.1, as 10.51.1.99 via 10.51.1.1"
 std::string answersText(const std::vector<discovery::AnswerSource>& answers);
 
+// What commonly stops the answers, said after "nothing answered".
+inline constexpr const char* BlockedAnswersText =
+    "answers come from UDP port 5051 to the port this PC chose; a host firewall that drops them, a terminal on "
+    "another segment or a loose cable are the usual causes";
+
 Report inventoryReport(const session::Inventory& inventory);
 enum class DoorShown { All, Name }; // name, location and note; or the name alone
 

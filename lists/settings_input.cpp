@@ -2,6 +2,8 @@
 
 #include "lists/shown_text.h"
 
+#include <algorithm>
+
 namespace ombrix::lists {
 
 using namespace ombrix::lists;
@@ -24,6 +26,15 @@ std::optional<protocol::Ipv4> readAddress(std::string_view text, std::string& wh
         return std::nullopt;
     }
     return std::get<protocol::Ipv4>(*given[Setting::Ip]);
+}
+
+std::optional<std::string> readSweepSubnet(std::string_view text) {
+    std::string subnet(text);
+    if (subnet.ends_with("/24")) subnet.resize(subnet.size() - 3);
+    if (subnet.ends_with(".0") && std::count(subnet.begin(), subnet.end(), '.') == 3) subnet.resize(subnet.size() - 2);
+    std::string why;
+    if (subnet.ends_with(".") || !readAddress(subnet + ".0", why)) return std::nullopt;
+    return subnet;
 }
 
 } // namespace ombrix::lists

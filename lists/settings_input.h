@@ -23,4 +23,7 @@ std::optional<std::string> readSetting(config::Setting setting, std::string_view
 // An address given as a search target or a sweep's subnet; why not in `why`.
 std::optional<protocol::Ipv4> readAddress(std::string_view text, std::string& why);
 
+// A /24 to sweep, given as A.B.C, A.B.C.0 or A.B.C.0/24: "A.B.C"; nullopt for anything else.
+std::optional<std::string> readSweepSubnet(std::string_view text);
+
 } // namespace ombrix::lists

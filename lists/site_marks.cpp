@@ -1,5 +1,9 @@
 #include "lists/site_marks.h"
 
+#include "lists/inventory_report.h"
+#include "lists/site_doors.h"
+#include "protocol/mac_address.h"
+
 namespace ombrix::lists {
 
 const char* siteMarkName(SiteMark mark) {
@@ -26,6 +30,30 @@ std::string siteMarkText(const SiteCheck& check) {
     }
     }
     return {};
+}
+
+Report inventoryReport(const session::Inventory& inventory, const std::vector<SiteCheck>& checks,
+                       const session::DoorBook& doors) {
+    Report report = inventoryReport(inventory);
+    std::vector<protocol::MacAddress> macs;
+    for (const auto& terminal : inventory.terminals) macs.push_back(terminal.record().mac);
+    report.columns.insert(report.columns.begin() + 1, "expected");
+    // The listed terminals' checks come first, in the rows' order.
+    for (std::size_t r = 0; r < report.rows.size() && r < checks.size(); ++r) {
+        report.rows[r].insert(report.rows[r].begin() + 1, textCell(siteMarkText(checks[r])));
+    }
+    for (const SiteCheck& check : checks) {
+        if (check.mark != SiteMark::Missing) continue;
+        std::vector<Cell> cells(report.columns.size(), textCell(""));
+        cells[0] = textCell(protocol::macText(check.mac));
+        cells[1] = textCell(siteMarkText(check));
+        report.rows.push_back(std::move(cells));
+        report.warnings.push_back(
+            {"expected (line " + std::to_string(check.expected->line) + " of the file) but did not answer"});
+        macs.push_back(check.mac);
+    }
+    addDoorColumns(report, macs, doors);
+    return report;
 }
 
 } // namespace ombrix::lists

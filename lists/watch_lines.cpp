@@ -169,4 +169,12 @@ std::string watchSummaryJsonLine(const std::string& time, const WatchTally& t) {
     return line.dump();
 }
 
+std::string addressChangeText(const session::CommandSession::AddressChange& change,
+                              const std::vector<std::string>& now) {
+    std::string words;
+    if (!change.went.empty()) words += joined(change.went) + (change.went.size() == 1 ? " is" : " are") + " gone";
+    if (!change.came.empty()) words += (words.empty() ? "" : "; ") + joined(change.came) + " came";
+    return words + (now.empty() ? "; no usable address is left to search from" : "; searching from " + joined(now));
+}
+
 } // namespace ombrix::lists

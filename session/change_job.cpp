@@ -2,6 +2,8 @@
 
 #include "session/change_words.h"
 
+#include <algorithm>
+
 namespace ombrix::session {
 namespace {
 
@@ -58,6 +60,11 @@ const char* journalFront(ChangeJob job) {
     return "ombrix";
 }
 
+bool JobResult::allDone(const ChangeJobOptions& options) const {
+    return std::all_of(rows.begin(), rows.end(),
+                       [&options](const JobRow& row) { return row.done(options) && row.change->damaged.empty(); });
+}
+
 bool JobRow::done(const ChangeJobOptions& options) const {
     switch (status) {
     case RowStatus::Unchanged:
@@ -96,10 +103,12 @@ JobResult runChangeJob(CommandSession& session, const BatchPlan& plan, ChangeJob
         result.interrupted = true;
         return result;
     }
-    if (hooks.settle) {
-        hooks.settle(options.settleSeconds);
-    } else {
-        session.pause(options.settleSeconds * 1000);
+    // In steps short enough to answer an interruption at once.
+    constexpr int StepMs = 100;
+    for (int step = 0; step < options.settleSeconds * (1000 / StepMs) && !interrupted(); ++step) {
+        if (hooks.settling && step % (1000 / StepMs) == 0)
+            hooks.settling(options.settleSeconds - step / (1000 / StepMs));
+        session.pause(StepMs);
     }
     if (interrupted()) {
         result.interrupted = true;

@@ -51,8 +51,8 @@ struct JobRow {
 struct ChangeJobHooks {
     // Before a change is sent: the change, its place and the number of changes.
     std::function<void(const PlannedChange& change, std::size_t index, std::size_t count)> sending;
-    // The settle time before the verification; by default the session's pause.
-    std::function<void(int seconds)> settle;
+    // Each second of the settle time before the verification: the seconds left.
+    std::function<void(int secondsLeft)> settling;
     // The verification search; by default the session's search with nothing said.
     std::function<std::optional<Inventory>()> search;
     // Asked before each change and before the settle time: once it says yes nothing more is sent
@@ -63,6 +63,9 @@ struct ChangeJobHooks {
 struct JobResult {
     std::vector<JobRow> rows; // the plan's unchanged terminals, then its changes, in the plan's order
     bool interrupted = false;
+
+    // Every row done, and no terminal left a value out (a damaged value it kept).
+    bool allDone(const ChangeJobOptions& options) const;
 };
 
 JobResult runChangeJob(CommandSession& session, const BatchPlan& plan, ChangeJob job, const ChangeJobOptions& options,

@@ -1,12 +1,16 @@
 #pragma once
-// The session for a front without a window (the command line): searches with their findings and
-// the repeat after lost answers, a terminal picked by MAC, a change and what became of it, a web
-// page. Every result is a value; the front only words it.
+// The session for a front without a window (the command line): searches from every usable address
+// at once with their findings and the repeat after lost answers, a terminal picked by MAC, a change
+// and what became of it, a web page. Every result is a value; the front only words it.
 //
-// Threads: as Session. The listener's calls wait in a queue that this object runs on its own
-// thread after each search and change (and during a sweep, between hosts).
+// Threads: one. Each search's and change's listeners are joined before it returns (JointSearch,
+// JointSending), so every answer is in the result.
 #include "discovery/joint_search.h"
-#include "session/call_queue.h"
+#include "discovery/local_addresses.h"
+#include "platform/endpoint_maker.h"
+#include "platform/url_opener.h"
+#include "session/adapter_choice.h"
+#include "session/change_journal.h"
 #include "session/inventory.h"
 #include "session/session.h"
 
@@ -85,35 +89,44 @@ struct WebPage {
 
 WebPage webPageOf(const Inventory& inventory, const protocol::MacAddress& mac);
 
-// Where a search stands, for a front that shows its waits: the local address it sends from (round
-// of rounds) and, in a sweep, the host (1 to 255; 0 outside a sweep or once it has ended). A search
-// from every address at once has `together` set and all of them in `from`, comma-separated.
+// Where a search stands, for a front that shows its waits: the local addresses it sends from, all
+// at once, and, in a sweep, the host (1 to 255; 0 outside a sweep).
 struct SearchProgress {
-    std::string from;
-    int round = 0;
-    int rounds = 0;
+    std::vector<std::string> from;
     int host = 0;
     std::string target;
-    bool together = false;
+};
+
+// What a session without a window runs on.
+struct CommandServices {
+    platform::EndpointMaker& endpoints; // one endpoint per local address, for each search and change
+    platform::AdapterListing& adapters;
+    platform::Pause& pause;
+    platform::UrlOpener& urlOpener;
+    discovery::CyclePacing pacing{};
+    ChangeJournal* journal = nullptr; // where every request sent is recorded; none in some tests
+    // The adapters and addresses to search and send from; the others still count as the PC's own
+    // subnets.
+    AdapterChoice adapterChoice{};
 };
 
 class CommandSession {
 public:
     using ProgressShown = std::function<void(const SearchProgress&)>;
 
-    CommandSession(SessionServices services, ProgressShown progress = {});
+    // Lists the adapters; a listing that fails leaves none (and says so where a command needs them).
+    CommandSession(CommandServices services, ProgressShown progress = {});
     ~CommandSession();
     CommandSession(const CommandSession&) = delete;
     CommandSession& operator=(const CommandSession&) = delete;
 
-    // Errors of the start-up (the interface inventory), to report once.
-    std::vector<std::string> takeStartErrors();
-    const discovery::LocalAddressTable& localAddresses() const { return m_session->localAddresses(); }
+    const discovery::LocalAddressTable& localAddresses() const { return m_localAddresses; }
     // The local addresses a search or a change sends from, in the order it uses them.
     std::vector<std::string> usableAddresses() const;
 
-    // The usable addresses listed again (Session::relistAddresses): those that came and those that
-    // went since the last listing.
+    // The adapters listed again, as a watch does before every search while cables, leases and
+    // adapters come and go: the usable addresses that came and those that went since the last
+    // listing. Nothing changes when the listing fails.
     struct AddressChange {
         std::vector<std::string> came;
         std::vector<std::string> went;
@@ -121,12 +134,12 @@ public:
     };
     AddressChange relistAddresses();
 
-    // One search: from every usable address at once when the services make endpoints, else as
-    // Refresh runs it. When the system dropped answers for want of buffer room, once more, merged
-    // (see makeInventory).
+    // One search from every usable address at once (see discovery::JointSearch). When the system
+    // dropped answers for want of buffer room, once more, merged (see makeInventory).
     Inventory search(const SearchSpec& spec);
-    // Settings sent as Alter sends them, and the acknowledgements that came back; the journal
-    // gets the front's name, the terminal as it was listed and, for an undo, the entries it undoes.
+    // Settings checked as Alter checks them and sent from every usable address at once (see
+    // discovery::JointSending), and the acknowledgements that came back; the journal gets the
+    // front's name, the terminal as it was listed and, for an undo, the entries it undoes.
     ChangeOutcome change(const protocol::ConfigSettings& settings, const std::string& front,
                          const protocol::DeviceRecord* before, const std::vector<std::string>& undoes = {});
     // The session's pause (a settle time).
@@ -137,24 +150,20 @@ public:
     bool openWebPage(const protocol::DeviceRecord& record);
 
 private:
-    class View;
     struct SearchRun {
         std::vector<discovery::ListedDevice> devices;
         std::uint64_t lost = 0;
         std::vector<std::string> errors;
         std::vector<Inventory::FailedAddress> failedAddresses;
     };
-    // A change sent from every usable address at once (see discovery::JointSending).
-    ChangeOutcome changeTogether(const protocol::ConfigSettings& settings, const std::string& front,
-                                 const protocol::DeviceRecord* before, const std::vector<std::string>& undoes);
+    bool listAdapters();
     SearchRun searchOnce(const SearchSpec& spec);
-    SearchRun searchTogether(const SearchSpec& spec);
 
-    SessionServices m_services;
-    CallQueue m_calls;
-    std::unique_ptr<View> m_view;
-    std::unique_ptr<Session> m_session;
-    std::unique_ptr<discovery::JointSearch> m_joint; // when the services make endpoints
+    CommandServices m_services;
+    ProgressShown m_progress;
+    std::vector<platform::Adapter> m_adapters; // every adapter, chosen or not
+    discovery::LocalAddressTable m_localAddresses;
+    discovery::JointSearch m_joint;
 };
 
 } // namespace ombrix::session

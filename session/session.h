@@ -40,9 +40,6 @@ struct SessionServices {
     platform::UrlOpener& urlOpener;
     discovery::CyclePacing pacing{};
     ChangeJournal* journal = nullptr; // where every request sent is recorded; none in some tests
-    // Where a front without a window gets the endpoints to search from every address at once;
-    // without it, it searches one address after the other as the windows do.
-    platform::EndpointMaker* endpoints = nullptr;
     // The adapters and addresses to search and send from; the windows keep every one. The others
     // still count as the PC's own subnets.
     AdapterChoice adapterChoice{};

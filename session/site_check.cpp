@@ -1,5 +1,7 @@
 #include "session/site_check.h"
 
+#include <algorithm>
+
 namespace ombrix::session {
 namespace {
 
@@ -36,6 +38,12 @@ std::vector<SiteCheck> checkSite(const std::vector<BatchEntry>& expected, const 
         if (expectedOfMac.count(entry.mac)) checks.push_back({entry.mac, SiteMark::Missing, {}, &entry});
     }
     return checks;
+}
+
+bool siteDiffers(const std::vector<SiteCheck>& checks) {
+    return std::any_of(checks.begin(), checks.end(), [](const SiteCheck& check) {
+        return check.mark == SiteMark::Missing || check.mark == SiteMark::Different;
+    });
 }
 
 std::vector<SiteCheck> SiteMarks::changed(const std::vector<SiteCheck>& checks) {

@@ -20,6 +20,9 @@ struct SiteCheck {
 // One check per listed terminal in list order, then one per expected terminal that did not answer.
 std::vector<SiteCheck> checkSite(const std::vector<BatchEntry>& expected, const Inventory& inventory);
 
+// Whether the site is not as expected: a terminal of it missing or different. New ones do not count.
+bool siteDiffers(const std::vector<SiteCheck>& checks);
+
 // A site's expectation followed search after search (`ombrix watch --expect`): the checks whose
 // mark (or the settings it names) changed since the search before; the first search tells every
 // mark but ok. Only the MACs of the last search's checks are kept, so memory stays as large as the

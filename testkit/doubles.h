@@ -9,6 +9,7 @@
 #include "platform/udp_endpoint.h"
 #include "platform/url_opener.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -91,19 +92,28 @@ public:
     std::unique_ptr<platform::UdpEndpoint> make() override {
         auto made = std::make_unique<RecordingEndpoint>();
         made->onCall = [this, endpoint = made.get(), bound = std::string()](const std::string& call) mutable {
-            if (call.starts_with("open ")) {
-                bound = call.substr(5);
-                endpoint->answers = answersTo[bound];
-                if (lostAt.contains(bound)) endpoint->lost = lostAt[bound];
-            }
+            if (call.starts_with("open ")) bound = call.substr(5);
             std::string line = bound;
             line.append(": ").append(call);
             if (!failOn.empty() && line.starts_with(failOn))
                 throw platform::SocketError("Socket Error # 10049\nCannot bind");
             calls.push_back(line);
             if (onCall) onCall(line);
+            // Taken after onCall, so that a test can script what each opening is answered with.
+            if (call.starts_with("open ")) {
+                endpoint->answers = answersTo[bound];
+                if (lostAt.contains(bound)) endpoint->lost = lostAt[bound];
+            }
         };
         return made;
+    }
+
+    // How many calls began with `call`, whichever address made them ("broadcast 34 5051").
+    std::size_t count(const std::string& call) const {
+        return static_cast<std::size_t>(std::count_if(calls.begin(), calls.end(), [&call](const std::string& line) {
+            const auto at = line.find(": ");
+            return at != std::string::npos && line.compare(at + 2, call.size(), call) == 0;
+        }));
     }
 };
 

@@ -3,7 +3,7 @@
 #include "cli/change_steps.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
-#include "cli/words.h"
+#include "lists/input_file.h"
 #include "lists/report_writer.h"
 #include "lists/shown_text.h"
 #include "protocol/ipv4.h"
@@ -15,17 +15,6 @@ namespace ombrix::cli {
 
 using namespace ombrix::lists;
 namespace {
-
-int reportApply(Environment& env, session::JobResult sent, const ChangeOptions& options, Format format) {
-    std::sort(sent.rows.begin(), sent.rows.end(),
-              [](const session::JobRow& a, const session::JobRow& b) { return a.change->line < b.change->line; });
-    const std::vector<std::string> columns = {"line", "mac", "ip", "result", "sent_from"};
-    return writeSentReport(env, sent, options, format, columns, [](const session::JobRow& row) {
-        return std::vector<Cell>{numberCell(row.change->line), textCell(protocol::macText(row.change->settings.mac)),
-                                 textCell(protocol::ipv4Text(row.change->settings.ipAddress)), textCell(row.words),
-                                 textCell(lists::joined(row.outcome.sent.sentFrom))};
-    });
-}
 
 class Apply final : public Command {
 public:
@@ -71,7 +60,8 @@ public:
             env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
             return ExitFailure;
         }
-        return reportApply(env, sendPlan(run, plan, m_options, session::ChangeJob::Apply), m_options, m_format);
+        return writeSentReport(env, sendPlan(run, plan, m_options, session::ChangeJob::Apply), m_options, m_format,
+                               session::ChangeJob::Apply);
     }
 
 private:

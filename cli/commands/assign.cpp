@@ -5,7 +5,7 @@
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
 #include "cli/site_file.h"
-#include "cli/words.h"
+#include "lists/assignment_words.h"
 #include "lists/report_writer.h"
 #include "lists/shown_text.h"
 #include "protocol/ipv4.h"
@@ -20,40 +20,6 @@ using namespace ombrix::lists;
 namespace {
 
 using protocol::Ipv4;
-using session::PassedOver;
-
-// Why the range cannot be read, in words.
-std::string rangeProblemText(const std::string& text, session::RangeProblem problem) {
-    const std::string range = "the range \"" + bytesText(text) + "\" ";
-    switch (problem) {
-    case session::RangeProblem::NotAPrefix: return range + "is not ADDRESS/NN";
-    case session::RangeProblem::PrefixOutOfRange: return range + "needs a prefix of 16 to 30 bits";
-    case session::RangeProblem::EndsBeforeStart: return range + "ends before it starts";
-    case session::RangeProblem::TooLong:
-        return range + "is longer than " + std::to_string(session::MaxRangeAddresses) + " addresses";
-    case session::RangeProblem::NotARange: break;
-    }
-    return range + "is not FIRST-LAST or ADDRESS/NN";
-}
-
-std::string passedText(const session::PassedAddress& passed) {
-    const std::string at = protocol::ipv4Text(passed.address) + ": ";
-    switch (passed.why) {
-    case PassedOver::Terminal: return at + "terminal " + protocol::macText(passed.mac) + " answered with it";
-    case PassedOver::Planned: return at + "the site file plans it for " + protocol::macText(passed.mac);
-    case PassedOver::OwnAddress: return at + "this PC's own address";
-    case PassedOver::Gateway: return at + "the gateway";
-    case PassedOver::SubnetEdge: return at + "the subnet's own or broadcast address";
-    case PassedOver::Answered:
-        return at + "a host on the segment answers for it" +
-               (passed.detail.empty() ? "" : " (" + bytesText(passed.detail) + ")");
-    case PassedOver::Unprobeable:
-        return at + "in none of this PC's subnets, so nothing can be asked about it; not taken as free";
-    case PassedOver::ProbeFailed:
-        return at + "could not be asked (" + bytesText(passed.detail) + "); not taken as free";
-    }
-    return at + "passed over";
-}
 
 class Assign final : public Command {
 public:
@@ -148,7 +114,7 @@ private:
         const auto assignment = session::assignAddresses(request, inventory, adapters, *env.neighbours);
         run.progress().clear();
         const session::DoorBook doors = session::doorsOf(site.entries);
-        tellPlan(env, request, assignment, inventory, doors);
+        for (const auto& line : assignmentPlanLines(request, assignment, inventory, doors)) env.err << line << '\n';
         if (assignment.withoutAddress > 0) {
             env.err << "ombrix: the range has no free address for " << assignment.withoutAddress << " of the "
                     << request.terminals.size() << " terminals; nothing was sent\n";
@@ -170,49 +136,8 @@ private:
             env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
             return ExitFailure;
         }
-        return report(env, sendPlan(run, plan, m_options, session::ChangeJob::Assign), doors);
-    }
-
-    // The plan on standard error, for the person at the screen: who gets which address, and why
-    // the addresses left out were.
-    void tellPlan(Environment& env, const session::AssignRequest& request, const session::AddressAssignment& assignment,
-                  const session::Inventory& inventory, const session::DoorBook& doors) {
-        env.err << "plan: mask " << protocol::ipv4Text(request.mask) << ", gateway "
-                << protocol::ipv4Text(request.gateway) << '\n';
-        for (const auto& entry : assignment.entries) {
-            const auto* terminal = inventory.find(entry.mac);
-            const auto& ip = *entry.given[config::Setting::Ip];
-            env.err << "  " << protocol::macText(entry.mac) << "  "
-                    << (terminal ? protocol::ipv4Text(terminal->record().ipAddress) : std::string("(silent)")) << " -> "
-                    << config::valueText(ip) << doorText(doors, entry.mac) << '\n';
-        }
-        // A run of addresses passed over for one reason is said once: "10.51.1.15 to 10.51.1.40: ...".
-        const auto& passed = assignment.passed;
-        for (std::size_t first = 0, last = 1; first < passed.size(); first = last++) {
-            while (last < passed.size() && session::continuesRun(passed[last - 1], passed[last])) ++last;
-            const std::string from = last - first > 1 ? protocol::ipv4Text(passed[first].address) + " to " : "";
-            env.err << "  passed over " << from << passedText(passed[last - 1]) << '\n';
-        }
-    }
-
-    static std::string doorText(const session::DoorBook& doors, const protocol::MacAddress& mac) {
-        const auto* door = session::doorOf(doors, mac);
-        return door && !door->name.empty() ? "  (" + visible(door->name) + ")" : "";
-    }
-
-    int report(Environment& env, const session::JobResult& sent, const session::DoorBook& doors) {
-        const std::vector<std::string> columns = {"mac", "name", "was", "ip", "result", "sent_from"};
-        return writeSentReport(env, sent, m_options, m_format, columns, [&doors](const session::JobRow& row) {
-            const auto& change = *row.change;
-            const auto* door = session::doorOf(doors, change.settings.mac);
-            return std::vector<Cell>{
-                textCell(protocol::macText(change.settings.mac)),
-                textCell(door ? door->name : std::string()),
-                textCell(change.current ? protocol::ipv4Text(change.current->ipAddress) : std::string()),
-                textCell(protocol::ipv4Text(change.settings.ipAddress)),
-                textCell(row.words),
-                textCell(lists::joined(row.outcome.sent.sentFrom))};
-        });
+        return writeSentReport(env, sendPlan(run, plan, m_options, session::ChangeJob::Assign), m_options, m_format,
+                               session::ChangeJob::Assign, doors);
     }
 
     std::string m_range;

@@ -1,8 +1,8 @@
 // `ombrix log`: the journal of changes, filtered by time and MAC.
+#include "cli/change_steps.h"
 #include "cli/commands/commands.h"
-#include "cli/journal_log.h"
 #include "cli/option_checks.h"
-#include "cli/words.h"
+#include "lists/journal_report.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
 

@@ -1,13 +1,14 @@
 // `ombrix report`: a fresh search and the journal's changes as a handover page, or as two CSV files.
+#include "cli/change_steps.h"
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
-#include "cli/journal_log.h"
 #include "cli/option_checks.h"
 #include "cli/site_file.h"
 #include "cli/version.h"
-#include "cli/words.h"
 #include "journal/file_journal.h"
-#include "lists/handover_page.h"
+#include "lists/handover_content.h"
+#include "lists/inventory_report.h"
+#include "lists/journal_report.h"
 #include "lists/replaced_file.h"
 #include "lists/report_writer.h"
 #include "lists/shown_text.h"
@@ -21,27 +22,6 @@ using namespace ombrix::lists;
 namespace {
 
 namespace fs = std::filesystem;
-
-// "site.csv" -> "site-changes.csv"
-fs::path changesPath(const fs::path& terminals) {
-    fs::path changes = terminals;
-    changes.replace_filename(terminals.stem().string() + "-changes" + terminals.extension().string());
-    return changes;
-}
-
-std::vector<std::string> searchNotes(const session::Inventory& inventory) {
-    std::vector<std::string> notes;
-    if (inventory.lost > 0) {
-        notes.push_back(std::to_string(inventory.lost) +
-                        " answers were lost to a full receive buffer; the search was made once more and merged.");
-    }
-    if (inventory.incomplete()) {
-        notes.push_back("The repeated search lost " + std::to_string(*inventory.lostOnRepeat) +
-                        " answers too; terminals may be missing from this list.");
-    }
-    if (inventory.terminals.empty()) notes.push_back(std::string("No terminal answered: ") + BlockedAnswersText + ".");
-    return notes;
-}
 
 int written(Environment& env, ReplacedFile& file) {
     std::string why;
@@ -83,7 +63,7 @@ public:
         std::unique_ptr<ReplacedFile> changes;
         if (options.out) {
             main = std::make_unique<ReplacedFile>(fs::path(*options.out));
-            if (options.csv) changes = std::make_unique<ReplacedFile>(changesPath(fs::path(*options.out)));
+            if (options.csv) changes = std::make_unique<ReplacedFile>(changesFileBeside(fs::path(*options.out)));
             if (!main->opened() || (changes && !changes->opened())) {
                 env.err << "ombrix: cannot write beside " << bytesText(*options.out) << "; nothing was searched\n";
                 return ExitFailure;
@@ -92,7 +72,6 @@ public:
 
         BatchFile site;
         if (options.expect && !readSiteFile(env, *options.expect, site)) return ExitUsage;
-        const session::DoorBook doors = session::doorsOf(site.entries);
         CommandRun run(env, options.waitMs);
         SearchOptions search;
         search.waitMs = options.waitMs;
@@ -103,28 +82,20 @@ public:
         const std::string since = options.since.value_or(now.substr(0, 10));
         const journal::JournalReading reading = journal::readJournal(env.journalFolder);
         tellUnreadable(env, reading);
-        const Report changeReport = journalReport(reading.lines, {since, std::nullopt});
-
         if (options.csv) {
-            writeReport(main->stream(), inventoryReport(*inventory, doors), Format::Csv);
-            writeReport(changes->stream(), changeReport, Format::Csv);
+            writeReport(main->stream(), inventoryReport(*inventory, session::doorsOf(site.entries)), Format::Csv);
+            writeReport(changes->stream(), journalReport(reading.lines, {since, std::nullopt}), Format::Csv);
             std::string why;
             if (!commitBoth(*main, *changes, why)) {
                 env.err << "ombrix: " << why << '\n';
                 return ExitFailure;
             }
         } else {
-            Handover handover;
+            Handover handover = handoverOf(*inventory, site.entries, reading.lines, since);
             handover.site = options.site;
-            handover.writtenAt = now.substr(0, 10) + " " + now.substr(11, 5) + " UTC";
+            handover.writtenAt = handoverTime(now);
             handover.computer = platform::computerName();
             handover.searchedFrom = run.searchedFrom();
-            handover.searchNotes = searchNotes(*inventory);
-            // The page is printed in landscape: the door list below has the locations.
-            handover.terminals = inventoryReport(*inventory, doors, DoorShown::Name);
-            handover.doors = doorList(site.entries, *inventory);
-            handover.changesSince = since;
-            handover.changes = changeReport;
             handover.version = Version;
             writeHandoverPage(main ? main->stream() : env.out, handover);
             if (main && written(env, *main) != ExitSuccess) return ExitFailure;

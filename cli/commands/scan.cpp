@@ -3,8 +3,9 @@
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
 #include "cli/site_file.h"
-#include "cli/words.h"
+#include "lists/inventory_report.h"
 #include "lists/report_writer.h"
+#include "lists/site_marks.h"
 
 #include <algorithm>
 
@@ -54,10 +55,7 @@ public:
             run.tellNothingAnswered("no terminal answered");
             return ExitNothingAnswered;
         }
-        const bool siteDiffers = std::any_of(checks.begin(), checks.end(), [](const SiteCheck& check) {
-            return check.mark == SiteMark::Missing || check.mark == SiteMark::Different;
-        });
-        if (siteDiffers) return ExitFailure;
+        if (session::siteDiffers(checks)) return ExitFailure;
         return inventory->incomplete() ? ExitIncomplete : ExitSuccess;
     }
 

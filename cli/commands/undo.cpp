@@ -3,13 +3,13 @@
 #include "cli/batch_sending.h"
 #include "cli/change_steps.h"
 #include "cli/commands/commands.h"
-#include "cli/journal_log.h"
 #include "cli/option_checks.h"
-#include "cli/words.h"
 #include "journal/file_journal.h"
 #include "journal/journal_entries.h"
+#include "lists/journal_report.h"
 #include "lists/report_writer.h"
 #include "lists/shown_text.h"
+#include "lists/undo_words.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
 #include "session/undo_plan.h"
@@ -18,49 +18,6 @@ namespace ombrix::cli {
 
 using namespace ombrix::lists;
 namespace {
-
-// "software_ip and software_port"
-std::string settingNames(const std::vector<config::Setting>& settings) {
-    std::string names;
-    for (std::size_t i = 0; i < settings.size(); ++i) {
-        names += (i == 0                     ? ""
-                  : i + 1 == settings.size() ? " and "
-                                             : ", ") +
-                 std::string(config::settingName(settings[i]));
-    }
-    return names;
-}
-
-std::string undoProblemText(const session::UndoProblem& problem) {
-    const std::string head = protocol::macText(problem.mac) + ": ";
-    if (problem.kind == session::UndoProblemKind::NothingBefore) {
-        return head + "the change of " + visible(problem.time) +
-               " was sent while it was not listed, so the journal holds no settings to put back";
-    }
-    if (problem.kind == session::UndoProblemKind::ChangedSince) {
-        return head + settingNames(problem.settings) + " changed since the change of " + visible(problem.time) +
-               ", which did not carry " + (problem.settings.size() == 1 ? "it" : "them") +
-               ": putting the settings back would undo that too; change it with set or apply";
-    }
-    if (problem.kind == session::UndoProblemKind::CannotPutBack) {
-        return head + settingNames(problem.settings) + " cannot be put back: before the change of " +
-               visible(problem.time) +
-               " the gateway was 0.0.0.0, and a request with that gateway carries only the address and mask";
-    }
-    std::string now;
-    using session::VerificationKind;
-    switch (problem.verification.kind) {
-    case VerificationKind::Differs:
-        now =
-            session::unverifiedText(*problem.verification.reported, problem.left, problem.verification.setting, "left");
-        break;
-    case VerificationKind::NotListed: now = "it did not answer"; break;
-    case VerificationKind::AnsweredDifferently: now = "it answered with conflicting settings"; break;
-    default: now = "the search failed"; break;
-    }
-    return head + "no longer as the change of " + visible(problem.time) + " left it (" + now +
-           "); change it with set or apply";
-}
 
 class Undo final : public Command {
 public:
@@ -123,13 +80,7 @@ private:
             return ExitFailure;
         }
         const auto sent = sendPlan(run, plan, m_options, session::ChangeJob::Undo);
-        const std::vector<std::string> columns = {"mac", "undoes", "ip", "result", "sent_from"};
-        return writeSentReport(env, sent, m_options, m_format, columns, [](const session::JobRow& row) {
-            return std::vector<Cell>{textCell(protocol::macText(row.change->settings.mac)),
-                                     textCell(lists::joined(row.change->undoes)),
-                                     textCell(protocol::ipv4Text(row.change->settings.ipAddress)), textCell(row.words),
-                                     textCell(lists::joined(row.outcome.sent.sentFrom))};
-        });
+        return writeSentReport(env, sent, m_options, m_format, session::ChangeJob::Undo);
     }
 
     std::optional<std::string> m_mac;

@@ -1,13 +1,13 @@
 // `ombrix watch`: a search every interval, and a line for each thing that appears, changes or goes.
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
-#include "cli/interruption.h"
 #include "cli/option_checks.h"
 #include "cli/site_file.h"
 #include "cli/watch_metrics.h"
 #include "journal/file_journal.h"
 #include "lists/shown_text.h"
 #include "lists/watch_lines.h"
+#include "platform/interruption.h"
 
 #include <chrono>
 
@@ -15,20 +15,6 @@ namespace ombrix::cli {
 
 using namespace ombrix::lists;
 namespace {
-
-// "10.0.0.5 is gone; searching from 10.0.0.9", once per change of the PC's addresses.
-void tellAddressChange(Environment& env, const session::CommandSession::AddressChange& change,
-                       const std::vector<std::string>& now) {
-    if (!change.any()) return;
-    std::string words;
-    if (!change.went.empty())
-        words += lists::joined(change.went) + (change.went.size() == 1 ? " is" : " are") + " gone";
-    if (!change.came.empty()) {
-        words += (words.empty() ? "" : "; ") + lists::joined(change.came) + " came";
-    }
-    words += now.empty() ? "; no usable address is left to search from" : "; searching from " + lists::joined(now);
-    env.err << "ombrix: " << words << '\n' << std::flush;
-}
 
 class Watch final : public Command {
 public:
@@ -72,7 +58,7 @@ public:
         if (m_options.expect && !readSiteFile(env, *m_options.expect, expected)) return ExitUsage;
         m_doors = session::doorsOf(expected.entries);
         // Ctrl+C and SIGTERM end a watch after the search at hand.
-        const InterruptionWatch interruption;
+        const platform::InterruptionWatch interruption;
         WatchMetrics metrics(env, m_options, expected);
         CommandRun run(env, discovery::AnswerWaitMs);
         session::SiteWatch watch(m_options.goneAfter);
@@ -80,7 +66,7 @@ public:
         WatchTally tally;
         tally.expected = m_options.expect.has_value();
         while ((m_options.count == 0 || tally.searches < static_cast<std::size_t>(m_options.count)) &&
-               !InterruptionWatch::asked()) {
+               !platform::InterruptionWatch::asked()) {
             if (tally.searches > 0 && !pause(env)) break;
             searchOnce(env, run, watch, marks, expected, metrics, tally);
         }
@@ -95,15 +81,16 @@ public:
 private:
     // The pause between searches, in steps short enough to answer a stop at once; false when asked to stop.
     bool pause(Environment& env) const {
-        for (int waited = 0; waited < m_options.intervalSeconds * 10 && !InterruptionWatch::asked(); ++waited)
+        for (int waited = 0; waited < m_options.intervalSeconds * 10 && !platform::InterruptionWatch::asked(); ++waited)
             env.pause.sleepMs(100);
-        return !InterruptionWatch::asked();
+        return !platform::InterruptionWatch::asked();
     }
 
     void searchOnce(Environment& env, CommandRun& run, session::SiteWatch& watch, SiteMarks& marks,
                     const BatchFile& expected, WatchMetrics& metrics, WatchTally& tally) const {
         const auto addressChange = run.session().relistAddresses(); // before the addresses are read below
-        tellAddressChange(env, addressChange, run.searchedFrom());
+        if (addressChange.any())
+            env.err << "ombrix: " << addressChangeText(addressChange, run.searchedFrom()) << '\n' << std::flush;
         const auto started = std::chrono::steady_clock::now();
         const auto inventory = run.search({});
         const auto tookMs =

@@ -1,6 +1,7 @@
 // The session for the command line, over recorded platform parts: the repeat after lost answers,
 // picks by MAC that refuse conflicting answers, and what a change sent and got back, as values.
 #include "discovery/discovery_cycle.h"
+#include "protocol/ipv4.h"
 #include "session/command_session.h"
 #include "testkit/answers.h"
 #include "testkit/doubles.h"
@@ -17,22 +18,30 @@ using namespace ombrix::testing;
 protocol::MacAddress macEnding(std::uint8_t byte) { return {0x00, 0x0E, 0xC6, 0x00, 0x00, byte}; }
 
 struct Rig {
-    RecordingEndpoint endpoint;
+    RecordingEndpointMaker endpoints;
     FixedAdapterListing adapters;
     RecordingPause pause;
     RecordingUrlOpener opener;
 
-    // What each broadcast is answered with, and how many answers its round reports lost.
+    // What each search's endpoint (one address) is answered with, and how many answers it reports
+    // lost.
     void script(std::vector<std::pair<std::vector<protocol::Bytes>, std::uint64_t>> rounds) {
-        endpoint.onCall = [this, rounds, n = std::size_t{0}](const std::string& call) mutable {
-            if (!call.starts_with("broadcast") || n >= rounds.size()) return;
-            endpoint.answers = rounds[n].first;
-            endpoint.lost = rounds[n].second;
+        endpoints.onCall = [this, rounds, n = std::size_t{0}](const std::string& line) mutable {
+            const auto at = line.find(": open ");
+            if (at == std::string::npos || n >= rounds.size()) return;
+            const std::string address = line.substr(0, at);
+            endpoints.answersTo[address] = rounds[n].first;
+            endpoints.lostAt[address] = rounds[n].second;
             ++n;
         };
     }
+    // What every address's endpoint is answered with.
+    void answer(const std::vector<protocol::Bytes>& answers) {
+        for (const auto& a : adapters.adapters)
+            endpoints.answersTo[protocol::ipv4Text(a.addresses[0].address)] = answers;
+    }
     Rig() { adapters.adapters = {adapter({{"10.0.0.1", "255.255.255.0"}})}; }
-    SessionServices services() { return {endpoint, adapters, pause, opener}; }
+    CommandServices services() { return {endpoints, adapters, pause, opener}; }
 };
 
 std::vector<std::uint8_t> macEndings(const Inventory& inventory) {
@@ -52,7 +61,7 @@ TEST(CommandSearch, LostAnswersMakeItSearchOnceMoreAndMergeInOrderOfFirstArrival
     EXPECT_EQ(inventory.lostOnRepeat, 0u);
     EXPECT_FALSE(inventory.incomplete());
     for (const auto& t : inventory.terminals) EXPECT_TRUE(t.has(FindingKind::AnswersLost));
-    EXPECT_EQ(rig.endpoint.callsStartingWith("broadcast").size(), 2u);
+    EXPECT_EQ(rig.endpoints.count("broadcast"), 2u);
 }
 
 TEST(CommandSearch, NoLossMeansOneSearchAndLossAfterTheRepeatMeansIncomplete) {
@@ -63,7 +72,7 @@ TEST(CommandSearch, NoLossMeansOneSearchAndLossAfterTheRepeatMeansIncomplete) {
     EXPECT_EQ(complete.terminals.size(), 1u);
     EXPECT_TRUE(complete.terminals[0].findings.empty());
     EXPECT_FALSE(complete.lostOnRepeat);
-    EXPECT_EQ(rig.endpoint.callsStartingWith("broadcast").size(), 1u);
+    EXPECT_EQ(rig.endpoints.count("broadcast"), 1u);
 
     rig.script({{{searchAnswer(1, {10, 0, 0, 1})}, 5}, {{searchAnswer(2, {10, 0, 0, 2})}, 2}});
     const Inventory partial = session.search({});
@@ -104,23 +113,23 @@ TEST(CommandChange, ValuesAreCheckedSentFromEveryAddressAndTheAnswersComeBackTyp
     ChangeOutcome refused = session.change(settings, "test", nullptr);
     EXPECT_EQ(refused.result(), ChangeResult::Refused);
     EXPECT_EQ(refused.sent.refused->setting, config::Setting::Ip);
-    EXPECT_TRUE(rig.endpoint.callsStartingWith("broadcast").empty());
+    EXPECT_EQ(rig.endpoints.count("broadcast"), 0u);
 
     settings.ipAddress = {10, 0, 0, 7};
-    rig.endpoint.answers = {acknowledgement(0x03)};
+    rig.answer({acknowledgement(0x03)});
     const ChangeOutcome acknowledged = session.change(settings, "test", nullptr);
     EXPECT_EQ(acknowledged.result(), ChangeResult::Acknowledged);
     EXPECT_EQ(acknowledged.sent.sentFrom, (std::vector<std::string>{"10.0.0.1", "10.0.1.1"}));
     EXPECT_EQ(acknowledged.acknowledgements.size(), 2u);
-    EXPECT_EQ(rig.endpoint.callsStartingWith("broadcast 34 5051").size(), 2u); // gateway 0.0.0.0: short
+    EXPECT_EQ(rig.endpoints.count("broadcast 34 5051"), 2u); // gateway 0.0.0.0: short
 
-    rig.endpoint.answers = {acknowledgement(0x03), acknowledgement(0xFE)};
+    rig.answer({acknowledgement(0x03), acknowledgement(0xFE)});
     EXPECT_EQ(session.change(settings, "test", nullptr).result(), ChangeResult::Failed);
-    rig.endpoint.answers.clear();
+    rig.answer({});
     EXPECT_EQ(session.change(settings, "test", nullptr).result(), ChangeResult::NoAcknowledgement);
 
     // An endpoint error on the second address: the first send is still reported.
-    rig.endpoint.failOn = "open 10.0.1.1";
+    rig.endpoints.failOn = "10.0.1.1: open";
     const ChangeOutcome halfway = session.change(settings, "test", nullptr);
     EXPECT_EQ(halfway.sent.sentFrom, std::vector<std::string>{"10.0.0.1"});
     EXPECT_TRUE(halfway.sent.error);

@@ -1,10 +1,10 @@
 // What the field does to the record and the lists: a host spraying answers, journals of the
 // wrong shape, depth or kind, writers racing around the rotation, a user folder with non-ASCII
 // letters.
-#include "cli/journal_log.h"
 #include "journal/file_journal.h"
 #include "lists/handover_page.h"
 #include "lists/inventory_report.h"
+#include "lists/journal_report.h"
 #include "lists/replaced_file.h"
 #include "lists/report_writer.h"
 #include "testkit/answers.h"
@@ -88,7 +88,7 @@ TEST_F(FieldJournal, EntriesOfTheWrongShapeDepthOrLengthAreSkippedAndCounted) {
     const auto lines = journal::readJournalLines(folder);
     EXPECT_EQ(lines.size(), 2u);
     lists::Report report;
-    EXPECT_NO_THROW(report = cli::journalReport(lines, {}));
+    EXPECT_NO_THROW(report = lists::journalReport(lines, {}));
     EXPECT_EQ(report.rows.size(), 2u);
     EXPECT_EQ(journal::readJournal(folder).unreadable, 4u);
 }

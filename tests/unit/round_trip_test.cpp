@@ -1,11 +1,11 @@
 // Whatever the writers write, the readers read back to the same value: the CSV of a search (as
 // scan writes it and the windows save it), its guard and quoting, and the clipboard's copy.
-#include "cli/words.h"
 #include "config/setting_table.h"
 #include "journal/file_journal.h"
 #include "lists/batch_file.h"
 #include "lists/csv_file.h"
 #include "lists/formats.h"
+#include "lists/inventory_report.h"
 #include "lists/replaced_file.h"
 #include "lists/report_writer.h"
 #include "lists/shown_text.h"

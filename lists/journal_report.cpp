@@ -1,11 +1,9 @@
-#include "cli/journal_log.h"
-#include "lists/shown_text.h"
+#include "lists/journal_report.h"
 
 #include "lists/report_writer.h"
+#include "lists/shown_text.h"
 
-namespace ombrix::cli {
-
-using namespace ombrix::lists;
+namespace ombrix::lists {
 namespace {
 
 // "ip 10.51.1.10 -> 10.51.1.77; terminal_id 7 -> 16": what the request changed.
@@ -24,11 +22,10 @@ std::string acknowledgementText(const journal::JournalEntry& entry) {
 
 } // namespace
 
-void tellUnreadable(Environment& env, const journal::JournalReading& reading) {
-    if (reading.unreadable == 0) return;
-    env.err << "ombrix: " << reading.unreadable << (reading.unreadable == 1 ? " entry" : " entries")
-            << " of the journal could not be read (torn, malformed or too large) and "
-            << (reading.unreadable == 1 ? "is" : "are") << " left out\n";
+std::string unreadableEntriesText(std::size_t unreadable) {
+    return std::to_string(unreadable) + (unreadable == 1 ? " entry" : " entries") +
+           " of the journal could not be read (torn, malformed or too large) and " + (unreadable == 1 ? "is" : "are") +
+           " left out";
 }
 
 Report journalReport(const std::vector<std::string>& lines, const journal::JournalFilter& filter) {
@@ -38,7 +35,7 @@ Report journalReport(const std::vector<std::string>& lines, const journal::Journ
         report.rows.push_back({textCell(entry.time), textCell(entry.front), textCell(entry.event), textCell(entry.mac),
                                textCell(entry.model), textCell(entry.isChange() ? changeText(entry) : std::string()),
                                textCell(entry.isChange() ? acknowledgementText(entry) : entry.result),
-                               textCell(lists::joined(entry.sentFrom))});
+                               textCell(joined(entry.sentFrom))});
         report.warnings.emplace_back();
     }
     return report;
@@ -53,4 +50,4 @@ void writeJournal(std::ostream& out, const std::vector<std::string>& lines, cons
     }
 }
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists

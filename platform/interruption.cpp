@@ -1,8 +1,8 @@
-#include "cli/interruption.h"
+#include "platform/interruption.h"
 
 #include <csignal>
 
-namespace ombrix::cli {
+namespace ombrix::platform {
 namespace {
 
 volatile std::sig_atomic_t stopAsked = 0;
@@ -23,4 +23,4 @@ InterruptionWatch::~InterruptionWatch() {
 
 bool InterruptionWatch::asked() { return stopAsked != 0; }
 
-} // namespace ombrix::cli
+} // namespace ombrix::platform

@@ -2,7 +2,7 @@
 // Ctrl+C and SIGTERM while a command has work under way: they only ask it to stop, so that it
 // ends its step and says what it did (a watch its summary, a change job the report of what was
 // sent) before it exits. Standard C signals, on both systems.
-namespace ombrix::cli {
+namespace ombrix::platform {
 
 class InterruptionWatch {
 public:
@@ -20,4 +20,4 @@ private:
     Handler m_previousTerm;
 };
 
-} // namespace ombrix::cli
+} // namespace ombrix::platform

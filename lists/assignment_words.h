@@ -1,0 +1,26 @@
+#pragma once
+// The words of an address assignment (session/address_assignment.h): why a range cannot be read,
+// and the plan shown before anything is sent.
+#include "session/address_assignment.h"
+#include "session/door.h"
+#include "session/inventory.h"
+
+#include <string>
+#include <vector>
+
+namespace ombrix::lists {
+
+// "the range \"10.51.1.99-10.51.1.50\" ends before it starts"
+std::string rangeProblemText(const std::string& text, session::RangeProblem problem);
+
+// "10.51.1.15: the gateway", "10.51.1.20: terminal 00 0E C6 00 00 01 answered with it", ...
+std::string passedText(const session::PassedAddress& passed);
+
+// The plan, for the person at the screen: the mask and gateway, who gets which address (with the
+// site's name for it), and the addresses passed over, a run of them for one reason said once
+// ("10.51.1.15 to 10.51.1.40: ...").
+std::vector<std::string> assignmentPlanLines(const session::AssignRequest& request,
+                                             const session::AddressAssignment& assignment,
+                                             const session::Inventory& inventory, const session::DoorBook& doors);
+
+} // namespace ombrix::lists

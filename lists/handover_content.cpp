@@ -1,0 +1,44 @@
+#include "lists/handover_content.h"
+
+#include "lists/inventory_report.h"
+#include "lists/journal_report.h"
+
+namespace ombrix::lists {
+
+Handover handoverOf(const session::Inventory& inventory, const std::vector<session::BatchEntry>& site,
+                    const std::vector<std::string>& journalLines, const std::string& since) {
+    Handover handover;
+    handover.searchNotes = searchNotes(inventory);
+    // The page is printed in landscape: the door list below has the locations.
+    handover.terminals = inventoryReport(inventory, session::doorsOf(site), DoorShown::Name);
+    handover.doors = doorList(site, inventory);
+    handover.changesSince = since;
+    handover.changes = journalReport(journalLines, {since, std::nullopt});
+    return handover;
+}
+
+std::vector<std::string> searchNotes(const session::Inventory& inventory) {
+    std::vector<std::string> notes;
+    if (inventory.lost > 0) {
+        notes.push_back(std::to_string(inventory.lost) +
+                        " answers were lost to a full receive buffer; the search was made once more and merged.");
+    }
+    if (inventory.incomplete()) {
+        notes.push_back("The repeated search lost " + std::to_string(*inventory.lostOnRepeat) +
+                        " answers too; terminals may be missing from this list.");
+    }
+    if (inventory.terminals.empty()) notes.push_back(std::string("No terminal answered: ") + BlockedAnswersText + ".");
+    return notes;
+}
+
+std::string handoverTime(const std::string& utcNow) {
+    return utcNow.substr(0, 10) + " " + utcNow.substr(11, 5) + " UTC";
+}
+
+std::filesystem::path changesFileBeside(const std::filesystem::path& terminals) {
+    std::filesystem::path changes = terminals;
+    changes.replace_filename(terminals.stem().string() + "-changes" + terminals.extension().string());
+    return changes;
+}
+
+} // namespace ombrix::lists

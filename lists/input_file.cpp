@@ -1,0 +1,32 @@
+#include "lists/input_file.h"
+
+#include "lists/csv_file.h"
+#include "lists/shown_text.h"
+
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
+namespace ombrix::lists {
+
+std::optional<std::string> readWholeFile(const std::string& path, std::string& why) {
+    errno = 0;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        // The system's reason (no such file, permission denied) is what the reader can act on.
+        const int error = errno;
+        why = "cannot read " + bytesText(path);
+        if (error != 0) why += ": " + oneLine(std::generic_category().message(error));
+        return std::nullopt;
+    }
+    std::string text(MaxCsvBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > MaxCsvBytes) {
+        why = bytesText(path) + " is larger than " + std::to_string(MaxCsvBytes / 1024) + " KiB";
+        return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace ombrix::lists

@@ -1,0 +1,12 @@
+#pragma once
+// A whole input file (a batch or a site file), bounded, read at once.
+#include <optional>
+#include <string>
+
+namespace ombrix::lists {
+
+// A whole input file of at most MaxCsvBytes; nullopt after saying why in `why` ("cannot read
+// PATH: No such file or directory", "PATH is larger than 1024 KiB").
+std::optional<std::string> readWholeFile(const std::string& path, std::string& why);
+
+} // namespace ombrix::lists

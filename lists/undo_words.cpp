@@ -1,0 +1,56 @@
+#include "lists/undo_words.h"
+
+#include "config/setting_table.h"
+#include "lists/shown_text.h"
+#include "protocol/mac_address.h"
+#include "session/change_words.h"
+
+namespace ombrix::lists {
+namespace {
+
+// "software_ip and software_port"
+std::string settingNames(const std::vector<config::Setting>& settings) {
+    std::string names;
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        names += (i == 0                     ? ""
+                  : i + 1 == settings.size() ? " and "
+                                             : ", ") +
+                 std::string(config::settingName(settings[i]));
+    }
+    return names;
+}
+
+} // namespace
+
+std::string undoProblemText(const session::UndoProblem& problem) {
+    const std::string head = protocol::macText(problem.mac) + ": ";
+    if (problem.kind == session::UndoProblemKind::NothingBefore) {
+        return head + "the change of " + visible(problem.time) +
+               " was sent while it was not listed, so the journal holds no settings to put back";
+    }
+    if (problem.kind == session::UndoProblemKind::ChangedSince) {
+        return head + settingNames(problem.settings) + " changed since the change of " + visible(problem.time) +
+               ", which did not carry " + (problem.settings.size() == 1 ? "it" : "them") +
+               ": putting the settings back would undo that too; change it with set or apply";
+    }
+    if (problem.kind == session::UndoProblemKind::CannotPutBack) {
+        return head + settingNames(problem.settings) + " cannot be put back: before the change of " +
+               visible(problem.time) +
+               " the gateway was 0.0.0.0, and a request with that gateway carries only the address and mask";
+    }
+    std::string now;
+    using session::VerificationKind;
+    switch (problem.verification.kind) {
+    case VerificationKind::Differs:
+        now =
+            session::unverifiedText(*problem.verification.reported, problem.left, problem.verification.setting, "left");
+        break;
+    case VerificationKind::NotListed: now = "it did not answer"; break;
+    case VerificationKind::AnsweredDifferently: now = "it answered with conflicting settings"; break;
+    default: now = "the search failed"; break;
+    }
+    return head + "no longer as the change of " + visible(problem.time) + " left it (" + now +
+           "); change it with set or apply";
+}
+
+} // namespace ombrix::lists
