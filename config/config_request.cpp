@@ -9,7 +9,7 @@ namespace {
 template <std::size_t N>
 std::array<std::uint8_t, N> lowBytes(const std::array<std::string, N>& texts) {
     std::array<std::uint8_t, N> bytes{};
-    for (std::size_t i = 0; i < N; ++i) bytes[i] = static_cast<std::uint8_t>(protocol::StrToInt(texts[i]) & 0xFF);
+    for (std::size_t i = 0; i < N; ++i) bytes[i] = static_cast<std::uint8_t>(protocol::fieldNumber(texts[i]) & 0xFF);
     return bytes;
 }
 
@@ -31,9 +31,9 @@ protocol::Bytes buildRequestFromFields(const std::string& selectedMac, const Edi
     settings.ipAddress = lowBytes(fields.ip);
     settings.subnetMask = lowBytes(fields.mask);
     settings.gateway = lowBytes(fields.gateway);
-    settings.softwarePort = static_cast<std::uint16_t>(protocol::StrToInt(fields.softwarePort));
+    settings.softwarePort = static_cast<std::uint16_t>(protocol::fieldNumber(fields.softwarePort));
     settings.softwareIp = fields.softwareIp.substr(0, protocol::SoftwareIpFieldSize);
-    settings.terminalId = static_cast<std::uint16_t>(protocol::StrToInt(fields.terminalId));
+    settings.terminalId = static_cast<std::uint16_t>(protocol::fieldNumber(fields.terminalId));
     return protocol::buildConfigRequest(settings, shortRequest);
 }
 

@@ -14,7 +14,7 @@ bool anyEmpty(const Group& group) {
 }
 
 bool outOfRange(const std::string& text, int maximum) {
-    const auto value = protocol::tryStrToInt(text);
+    const auto value = protocol::readFieldNumber(text);
     return value && (*value < 0 || *value > maximum);
 }
 

@@ -6,7 +6,7 @@ namespace ombrix::discovery {
 namespace {
 
 std::optional<std::uint8_t> octet(std::string_view part) {
-    const auto value = protocol::tryStrToInt(part);
+    const auto value = protocol::readFieldNumber(part);
     if (!value || *value < 0 || *value > 255) return std::nullopt;
     return static_cast<std::uint8_t>(*value);
 }

@@ -31,17 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     protocol::Bytes request;
     try {
         request = config::buildRequestFromFields(mac, fields, verdict.shortRequest);
-    } catch (const protocol::EConvertError&) {
+    } catch (const protocol::FieldNumberError&) {
         return 0;
     }
     if (request.size() != (verdict.shortRequest ? 34u : 108u)) std::abort();
     for (std::size_t i = 0; i < 4; ++i) {
-        if (request[26 + i] != protocol::StrToInt(fields.ip[i])) std::abort();
-        if (request[30 + i] != protocol::StrToInt(fields.mask[i])) std::abort();
+        if (request[26 + i] != protocol::fieldNumber(fields.ip[i])) std::abort();
+        if (request[30 + i] != protocol::fieldNumber(fields.mask[i])) std::abort();
     }
     if (!verdict.shortRequest) {
-        if (((request[38] << 8) | request[39]) != protocol::StrToInt(fields.softwarePort)) std::abort();
-        if (((request[104] << 8) | request[105]) != protocol::StrToInt(fields.terminalId)) std::abort();
+        if (((request[38] << 8) | request[39]) != protocol::fieldNumber(fields.softwarePort)) std::abort();
+        if (((request[104] << 8) | request[105]) != protocol::fieldNumber(fields.terminalId)) std::abort();
     }
     return 0;
 }

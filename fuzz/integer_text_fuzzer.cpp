@@ -6,10 +6,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const auto value = ombrix::protocol::tryStrToInt(text);
+    const auto value = ombrix::protocol::readFieldNumber(text);
     try {
-        if (ombrix::protocol::StrToInt(text) != value.value()) std::abort();
-    } catch (const ombrix::protocol::EConvertError&) {
+        if (ombrix::protocol::fieldNumber(text) != value.value()) std::abort();
+    } catch (const ombrix::protocol::FieldNumberError&) {
         if (value) std::abort();
     }
     const bool plainDecimal =

@@ -3,6 +3,8 @@
 // privileges: the system resolves the address as it would before sending to it, and says whether
 // a host answered. Only for addresses in one of the PC's own subnets: elsewhere the system asks
 // the gateway, not the address.
+#include "protocol/ipv4.h"
+
 #include <string>
 #include <vector>
 
@@ -15,7 +17,7 @@ enum class NeighbourAnswer {
 };
 
 struct NeighbourResult {
-    std::string address; // dotted decimal, as asked
+    protocol::Ipv4 address; // as asked
     NeighbourAnswer answer = NeighbourAnswer::Unknown;
     std::string detail;
 };
@@ -25,7 +27,7 @@ public:
     virtual ~NeighbourProbe() = default;
     // The addresses asked all at once, one result for each in their order. Returns within a few
     // seconds (the system's own resolution time) whatever the network does.
-    virtual std::vector<NeighbourResult> probe(const std::vector<std::string>& addresses) = 0;
+    virtual std::vector<NeighbourResult> probe(const std::vector<protocol::Ipv4>& addresses) = 0;
 };
 
 } // namespace ombrix::platform

@@ -53,10 +53,10 @@ bool startsWithHexPrefix(std::string_view text, std::size_t& prefixLength) {
 
 } // namespace
 
-EConvertError::EConvertError(const std::string& text)
+FieldNumberError::FieldNumberError(const std::string& text)
     : std::runtime_error("'" + text + "' is not a valid integer value") {}
 
-std::optional<std::int32_t> tryStrToInt(std::string_view text) {
+std::optional<std::int32_t> readFieldNumber(std::string_view text) {
     const std::size_t firstNonBlank = text.find_first_not_of(' ');
     if (firstNonBlank == std::string_view::npos) return std::nullopt;
     std::string_view rest = text.substr(firstNonBlank);
@@ -71,9 +71,9 @@ std::optional<std::int32_t> tryStrToInt(std::string_view text) {
     return parseDecimal(rest, false);
 }
 
-std::int32_t StrToInt(std::string_view text) {
-    if (auto value = tryStrToInt(text)) return *value;
-    throw EConvertError(std::string(text));
+std::int32_t fieldNumber(std::string_view text) {
+    if (auto value = readFieldNumber(text)) return *value;
+    throw FieldNumberError(std::string(text));
 }
 
 } // namespace ombrix::protocol

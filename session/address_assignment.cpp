@@ -94,13 +94,13 @@ AddressAssignment assignAddresses(const AssignRequest& asked, const Inventory& i
     for (std::uint64_t at = protocol::numberOf(request.range.first); at < end && next < request.terminals.size();) {
         // The next batch: addresses that only the segment can rule out, and those ruled out on the way.
         std::vector<Ipv4> candidates;
-        std::vector<std::string> asked;
+        std::vector<Ipv4> asked;
         const std::size_t wanted = std::min(AskedTogether, request.terminals.size() - next + AskedBeyondNeed);
         std::vector<std::pair<Ipv4, std::optional<PassedAddress>>> batch;
         for (; at < end && asked.size() < wanted; ++at) {
             const Ipv4 address = protocol::ipv4Of(static_cast<std::uint32_t>(at));
             auto passed = known.ruledOut(address);
-            if (!passed) asked.push_back(protocol::ipv4Text(address));
+            if (!passed) asked.push_back(address);
             batch.emplace_back(address, std::move(passed));
         }
         const auto answers = asked.empty() ? std::vector<platform::NeighbourResult>{} : probe.probe(asked);

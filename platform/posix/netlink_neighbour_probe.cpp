@@ -195,15 +195,15 @@ struct Asked {
 
 class NetlinkNeighbourProbe final : public NeighbourProbe {
 public:
-    std::vector<NeighbourResult> probe(const std::vector<std::string>& addresses) override {
+    std::vector<NeighbourResult> probe(const std::vector<protocol::Ipv4>& addresses) override {
         std::vector<NeighbourResult> results;
         std::vector<std::optional<Asked>> asked;
         Descriptor udp(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
         for (const auto& address : addresses) {
-            results.push_back({address, NeighbourAnswer::Unknown, "not a dotted IPv4 address"});
+            results.push_back({address, NeighbourAnswer::Unknown, {}});
             asked.emplace_back();
             in_addr parsed{};
-            if (::inet_pton(AF_INET, address.c_str(), &parsed) != 1) continue;
+            std::memcpy(&parsed.s_addr, address.data(), sizeof parsed.s_addr); // already in network order
             const auto adapter = routeAdapter(parsed.s_addr);
             if (!adapter) {
                 results.back().detail = "the system has no route to it";

@@ -5,6 +5,7 @@
 
 #include "platform/system.h"
 #include <algorithm>
+#include <cstring>
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -33,10 +34,7 @@ std::string systemMessage(DWORD code) {
 
 void ask(NeighbourResult& result) {
     in_addr address{};
-    if (inet_pton(AF_INET, result.address.c_str(), &address) != 1) {
-        result.detail = "not a dotted IPv4 address";
-        return;
-    }
+    std::memcpy(&address.s_addr, result.address.data(), sizeof address.s_addr); // already in network order
     unsigned char mac[8] = {};
     ULONG length = sizeof mac;
     const DWORD code = SendARP(address.s_addr, 0, mac, &length);
@@ -54,7 +52,7 @@ void ask(NeighbourResult& result) {
 
 class ArpNeighbourProbe final : public NeighbourProbe {
 public:
-    std::vector<NeighbourResult> probe(const std::vector<std::string>& addresses) override {
+    std::vector<NeighbourResult> probe(const std::vector<protocol::Ipv4>& addresses) override {
         std::vector<NeighbourResult> results;
         for (const auto& address : addresses) results.push_back({address, NeighbourAnswer::Unknown, {}});
         for (std::size_t start = 0; start < results.size(); start += AskedTogether) {

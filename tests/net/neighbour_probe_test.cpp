@@ -31,14 +31,15 @@ bool probeUnsupported(const std::vector<NeighbourResult>& results) {
 }
 
 TEST_F(NeighbourProbeTest, AHostOnTheSegmentAnswersAndAnUnusedAddressStaysSilent) {
-    // ta holds 10.51.1.10 and t2 10.51.2.20; nothing holds 10.51.1.77 or 10.51.2.77. A host that
+    // ta holds 10.51.1.10 and t2 10.51.2.20; nothing holds 10.51.1.77 or 10.51.2.77; no adapter
+    // reaches 192.0.2.1 (there is no default route), so the system cannot ask for it. A host that
     // answered for 10.51.1.99 lately has left: its entry is stale, and confirming it outlasts the wait.
     if (!testing::runningUnderWine()) {
         ASSERT_EQ(testing::runCommand("ip neigh replace 10.51.1.99 dev pcA lladdr 02:00:00:00:00:99 nud stale"), 0);
     }
     const auto started = std::chrono::steady_clock::now();
-    const auto results =
-        probe->probe({"10.51.1.10", "10.51.1.77", "10.51.2.20", "10.51.2.77", "10.51.1.x", "10.51.1.99"});
+    const auto results = probe->probe(
+        {{10, 51, 1, 10}, {10, 51, 1, 77}, {10, 51, 2, 20}, {10, 51, 2, 77}, {192, 0, 2, 1}, {10, 51, 1, 99}});
     const auto took = std::chrono::steady_clock::now() - started;
     ASSERT_EQ(results.size(), 6u);
     EXPECT_EQ(results[4].answer, NeighbourAnswer::Unknown);
@@ -113,7 +114,7 @@ protected:
 };
 
 TEST_F(StaleFailuresTest, AFailureFromBeforeOrOnAnotherAdapterIsNotSilence) {
-    auto asking = std::async(std::launch::async, [&] { return probe->probe({"10.51.1.105", "10.51.1.106"}); });
+    auto asking = std::async(std::launch::async, [&] { return probe->probe({{10, 51, 1, 105}, {10, 51, 1, 106}}); });
     // The host at .105 comes after the system's first request, in time for its second.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_EQ(testing::runCommand(m_t2 + "ip addr add 10.51.1.105/24 dev ethA"), 0);

@@ -25,11 +25,11 @@ class ScriptedProbe final : public platform::NeighbourProbe {
 public:
     std::map<std::string, NeighbourAnswer> answers;
     std::vector<std::string> asked;
-    std::vector<platform::NeighbourResult> probe(const std::vector<std::string>& addresses) override {
+    std::vector<platform::NeighbourResult> probe(const std::vector<Ipv4>& addresses) override {
         std::vector<platform::NeighbourResult> results;
         for (const auto& address : addresses) {
-            asked.push_back(address);
-            const auto found = answers.find(address);
+            asked.push_back(protocol::ipv4Text(address));
+            const auto found = answers.find(asked.back());
             const auto answer = found == answers.end() ? NeighbourAnswer::Silent : found->second;
             results.push_back({address, answer, answer == NeighbourAnswer::Unknown ? "no table" : "02 AA"});
         }
@@ -139,7 +139,7 @@ TEST(AddressAssignment, AnAddressThatCannotBeAskedIsNeverTakenAsFree) {
     class NoAsking final : public platform::NeighbourProbe {
     public:
         std::size_t asked = 0;
-        std::vector<platform::NeighbourResult> probe(const std::vector<std::string>& addresses) override {
+        std::vector<platform::NeighbourResult> probe(const std::vector<Ipv4>& addresses) override {
             asked += addresses.size();
             std::vector<platform::NeighbourResult> results;
             for (const auto& address : addresses)

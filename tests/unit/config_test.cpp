@@ -195,7 +195,7 @@ TEST(RequestFromFields, TextsThatDoNotConvertRaiseTheConversionError) {
             try {
                 buildRequestFromFields(Mac, f, shortRequest);
                 ADD_FAILURE() << "no error for " << message;
-            } catch (const protocol::EConvertError& e) {
+            } catch (const protocol::FieldNumberError& e) {
                 EXPECT_EQ(std::string(e.what()), message);
             }
         }
@@ -231,7 +231,7 @@ TEST_F(AlterTest, IllegalGroupIsReturnedAndNothingSent) {
 
 TEST_F(AlterTest, ConversionAndEndpointErrorsKeepTheTerminalPicked) {
     fields.softwarePort = "";
-    EXPECT_THROW(run(), protocol::EConvertError);
+    EXPECT_THROW(run(), protocol::FieldNumberError);
     EXPECT_TRUE(endpoint.calls.empty());
     EXPECT_EQ(selectedMac, Mac);
 

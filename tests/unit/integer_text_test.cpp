@@ -5,7 +5,7 @@
 namespace ombrix {
 namespace {
 
-TEST(StrToInt, AcceptedForms) {
+TEST(FieldNumber, AcceptedForms) {
     const std::vector<std::pair<std::string, std::int32_t>> cases = {
         {"0", 0},
         {"7", 7},
@@ -29,28 +29,28 @@ TEST(StrToInt, AcceptedForms) {
         {"65536", 65536},
     };
     for (const auto& [text, value] : cases) {
-        EXPECT_EQ(protocol::tryStrToInt(text), value) << '"' << text << '"';
+        EXPECT_EQ(protocol::readFieldNumber(text), value) << '"' << text << '"';
     }
 }
 
-TEST(StrToInt, RefusedForms) {
+TEST(FieldNumber, RefusedForms) {
     const std::vector<std::string> cases = {
         "",           " ",           "   ",        "-",   "+",    "$",   "x",   "0x",  "7 ",   "7a",  "a7", "1.5",
         "2147483648", "-2147483649", "$100000000", "-$1", "+0x1", "-x1", "1 2", "\t7", "0x-1", "--1", "１",
     };
     for (const auto& text : cases) {
-        EXPECT_FALSE(protocol::tryStrToInt(text)) << '"' << text << '"';
+        EXPECT_FALSE(protocol::readFieldNumber(text)) << '"' << text << '"';
     }
 }
 
-TEST(StrToInt, RefusalRaisesTheConversionErrorWithTheWholeText) {
+TEST(FieldNumber, RefusalRaisesTheConversionErrorWithTheWholeText) {
     try {
-        protocol::StrToInt(" 7a");
+        protocol::fieldNumber(" 7a");
         FAIL() << "no error raised";
-    } catch (const protocol::EConvertError& e) {
+    } catch (const protocol::FieldNumberError& e) {
         EXPECT_STREQ(e.what(), "' 7a' is not a valid integer value");
     }
-    EXPECT_EQ(protocol::StrToInt("$1F"), 31);
+    EXPECT_EQ(protocol::fieldNumber("$1F"), 31);
 }
 
 } // namespace
