@@ -23,11 +23,9 @@ CLI::Validator numberIn(int low, int high) {
 }
 
 void addFormat(CLI::App& command, Format& format, std::vector<std::pair<std::string, Format>> formats) {
-    std::string names;
-    for (std::size_t i = 0; i < formats.size(); ++i) {
-        names += (i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ") + formats[i].first;
-    }
-    const std::string help = "Output as " + names + " (default " + formats.front().first + ").";
+    std::vector<std::string> names;
+    for (const auto& format : formats) names.push_back(format.first);
+    const std::string help = "Output as " + listedWords(names, "or") + " (default " + formats.front().first + ").";
     addChoice(command, "--format", format, std::move(formats), help);
 }
 

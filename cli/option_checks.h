@@ -51,10 +51,9 @@ std::string parseErrorText(const CLI::ParseError& error);
 template <typename Value>
 CLI::Option* addChoice(CLI::App& command, const std::string& option, Value& value,
                        std::vector<std::pair<std::string, Value>> choices, const std::string& help) {
-    std::string names;
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-        names += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i].first;
-    }
+    std::vector<std::string> words;
+    for (const auto& choice : choices) words.push_back(choice.first);
+    const std::string names = lists::listedWords(words, "or");
     auto* added = command.add_option(option, value, help);
     added->type_name("FORMAT");
     added->transform(CLI::Validator(

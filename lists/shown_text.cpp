@@ -1,6 +1,7 @@
 #include "lists/shown_text.h"
 
 #include "protocol/latin1.h"
+#include "session/change_words.h"
 
 namespace ombrix::lists {
 namespace {
@@ -52,20 +53,7 @@ std::string pathText(const std::filesystem::path& path) {
     return visible(std::string(utf8.begin(), utf8.end()));
 }
 
-std::string oneLine(std::string_view text) {
-    std::string joined;
-    joined.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool breakHere = text[i] == '\n' || text[i] == '\r';
-        if (!breakHere) {
-            joined += text[i];
-            continue;
-        }
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        if (i + 1 < text.size()) joined += ": ";
-    }
-    return visible(joined);
-}
+std::string oneLine(std::string_view text) { return visible(session::joinedLines(text)); }
 
 bool needsFormulaGuard(std::string_view text) {
     if (text.starts_with(Guard)) return true; // so that reading can take every guard off
@@ -106,6 +94,15 @@ std::string joined(const std::vector<std::string>& texts, std::string_view separ
         all.append(texts[i]);
     }
     return all;
+}
+
+std::string listedWords(const std::vector<std::string>& words, std::string_view last) {
+    std::string listed;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) listed += i + 1 == words.size() ? " " + std::string(last) + " " : ", ";
+        listed += words[i];
+    }
+    return listed;
 }
 
 } // namespace ombrix::lists

@@ -25,6 +25,8 @@ std::string pathText(const std::filesystem::path& path);
 
 // Texts listed in a line: "a, b, c".
 std::string joined(const std::vector<std::string>& texts, std::string_view separator = ", ");
+// As a sentence lists them: "a", "a or b", "a, b or c" (`last` is "or" or "and").
+std::string listedWords(const std::vector<std::string>& words, std::string_view last);
 
 // A message on one line: each line break (the system's error texts put one between their number
 // and their description) as ": ", then made visible.

@@ -10,14 +10,9 @@ namespace {
 
 // "software_ip and software_port"
 std::string settingNames(const std::vector<config::Setting>& settings) {
-    std::string names;
-    for (std::size_t i = 0; i < settings.size(); ++i) {
-        names += (i == 0                     ? ""
-                  : i + 1 == settings.size() ? " and "
-                                             : ", ") +
-                 std::string(config::settingName(settings[i]));
-    }
-    return names;
+    std::vector<std::string> names;
+    for (const auto setting : settings) names.emplace_back(config::settingName(setting));
+    return listedWords(names, "and");
 }
 
 } // namespace
