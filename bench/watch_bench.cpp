@@ -67,12 +67,12 @@ public:
     long firstHeapKiB = 0, middleHeapKiB = 0, lastHeapKiB = 0;
 
     void setReceiveHandler(ReceiveHandler handler) override { m_handler = std::move(handler); }
-    void setBinding(const std::string&) override {}
+    void setBinding(const protocol::Ipv4&) override {}
     void open() override { m_open = true; }
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
     std::optional<std::uint64_t> lostDatagrams() const override { return 0; }
-    void send(const std::string&, protocol::ByteView, std::uint16_t) override {}
+    void send(const protocol::Ipv4&, protocol::ByteView, std::uint16_t) override {}
     void broadcast(protocol::ByteView, std::uint16_t) override {
         const int n = searches++;
         if (n == 100) {
@@ -108,12 +108,12 @@ private:
     public:
         explicit Passing(SiteEndpoint& site) : m_site(site) {}
         void setReceiveHandler(ReceiveHandler handler) override { m_site.setReceiveHandler(std::move(handler)); }
-        void setBinding(const std::string& address) override { m_site.setBinding(address); }
+        void setBinding(const protocol::Ipv4& address) override { m_site.setBinding(address); }
         void open() override { m_site.open(); }
         void close() override { m_site.close(); }
         bool isOpen() const override { return m_site.isOpen(); }
         std::optional<std::uint64_t> lostDatagrams() const override { return m_site.lostDatagrams(); }
-        void send(const std::string& to, protocol::ByteView data, std::uint16_t port) override {
+        void send(const protocol::Ipv4& to, protocol::ByteView data, std::uint16_t port) override {
             m_site.send(to, data, port);
         }
         void broadcast(protocol::ByteView data, std::uint16_t port) override { m_site.broadcast(data, port); }

@@ -39,8 +39,8 @@ WatchMetrics::WatchMetrics(Environment& env, const WatchOptions& options, const 
         m_server = env.pages->serve(endpoint->address, endpoint->port,
                                     {"/metrics", ExpositionType, landingPage(options.site, Version, Revision)});
     } catch (const platform::SocketError& error) {
-        throw platform::SocketError("--metrics " + endpoint->address + ":" + std::to_string(endpoint->port) + ": " +
-                                    error.what());
+        throw platform::SocketError("--metrics " + protocol::ipv4Text(endpoint->address) + ":" +
+                                    std::to_string(endpoint->port) + ": " + error.what());
     }
     env.err << "ombrix: metrics on http://" << m_server->listening() << "/metrics\n" << std::flush;
     publish();

@@ -6,6 +6,8 @@
 #include "protocol/mac_address.h"
 #include "protocol/requests.h"
 
+#include <stdexcept>
+
 namespace ombrix::discovery {
 namespace {
 
@@ -54,16 +56,15 @@ void DiscoveryCycle::sendFromCurrentAddress(CycleControls& controls) {
     const std::string target = controls.targetText();
     const auto values = checkTarget(target);
     if (!values) {
-        // Refresh checks the target first, so this is a text changed behind its back; the
-        // endpoint refuses what is not an address.
-        m_endpoint.send(target, m_request, protocol::DevicePort);
-        return;
+        // Refresh checks the target first, so this is a text changed behind its back: nothing is
+        // sent to what is not an address.
+        throw std::invalid_argument(TargetRejectedText);
     }
     // The address is built from the checked decimal values, so "010" means ten, never octal eight.
     if (endsWithSubnetZero(target)) {
         sweep(*values, controls);
     } else {
-        m_endpoint.send(protocol::ipv4Text(*values), m_request, protocol::DevicePort);
+        m_endpoint.send(*values, m_request, protocol::DevicePort);
     }
 }
 
@@ -73,7 +74,7 @@ void DiscoveryCycle::sweep(const protocol::Ipv4& target, CycleControls& controls
     for (int h = 1; h <= SweepHosts; ++h) {
         controls.setProgress(controls.progress() + 1);
         host[3] = static_cast<std::uint8_t>(h);
-        m_endpoint.send(protocol::ipv4Text(host), m_request, protocol::DevicePort);
+        m_endpoint.send(host, m_request, protocol::DevicePort);
         controls.processPendingEvents();
         m_pause.sleepMs(m_pacing.perHostMs);
         if (!controls.scanRunning()) return;

@@ -14,8 +14,8 @@ void reportAddress(std::vector<std::string>& lines, const platform::AdapterAddre
                                std::string(45, '*')});
 }
 
-// The adapter's addresses as the table lists them: one of NoAddress (mask NoAddress) for an
-// adapter without any, as a disconnected adapter shows itself.
+// The adapter's addresses as the report lists them: one of 0.0.0.0 (mask 0.0.0.0) for an adapter
+// without any, as a disconnected adapter shows itself.
 std::vector<platform::AdapterAddress> listedAddresses(const platform::Adapter& adapter) {
     if (adapter.addresses.empty()) return {platform::AdapterAddress{protocol::AnyAddress, protocol::AnyAddress}};
     return adapter.addresses;
@@ -34,7 +34,9 @@ InterfaceInventory takeInventory(const std::vector<platform::Adapter>& adapters)
         for (std::size_t i = 0; i < addressCount; ++i) {
             auto& table = inventory.addresses;
             if (table.count < LocalAddressTable::Capacity) {
-                table.entries[static_cast<std::size_t>(table.count++)] = protocol::ipv4Text(addresses[i].address);
+                // An adapter without an address keeps its place, without one.
+                table.entries[static_cast<std::size_t>(table.count++)] =
+                    adapter.addresses.empty() ? std::nullopt : std::optional(addresses[i].address);
             }
             reportAddress(inventory.reportLines, addresses[i], gateway);
         }
@@ -46,14 +48,9 @@ InterfaceInventory takeInventory(const std::vector<platform::Adapter>& adapters)
 std::optional<std::string> proposeSubnet(const LocalAddressTable& addresses) {
     for (int i = 0; i < addresses.count; ++i) {
         if (!addresses.usable(i)) continue;
-        const std::string& address = addresses.entries[static_cast<std::size_t>(i)];
-        std::size_t cut = 0;
-        for (int dots = 0; dots < 3; ++dots) {
-            const std::size_t found = address.find('.', cut);
-            if (found == std::string::npos) break;
-            cut = found + 1;
-        }
-        return address.substr(0, cut) + "0";
+        protocol::Ipv4 subnet = *addresses.entry(i);
+        subnet[3] = 0;
+        return protocol::ipv4Text(subnet);
     }
     return std::nullopt;
 }

@@ -25,14 +25,14 @@ public:
 
 // One local address's endpoint and the answers that came to it.
 struct JointSearch::Listener {
-    std::string address;
+    protocol::Ipv4 address;
     std::unique_ptr<platform::UdpEndpoint> endpoint;
     ReplyBuffer replies;
     IgnoredAcknowledgements acknowledgements;
     std::optional<std::string> failed; // its endpoint's error: its answers are not this search's
 
-    Listener(std::string from, std::unique_ptr<platform::UdpEndpoint> made)
-        : address(std::move(from)), endpoint(std::move(made)) {
+    Listener(const protocol::Ipv4& from, std::unique_ptr<platform::UdpEndpoint> made)
+        : address(from), endpoint(std::move(made)) {
         endpoint->setReceiveHandler(
             [this](protocol::ByteView datagram) { receiveDatagram(datagram, replies, acknowledgements); });
     }
@@ -85,7 +85,7 @@ void JointSearch::openAll(const LocalAddressTable& addresses) {
     m_listeners.clear();
     for (int i = 0; i < addresses.count; ++i) {
         if (!addresses.usable(i)) continue;
-        auto& listener = m_listeners.emplace_back(std::make_unique<Listener>(addresses.entry(i), m_maker.make()));
+        auto& listener = m_listeners.emplace_back(std::make_unique<Listener>(*addresses.entry(i), m_maker.make()));
         guarded(*listener, [&](platform::UdpEndpoint& endpoint) {
             endpoint.setBinding(listener->address);
             endpoint.open();
@@ -94,25 +94,26 @@ void JointSearch::openAll(const LocalAddressTable& addresses) {
 }
 
 void JointSearch::send(const std::string& target, const JointSearchControls& controls) {
-    const auto toEvery = [&](const std::string& host) {
+    // To every host of the segment when `host` is nullopt.
+    const auto toEvery = [&](const std::optional<protocol::Ipv4>& host) {
         for (auto& listener : m_listeners) {
             guarded(*listener, [&](platform::UdpEndpoint& endpoint) {
-                if (host.empty()) {
+                if (!host) {
                     endpoint.broadcast(m_request, protocol::DevicePort);
                 } else {
-                    endpoint.send(host, m_request, protocol::DevicePort);
+                    endpoint.send(*host, m_request, protocol::DevicePort);
                 }
             });
         }
     };
-    if (target.empty()) return toEvery({});
+    if (target.empty()) return toEvery(std::nullopt);
     // Built from the checked decimal values, so "010" means ten, never octal eight.
     protocol::Ipv4 host = *checkTarget(target);
-    if (!target.ends_with(".0")) return toEvery(protocol::ipv4Text(host));
+    if (!target.ends_with(".0")) return toEvery(host);
     for (int h = 1; h <= SweepHosts; ++h) {
         if (controls.abandoned && controls.abandoned()) return;
         host[3] = static_cast<std::uint8_t>(h);
-        toEvery(protocol::ipv4Text(host));
+        toEvery(host);
         if (controls.hostSent) controls.hostSent(h);
         m_pause.sleepMs(m_pacing.perHostMs);
     }
@@ -122,7 +123,7 @@ void JointSearch::send(const std::string& target, const JointSearchControls& con
 // named, with their answers.
 void JointSearch::dropFailed() {
     for (const auto& listener : m_listeners) {
-        if (listener->failed) m_failures.push_back({listener->address, *listener->failed});
+        if (listener->failed) m_failures.push_back({protocol::ipv4Text(listener->address), *listener->failed});
     }
     if (!m_failures.empty() && m_failures.size() == m_listeners.size()) {
         const std::string first = m_failures.front().error;
@@ -147,7 +148,8 @@ void JointSearch::closeAll() {
 
 void JointSearch::list() {
     for (const auto& listener : m_listeners) {
-        WriteIP(listener->replies, m_table, {{listener->address, listener->replies.recordCount(), std::nullopt}});
+        WriteIP(listener->replies, m_table,
+                {{protocol::ipv4Text(listener->address), listener->replies.recordCount(), std::nullopt}});
     }
     m_listeners.clear();
 }

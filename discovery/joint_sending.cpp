@@ -31,12 +31,12 @@ private:
 
 // One address's endpoint; answers to searches that reach it are some other tool's and dropped.
 struct Sender {
-    std::string address;
+    protocol::Ipv4 address;
     std::unique_ptr<platform::UdpEndpoint> endpoint;
     ReplyBuffer ignored;
 
-    Sender(std::string from, std::unique_ptr<platform::UdpEndpoint> made, Collected& acks)
-        : address(std::move(from)), endpoint(std::move(made)) {
+    Sender(const protocol::Ipv4& from, std::unique_ptr<platform::UdpEndpoint> made, Collected& acks)
+        : address(from), endpoint(std::move(made)) {
         endpoint->setReceiveHandler(
             [this, &acks](protocol::ByteView datagram) { receiveDatagram(datagram, ignored, acks); });
     }
@@ -60,7 +60,7 @@ JointSendingResult JointSending::send(const LocalAddressTable& addresses, const 
     };
     for (int i = 0; i < addresses.count; ++i) {
         if (!addresses.usable(i)) continue;
-        auto sender = std::make_unique<Sender>(addresses.entry(i), m_maker.make(), acks);
+        auto sender = std::make_unique<Sender>(*addresses.entry(i), m_maker.make(), acks);
         try {
             sender->endpoint->setBinding(sender->address);
             sender->endpoint->open();
@@ -72,7 +72,7 @@ JointSendingResult JointSending::send(const LocalAddressTable& addresses, const 
     for (auto& sender : senders) {
         try {
             sender->endpoint->broadcast(request, protocol::DevicePort);
-            result.sentFrom.push_back(sender->address);
+            result.sentFrom.push_back(protocol::ipv4Text(sender->address));
         } catch (const std::exception& error) {
             failed(error);
         }

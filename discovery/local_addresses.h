@@ -1,22 +1,26 @@
 #pragma once
 // The PC's IPv4 addresses in the order the system lists adapters and their addresses, taken once
-// at start-up. NoAddress stands for an adapter without an address: kept, but never sent from.
-#include "platform/no_address.h"
+// at start-up. An adapter without an address keeps its place in the table, but is never sent from.
+#include "protocol/ipv4.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace ombrix::discovery {
 
-using platform::NoAddress;
+// How the table lists an adapter without an address, as such an adapter shows itself.
+inline constexpr const char* NoAddress = "0.0.0.0";
 
 struct LocalAddressTable {
     static constexpr int Capacity = 16;
-    std::array<std::string, Capacity> entries;
+    std::array<std::optional<protocol::Ipv4>, Capacity> entries; // nullopt: an adapter without one
     int count = 0;
 
-    const std::string& entry(int index) const { return entries[static_cast<std::size_t>(index)]; }
-    bool usable(int index) const { return entry(index) != NoAddress; }
+    const std::optional<protocol::Ipv4>& entry(int index) const { return entries[static_cast<std::size_t>(index)]; }
+    bool usable(int index) const { return entry(index).has_value(); }
+    // The entry as the table lists it: dotted decimal, NoAddress for an adapter without one.
+    std::string text(int index) const { return usable(index) ? protocol::ipv4Text(*entry(index)) : NoAddress; }
 };
 
 } // namespace ombrix::discovery

@@ -10,12 +10,12 @@ void runSendingRound(platform::UdpEndpoint& endpoint, platform::Pause& pause, co
         if (!addresses.usable(i)) continue;
         if (abandoned && abandoned()) return;
         endpoint.close();
-        endpoint.setBinding(addresses.entry(i));
+        endpoint.setBinding(*addresses.entry(i));
         endpoint.open();
-        send(addresses.entry(i));
+        send(addresses.text(i));
         pause.sleepMs(answerWaitMs);
         endpoint.close();
-        if (closed) closed(addresses.entry(i));
+        if (closed) closed(addresses.text(i));
     }
 }
 

@@ -18,7 +18,7 @@ std::optional<MetricsEndpoint> readMetricsEndpoint(std::string_view text) {
         if (!addressText.empty()) {
             const auto address = protocol::readIpv4(addressText);
             if (!address.address) return std::nullopt;
-            endpoint.address = protocol::ipv4Text(*address.address);
+            endpoint.address = *address.address;
         }
     }
     unsigned port = 0;

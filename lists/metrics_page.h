@@ -1,5 +1,7 @@
 #pragma once
 // Where `ombrix watch --metrics` serves its page, and what the address shows besides the series.
+#include "protocol/ipv4.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,7 +10,7 @@
 namespace ombrix::lists {
 
 struct MetricsEndpoint {
-    std::string address = "127.0.0.1"; // loopback unless an address is given
+    protocol::Ipv4 address{127, 0, 0, 1}; // loopback unless an address is given
     std::uint16_t port = 0;
 };
 

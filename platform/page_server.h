@@ -3,6 +3,8 @@
 // its path gets the page last published, a GET of / a fixed index page that points to it; any
 // other path, method or malformed request gets an error status, and nothing else is served. The
 // server runs on a thread of its own, so a slow or hostile client never delays the caller.
+#include "protocol/ipv4.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,7 +33,7 @@ public:
     virtual ~PageServerMaker() = default;
     // Serves the pages on the IPv4 address and TCP port; throws SocketError when it cannot listen
     // there.
-    virtual std::unique_ptr<PageServer> serve(const std::string& address, std::uint16_t port,
+    virtual std::unique_ptr<PageServer> serve(const protocol::Ipv4& address, std::uint16_t port,
                                               const ServedPages& pages) = 0;
 };
 

@@ -84,7 +84,7 @@ bool CommandSession::listAdapters() {
 std::vector<std::string> CommandSession::usableAddresses() const {
     std::vector<std::string> usable;
     for (int i = 0; i < m_localAddresses.count; ++i) {
-        if (m_localAddresses.usable(i)) usable.push_back(m_localAddresses.entry(i));
+        if (m_localAddresses.usable(i)) usable.push_back(m_localAddresses.text(i));
     }
     return usable;
 }

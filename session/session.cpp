@@ -40,7 +40,7 @@ void Session::guarded(const std::function<void()>& action) {
 }
 
 void Session::start() {
-    m_services.endpoint.setBinding(platform::NoAddress);
+    m_services.endpoint.setBinding(protocol::AnyAddress);
     m_services.endpoint.open();
     beginAction();
     guarded([this] {
@@ -71,7 +71,7 @@ void Session::reportUnshownAcknowledgements() {
 }
 
 void Session::prepare() {
-    m_services.endpoint.setBinding(platform::NoAddress);
+    m_services.endpoint.setBinding(protocol::AnyAddress);
     m_services.endpoint.open();
     guarded([this] { takeInventory(); });
 }

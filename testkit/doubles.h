@@ -3,11 +3,11 @@
 #include "platform/adapter_listing.h"
 #include "platform/endpoint_maker.h"
 #include "platform/message_boxes.h"
-#include "platform/no_address.h"
 #include "platform/pause.h"
 #include "platform/socket_error.h"
 #include "platform/udp_endpoint.h"
 #include "platform/url_opener.h"
+#include "protocol/ipv4.h"
 
 #include <algorithm>
 #include <functional>
@@ -32,9 +32,9 @@ public:
     std::function<void(const std::string&)> onCall;
 
     void setReceiveHandler(ReceiveHandler handler) override { m_handler = std::move(handler); }
-    void setBinding(const std::string& address) override { m_binding = address; }
+    void setBinding(const protocol::Ipv4& address) override { m_binding = address; }
     void open() override {
-        record("open " + m_binding);
+        record("open " + protocol::ipv4Text(m_binding));
         m_open = true;
     }
     void close() override {
@@ -49,9 +49,9 @@ public:
         record("broadcast " + std::to_string(datagram.size()) + " " + std::to_string(port));
         answer();
     }
-    void send(const std::string& host, protocol::ByteView datagram, std::uint16_t port) override {
+    void send(const protocol::Ipv4& host, protocol::ByteView datagram, std::uint16_t port) override {
         sent.emplace_back(datagram.begin(), datagram.end());
-        record("send " + host + " " + std::to_string(datagram.size()) + " " + std::to_string(port));
+        record("send " + protocol::ipv4Text(host) + " " + std::to_string(datagram.size()) + " " + std::to_string(port));
         answer();
     }
     std::vector<std::string> callsStartingWith(const std::string& prefix) const {
@@ -74,7 +74,7 @@ private:
             throw platform::SocketError("Socket Error # 101\nNetwork is unreachable");
         }
     }
-    std::string m_binding = platform::NoAddress;
+    protocol::Ipv4 m_binding = protocol::AnyAddress;
     bool m_open = false;
     ReceiveHandler m_handler;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -74,7 +75,7 @@ bool isIpLiteral(std::string_view host, int family) {
     return inet_pton(family, text.c_str(), address) == 1;
 }
 
-bool isLoopback(const std::string& address) { return address.rfind("127.", 0) == 0; }
+bool isLoopback(const protocol::Ipv4& address) { return address[0] == 127; }
 
 #ifdef _WIN32
 constexpr int NoSignal = 0;
@@ -162,14 +163,14 @@ struct SocketPageServer::Client {
     bool done = false;
 };
 
-SocketPageServer::SocketPageServer(const std::string& address, std::uint16_t port, ServedPages pages)
+SocketPageServer::SocketPageServer(const protocol::Ipv4& address, std::uint16_t port, ServedPages pages)
     : m_pages(std::move(pages)), m_index(std::make_shared<const std::string>(m_pages.index)),
       m_onLoopback(isLoopback(address)), m_page(std::make_shared<const std::string>()) {
     compat::startSockets();
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_port = htons(port);
-    if (inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1) throwSocketError(compat::InvalidArgument);
+    std::memcpy(&local.sin_addr, address.data(), sizeof local.sin_addr); // already in network order
     m_listener = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (m_listener == compat::InvalidSocket) throw SocketError("Cannot allocate socket.");
 #ifndef _WIN32

@@ -23,7 +23,7 @@ public:
     static constexpr int ClientDeadlineMs = 5000;
     static constexpr int DrainGraceMs = 500;
 
-    SocketPageServer(const std::string& address, std::uint16_t port, ServedPages pages);
+    SocketPageServer(const protocol::Ipv4& address, std::uint16_t port, ServedPages pages);
     ~SocketPageServer() override;
     SocketPageServer(const SocketPageServer&) = delete;
     SocketPageServer& operator=(const SocketPageServer&) = delete;
@@ -55,7 +55,7 @@ private:
 
 class SocketPageServerMaker final : public PageServerMaker {
 public:
-    std::unique_ptr<PageServer> serve(const std::string& address, std::uint16_t port,
+    std::unique_ptr<PageServer> serve(const protocol::Ipv4& address, std::uint16_t port,
                                       const ServedPages& pages) override {
         return std::make_unique<SocketPageServer>(address, port, pages);
     }

@@ -3,6 +3,7 @@
 #include "platform/socket_error.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace ombrix::platform {
 namespace {
@@ -11,13 +12,11 @@ namespace {
     throw SocketError("Socket Error # " + std::to_string(error) + "\n" + compat::errorDescription(error));
 }
 
-sockaddr_in ipv4Address(const std::string& text, std::uint16_t port) {
+sockaddr_in ipv4Address(const protocol::Ipv4& ip, std::uint16_t port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    if (inet_pton(AF_INET, text.c_str(), &address.sin_addr) != 1) {
-        throwSocketError(compat::InvalidArgument);
-    }
+    std::memcpy(&address.sin_addr, ip.data(), sizeof address.sin_addr); // already in network order
     return address;
 }
 
@@ -39,7 +38,7 @@ SocketUdpEndpoint::~SocketUdpEndpoint() { close(); }
 
 void SocketUdpEndpoint::setReceiveHandler(ReceiveHandler handler) { m_handler = std::move(handler); }
 
-void SocketUdpEndpoint::setBinding(const std::string& address) { m_bindingAddress = address; }
+void SocketUdpEndpoint::setBinding(const protocol::Ipv4& address) { m_bindingAddress = address; }
 
 bool SocketUdpEndpoint::isOpen() const { return m_socket != compat::InvalidSocket; }
 
@@ -104,10 +103,10 @@ std::uint16_t SocketUdpEndpoint::boundPort() const {
 }
 
 void SocketUdpEndpoint::broadcast(protocol::ByteView datagram, std::uint16_t port) {
-    sendTo(ipv4Address("255.255.255.255", port), datagram);
+    sendTo(ipv4Address({255, 255, 255, 255}, port), datagram);
 }
 
-void SocketUdpEndpoint::send(const std::string& host, protocol::ByteView datagram, std::uint16_t port) {
+void SocketUdpEndpoint::send(const protocol::Ipv4& host, protocol::ByteView datagram, std::uint16_t port) {
     sendTo(ipv4Address(host, port), datagram);
 }
 

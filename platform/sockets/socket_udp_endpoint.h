@@ -1,6 +1,5 @@
 #pragma once
 // The real endpoint on BSD sockets (Winsock on Windows) with a poll-based listener thread.
-#include "platform/no_address.h"
 #include "platform/sockets/datagram_reader.h"
 #include "platform/sockets/socket_compat.h"
 #include "platform/udp_endpoint.h"
@@ -25,12 +24,12 @@ public:
     SocketUdpEndpoint& operator=(const SocketUdpEndpoint&) = delete;
 
     void setReceiveHandler(ReceiveHandler handler) override;
-    void setBinding(const std::string& address) override;
+    void setBinding(const protocol::Ipv4& address) override;
     void open() override;
     void close() override;
     bool isOpen() const override;
     void broadcast(protocol::ByteView datagram, std::uint16_t port) override;
-    void send(const std::string& host, protocol::ByteView datagram, std::uint16_t port) override;
+    void send(const protocol::Ipv4& host, protocol::ByteView datagram, std::uint16_t port) override;
 
     std::optional<std::uint64_t> lostDatagrams() const override { return m_lost; }
 
@@ -43,7 +42,7 @@ private:
     void listen();
     void sendTo(const sockaddr_in& target, protocol::ByteView datagram);
 
-    std::string m_bindingAddress = NoAddress;
+    protocol::Ipv4 m_bindingAddress = protocol::AnyAddress;
     ReceiveHandler m_handler;
     compat::Socket m_socket = compat::InvalidSocket;
     std::unique_ptr<compat::Waker> m_waker;

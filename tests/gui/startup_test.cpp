@@ -43,7 +43,7 @@ TEST_F(WindowTest, DisconnectedFirstAdapterIsListedAndSkipped) {
                                           {""},
                                           reportBlock("10.51.2.1", "255.255.255.0", "0.0.0.0"),
                                           {""}}));
-    EXPECT_EQ(window->session().localAddresses().entries[0], "0.0.0.0");
+    EXPECT_EQ(window->session().localAddresses().text(0), "0.0.0.0");
     EXPECT_EQ(window->Edit1->text(), "10.51.2.0");
     EXPECT_EQ(segmentB.linesStartingWith("search from").size(), 1u);
     EXPECT_EQ(rowCount(), 3);

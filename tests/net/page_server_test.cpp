@@ -118,7 +118,8 @@ std::string get(const std::string& listening, const std::string& request) {
 
 class PageServerTest : public ::testing::Test {
 protected:
-    SocketPageServer server{"127.0.0.1", 0, {"/metrics", "text/plain; version=0.0.4; charset=utf-8", "<p>index</p>"}};
+    SocketPageServer server{
+        {127, 0, 0, 1}, 0, {"/metrics", "text/plain; version=0.0.4; charset=utf-8", "<p>index</p>"}};
 };
 
 TEST_F(PageServerTest, AGetHasThePageLastPublished) {
@@ -220,7 +221,7 @@ TEST(PageServer, ClientsThatNeverReadOrCloseCannotKeepAScraperOut) {
                           {2'000'000, SocketPageServer::MaxClients + 8, 0},
                           {2'000'000, 40, 300}};
     for (const Case& c : cases) {
-        SocketPageServer server{"127.0.0.1", 0, {"/metrics", "text/plain", ""}};
+        SocketPageServer server{{127, 0, 0, 1}, 0, {"/metrics", "text/plain", ""}};
         std::string page(c.pageBytes - 1, 'p');
         page += '\n';
         server.publish(page);
@@ -243,11 +244,12 @@ TEST(PageServer, ClientsThatNeverReadOrCloseCannotKeepAScraperOut) {
 }
 
 TEST(PageServer, ListensOnlyWhereAskedAndSaysWhenItCannot) {
-    SocketPageServer first{"127.0.0.1", 0, {"/metrics", "text/plain", ""}};
+    SocketPageServer first{{127, 0, 0, 1}, 0, {"/metrics", "text/plain", ""}};
     EXPECT_EQ(first.listening().rfind("127.0.0.1:", 0), 0u);
     const auto port = static_cast<std::uint16_t>(std::stoi(first.listening().substr(10)));
-    EXPECT_THROW((SocketPageServer{"127.0.0.1", port, {"/metrics", "text/plain", ""}}), std::runtime_error);
-    EXPECT_THROW((SocketPageServer{"not an address", 0, {"/metrics", "text/plain", ""}}), std::runtime_error);
+    EXPECT_THROW((SocketPageServer{{127, 0, 0, 1}, port, {"/metrics", "text/plain", ""}}), std::runtime_error);
+    // An address of no adapter of this host.
+    EXPECT_THROW((SocketPageServer{{192, 0, 2, 1}, 0, {"/metrics", "text/plain", ""}}), std::runtime_error);
 }
 
 } // namespace

@@ -84,7 +84,7 @@ TEST_F(UdpEndpointTest, BroadcastReachesOnlyTheBoundSegment) {
     SimulatedTerminal foreign("tf", {"--terminal", terminalDescription("00:00:00:00:00:0f", "172.30.9.10")});
     SimulatedTerminal both("t2", {"--terminal", terminalDescription("00:00:00:00:00:02", "10.51.1.20")});
 
-    endpoint.setBinding("10.51.1.1");
+    endpoint.setBinding({10, 51, 1, 1});
     endpoint.open();
     const auto port = endpoint.boundPort();
     endpoint.broadcast(protocol::buildSearchRequest(), protocol::DevicePort);
@@ -101,7 +101,7 @@ TEST_F(UdpEndpointTest, BroadcastReachesOnlyTheBoundSegment) {
     EXPECT_EQ(both.linesStartingWith("search from"), std::vector<std::string>{from});
     EXPECT_TRUE(b.linesStartingWith("search from").empty());
 
-    endpoint.setBinding("10.51.2.1");
+    endpoint.setBinding({10, 51, 2, 1});
     endpoint.open();
     endpoint.broadcast(protocol::buildSearchRequest(), protocol::DevicePort);
     EXPECT_TRUE(collector.waitFor(5));
@@ -115,9 +115,9 @@ TEST_F(UdpEndpointTest, BroadcastReachesOnlyTheBoundSegment) {
 TEST_F(UdpEndpointTest, SendReachesOneAddressAndZeroBytesTravel) {
     SimulatedTerminal a("ta");
     SimulatedTerminal both("t2");
-    endpoint.setBinding("10.51.1.1");
+    endpoint.setBinding({10, 51, 1, 1});
     endpoint.open();
-    endpoint.send("10.51.1.10", protocol::buildSearchRequest(), protocol::DevicePort);
+    endpoint.send({10, 51, 1, 10}, protocol::buildSearchRequest(), protocol::DevicePort);
     EXPECT_TRUE(collector.waitFor(1));
     std::this_thread::sleep_for(100ms);
     endpoint.close();
@@ -136,7 +136,7 @@ TEST_F(UdpEndpointTest, CloseJoinsTheListenerAndNoHandlerRunsAfterIt) {
         ++calls;
         inside = false;
     });
-    endpoint.setBinding("10.51.1.1");
+    endpoint.setBinding({10, 51, 1, 1});
     endpoint.open();
     const auto port = endpoint.boundPort();
     sendRaw("10.51.1.1", port, protocol::Bytes(512, 1));
@@ -153,7 +153,7 @@ TEST_F(UdpEndpointTest, CloseJoinsTheListenerAndNoHandlerRunsAfterIt) {
 
 TEST_F(UdpEndpointTest, AnAddressThatIsNotLocalGivesTheBindError) {
     if (testing::runningUnderWine()) GTEST_SKIP() << "Wine binds datagram sockets to any address";
-    endpoint.setBinding("10.51.9.9");
+    endpoint.setBinding({10, 51, 9, 9});
     try {
         endpoint.open();
         FAIL() << "bound to an address the PC does not have";
@@ -168,8 +168,8 @@ TEST_F(UdpEndpointTest, AnAddressThatIsNotLocalGivesTheBindError) {
 
 TEST_F(UdpEndpointTest, OpeningTwiceOnOneAddressWorksBecauseThePortIsChosenEachTime) {
     SocketUdpEndpoint second;
-    endpoint.setBinding("10.51.1.1");
-    second.setBinding("10.51.1.1");
+    endpoint.setBinding({10, 51, 1, 1});
+    second.setBinding({10, 51, 1, 1});
     endpoint.open();
     second.open();
     EXPECT_NE(endpoint.boundPort(), second.boundPort());
@@ -182,17 +182,17 @@ TEST_F(UdpEndpointTest, GarbageReceiveErrorsAndHandlerFaultsDoNotStopTheListener
         if (++calls == 1) throw std::runtime_error("fault in the first datagram");
         if (datagram.size() == 512) ++records; // only the simulator sends exactly one record
     });
-    endpoint.setBinding("10.51.1.1");
+    endpoint.setBinding({10, 51, 1, 1});
     endpoint.open();
     const auto port = endpoint.boundPort();
     // No listener on ta yet: its port-unreachable report becomes a receive error on our socket.
-    endpoint.send("10.51.1.10", protocol::buildSearchRequest(), protocol::DevicePort);
+    endpoint.send({10, 51, 1, 10}, protocol::buildSearchRequest(), protocol::DevicePort);
     std::this_thread::sleep_for(100ms);
     sendRaw("10.51.1.1", port, protocol::Bytes(600, 7));
     sendRaw("10.51.1.1", port, protocol::Bytes{});
     sendRaw("10.51.1.1", port, protocol::Bytes(3000, 0x01));
     SimulatedTerminal a("ta");
-    endpoint.send("10.51.1.10", protocol::buildSearchRequest(), protocol::DevicePort);
+    endpoint.send({10, 51, 1, 10}, protocol::buildSearchRequest(), protocol::DevicePort);
     for (int i = 0; i < 300 && records == 0; ++i) std::this_thread::sleep_for(10ms);
     endpoint.close();
     EXPECT_EQ(records, 1);
@@ -201,15 +201,15 @@ TEST_F(UdpEndpointTest, GarbageReceiveErrorsAndHandlerFaultsDoNotStopTheListener
 
 TEST_F(UdpEndpointTest, TheSimulatorSurvivesGarbageAndStillAnswers) {
     SimulatedTerminal a("ta");
-    endpoint.setBinding("10.51.1.1");
+    endpoint.setBinding({10, 51, 1, 1});
     endpoint.open();
     for (std::size_t size : {0, 1, 19, 20, 33, 107, 109, 1500, 60000}) {
         protocol::Bytes garbage(size, 0xA5);
         if (size >= 20) std::copy(protocol::Signature.begin(), protocol::Signature.end(), garbage.begin());
         if (size > 16) garbage[16] = 0x02; // looks like a configuration request of the wrong length
-        endpoint.send("10.51.1.10", garbage, protocol::DevicePort);
+        endpoint.send({10, 51, 1, 10}, garbage, protocol::DevicePort);
     }
-    endpoint.send("10.51.1.10", protocol::buildSearchRequest(), protocol::DevicePort);
+    endpoint.send({10, 51, 1, 10}, protocol::buildSearchRequest(), protocol::DevicePort);
     EXPECT_TRUE(collector.waitFor(1));
     endpoint.close();
     EXPECT_EQ(collector.recordMacTails(), std::vector<int>{0xFF});
@@ -218,7 +218,7 @@ TEST_F(UdpEndpointTest, TheSimulatorSurvivesGarbageAndStillAnswers) {
 
 TEST_F(UdpEndpointTest, ABurstOf2000AnswersIsReceivedWhole) {
     SimulatedTerminal many("ta", {"--count", "2000"});
-    endpoint.setBinding("10.51.1.1");
+    endpoint.setBinding({10, 51, 1, 1});
     endpoint.open();
     endpoint.broadcast(protocol::buildSearchRequest(), protocol::DevicePort);
     collector.waitFor(2000, 5s);
@@ -235,7 +235,7 @@ TEST_F(UdpEndpointTest, AnswersLostToAFullBufferAreCountedAsTheKernelCountsThem)
     small.setReceiveHandler([&](protocol::ByteView) {
         if (received++ == 0) std::this_thread::sleep_for(300ms);
     });
-    small.setBinding("10.51.1.1");
+    small.setBinding({10, 51, 1, 1});
     const long before = testing::kernelReceiveBufferErrors();
     small.open();
     small.broadcast(protocol::buildSearchRequest(), protocol::DevicePort);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace ombrix::discovery {
 namespace {
 
@@ -138,6 +140,16 @@ TEST_F(CycleTest, ModeAndTargetAreReadAgainForEveryAddress) {
     run();
     EXPECT_EQ(endpoint.calls, (Calls{"open 10.0.0.1", "send 10.0.0.7 20 5051", "close", "open 10.0.1.1",
                                      "broadcast 20 5051", "close"}));
+}
+
+TEST_F(CycleTest, ATargetEditedIntoNoAddressDuringTheSearchIsNeverSentTo) {
+    controls.specific = true;
+    controls.target = "10.0.0.7";
+    endpoint.onCall = [&](const std::string& call) {
+        if (call.starts_with("send")) controls.target = "10.0.0.x";
+    };
+    EXPECT_THROW(run(), std::invalid_argument);
+    EXPECT_EQ(endpoint.callsStartingWith("send"), Calls{"send 10.0.0.7 20 5051"});
 }
 
 } // namespace

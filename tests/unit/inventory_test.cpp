@@ -1,6 +1,7 @@
 // The start-up inventory of interfaces: address table, report lines, proposed subnet.
 #include "discovery/interface_inventory.h"
 #include "testkit/doubles.h"
+#include "testkit/local_addresses.h"
 #include "testkit/report_lines.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ using testing::reportBlock;
 TEST(InterfaceInventory, OneAdapter) {
     const auto inventory = takeInventory({adapter({{"192.168.1.20", "255.255.255.0"}}, "192.168.1.1")});
     EXPECT_EQ(inventory.addresses.count, 1);
-    EXPECT_EQ(inventory.addresses.entries[0], "192.168.1.20");
+    EXPECT_EQ(inventory.addresses.text(0), "192.168.1.20");
     EXPECT_EQ(inventory.reportLines, concat({reportBlock("192.168.1.20", "255.255.255.0", "192.168.1.1"), {""}}));
     EXPECT_EQ(proposeSubnet(inventory.addresses), "192.168.1.0");
 }
@@ -32,7 +33,7 @@ TEST(InterfaceInventory, TwoAddressesOnOneAdapterShareItsGatewayAndOneClosingLin
 TEST(InterfaceInventory, DisconnectedAdapterFirstIsKeptButNotProposed) {
     const auto inventory = takeInventory({adapter({{"0.0.0.0", "0.0.0.0"}}), adapter({{"10.1.2.3", "255.0.0.0"}})});
     EXPECT_EQ(inventory.addresses.count, 2);
-    EXPECT_EQ(inventory.addresses.entries[0], "0.0.0.0");
+    EXPECT_EQ(inventory.addresses.text(0), "0.0.0.0");
     EXPECT_FALSE(inventory.addresses.usable(0));
     EXPECT_TRUE(inventory.addresses.usable(1));
     EXPECT_EQ(proposeSubnet(inventory.addresses), "10.1.2.0");
@@ -46,15 +47,12 @@ TEST(InterfaceInventory, OnlyDisconnectedAdaptersOrNoneProposeNothing) {
     EXPECT_FALSE(proposeSubnet(none.addresses));
 }
 
-TEST(InterfaceInventory, ProposalCutsAfterTheThirdOrLastDot) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"192.168.1.20", "192.168.1.0"}, {"10.1.2", "10.1.0"}, {"abc", "0"}, {"1.2.3.4.5", "1.2.3.0"}};
-    for (const auto& [address, proposal] : cases) {
-        LocalAddressTable table;
-        table.entries[0] = address;
-        table.count = 1;
-        EXPECT_EQ(proposeSubnet(table), proposal) << address;
-    }
+TEST(InterfaceInventory, ProposalIsTheFirstUsableAddressWithItsLastPartZero) {
+    const std::vector<std::pair<LocalAddressTable, std::string>> cases = {
+        {testing::localAddresses({"192.168.1.20"}), "192.168.1.0"},
+        {testing::localAddresses({NoAddress, "10.1.2.3", "192.168.1.20"}), "10.1.2.0"},
+    };
+    for (const auto& [table, proposal] : cases) EXPECT_EQ(proposeSubnet(table), proposal) << proposal;
 }
 
 TEST(InterfaceInventory, BeyondSixteenAddressesEveryOneIsReportedAndTheFirstSixteenKept) {
@@ -64,7 +62,7 @@ TEST(InterfaceInventory, BeyondSixteenAddressesEveryOneIsReportedAndTheFirstSixt
                                                adapter({twenty.begin() + 10, twenty.end()})};
     auto inventory = takeInventory(adapters);
     EXPECT_EQ(inventory.addresses.count, 16);
-    EXPECT_EQ(inventory.addresses.entries[15], "10.0.0.16");
+    EXPECT_EQ(inventory.addresses.text(15), "10.0.0.16");
     EXPECT_EQ(inventory.reportLines.size(), 20u * 7 + 2);
 
     // An adapter contributes its first 16 addresses; adapters after the 16th are not looked at.
