@@ -99,7 +99,11 @@ std::string joined(const std::vector<std::string>& texts, std::string_view separ
 std::string listedWords(const std::vector<std::string>& words, std::string_view last) {
     std::string listed;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (i > 0) listed += i + 1 == words.size() ? " " + std::string(last) + " " : ", ";
+        if (i > 0 && i + 1 == words.size()) {
+            listed.append(" ").append(last).append(" ");
+        } else if (i > 0) {
+            listed.append(", ");
+        }
         listed += words[i];
     }
     return listed;
