@@ -27,7 +27,7 @@ struct SystemServices {
     journal::FileJournal journal;
 
     session::SessionServices session(platform::UrlOpener& opener) {
-        return {endpoint, *adapters, pause, opener, {}, &journal};
+        return {{*adapters, pause, opener, {}, &journal}, endpoint};
     }
     session::SessionServices session() { return session(*urlOpener); }
 };

@@ -1,6 +1,5 @@
 #include "cli/batch_sending.h"
 
-#include "cli/change_steps.h"
 #include "lists/change_lines.h"
 #include "lists/report_writer.h"
 #include "lists/sent_report.h"
@@ -13,35 +12,29 @@ namespace ombrix::cli {
 using namespace ombrix::lists;
 namespace {
 
-std::string headingOf(const session::PlannedChange& change) {
-    const std::string mac = protocol::macText(change.settings.mac);
-    return change.line > 0 ? "line " + std::to_string(change.line) + ": " + mac : mac;
-}
-
 session::ChangeJobOptions jobOptions(const ChangeOptions& options) {
     return {options.dryRun, options.verify, options.settleSeconds};
 }
 
 } // namespace
 
+bool canSend(CommandRun& run) {
+    if (!run.searchedFrom().empty()) return true;
+    run.env().err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
+    return false;
+}
+
 session::JobResult sendPlan(CommandRun& run, const session::BatchPlan& plan, const ChangeOptions& options,
                             session::ChangeJob job) {
     if (options.dryRun) {
-        for (const auto& change : plan.changes) {
-            run.env().err << headingOf(change) << '\n';
-            const auto* before = change.current ? &*change.current : nullptr;
-            for (const auto& line : changeLines(before, change.settings)) run.env().err << "  " << line << '\n';
-        }
+        for (const auto& line : planLines(plan)) run.env().err << line << '\n';
     }
     const platform::InterruptionWatch interruption;
     session::ChangeJobHooks hooks;
     hooks.sending = [&run](const session::PlannedChange& change, std::size_t index, std::size_t count) {
-        run.progress().show("sending " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " +
-                            protocol::macText(change.settings.mac));
+        run.progress().show(sendingText(change, index, count));
     };
-    hooks.settling = [&run](int left) {
-        run.progress().show("verifying in " + std::to_string(left) + " s: the terminal restarts with its new settings");
-    };
+    hooks.settling = [&run](int left) { run.progress().show(settlingText(left)); };
     hooks.search = [&run] { return run.search({}); };
     hooks.interrupted = &platform::InterruptionWatch::asked;
     auto result = session::runChangeJob(run.session(), plan, job, jobOptions(options), hooks);

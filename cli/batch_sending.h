@@ -7,10 +7,10 @@
 #include "lists/formats.h"
 #include "session/change_job.h"
 
-#include <string>
-#include <vector>
-
 namespace ombrix::cli {
+
+// Whether the search found a usable local address to send from; false after saying that nothing was sent.
+bool canSend(CommandRun& run);
 
 session::JobResult sendPlan(CommandRun& run, const session::BatchPlan& plan, const ChangeOptions& options,
                             session::ChangeJob job);

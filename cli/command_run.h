@@ -3,6 +3,8 @@
 // platform, the progress line on standard error, and the searches and waits it makes, each said
 // as a person at the screen expects.
 #include "cli/options.h"
+#include "journal/file_journal.h"
+#include "lists/batch_file.h"
 #include "session/command_session.h"
 
 #include <memory>
@@ -58,5 +60,14 @@ private:
     ProgressLine m_progress;
     std::unique_ptr<session::CommandSession> m_session;
 };
+
+// Each line on standard error as "ombrix: LINE".
+void sayEach(Environment& env, const std::vector<std::string>& lines);
+
+// The site file at `path`, when one is given; false after saying why it cannot be used.
+bool readSite(Environment& env, const std::optional<std::string>& path, lists::BatchFile& site);
+
+// "ombrix: 3 entries of the journal could not be read ..." on standard error, when there were any.
+void tellUnreadable(Environment& env, const journal::JournalReading& reading);
 
 } // namespace ombrix::cli

@@ -3,6 +3,7 @@
 #include "discovery/discovery_cycle.h"
 #include "journal/journal_entries.h"
 #include "lists/settings_input.h"
+#include "protocol/mac_address.h"
 
 #include <algorithm>
 
@@ -60,6 +61,17 @@ CLI::Validator addressCheck() {
         [](std::string& text) -> std::string {
             std::string why;
             return readAddress(text, why) ? std::string() : why;
+        },
+        "");
+}
+
+CLI::Validator macCheck(const std::string& option) {
+    return CLI::Validator(
+        [option](std::string& text) -> std::string {
+            const auto mac = protocol::parseMac(text);
+            if (!mac) return (option.empty() ? "" : option + " ") + "\"" + bytesText(text) + "\" is not a MAC address";
+            text = protocol::macText(*mac);
+            return {};
         },
         "");
 }

@@ -34,6 +34,9 @@ void addChangeOptions(CLI::App& command, ChangeOptions& options);
 
 // A search target's address, checked as the window's target field takes it.
 CLI::Validator addressCheck();
+// A MAC in any common form, made the table's form ("00 0E C6 A1 02 FF") so that the command reads
+// it back without a doubt. `option` names it in the message ("--mac \"x\" is not a MAC address").
+CLI::Validator macCheck(const std::string& option = "");
 // --since WHEN: a UTC date or date and time, made the form the journal's filter compares.
 CLI::Validator sinceCheck();
 // A /24 to sweep (A.B.C, A.B.C.0 or A.B.C.0/24), made A.B.C.

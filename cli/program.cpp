@@ -2,9 +2,9 @@
 
 #include "cli/command_line.h"
 #include "cli/option_checks.h"
-#include "cli/suggestion.h"
-#include "cli/version.h"
 #include "lists/shown_text.h"
+#include "lists/suggestion.h"
+#include "lists/version.h"
 
 #include <algorithm>
 

@@ -28,10 +28,7 @@ void DiscoveryCycle::run(const LocalAddressTable& addresses, CycleControls& cont
     m_rounds.clear();
     runSendingRound(
         m_endpoint, m_pause, addresses, m_pacing.answerWaitMs,
-        [&](const std::string& address) {
-            controls.roundStarted(address);
-            sendFromCurrentAddress(controls);
-        },
+        [&](const std::string&) { sendFromCurrentAddress(controls); },
         [&](const std::string& address) {
             m_rounds.push_back({address, m_replies.recordCount(), m_endpoint.lostDatagrams()});
         },

@@ -26,8 +26,6 @@ public:
     virtual bool scanRunning() = 0;
     // The window is closing: the cycle sends nothing more, not even a sweep's first host.
     virtual bool abandoned() { return false; }
-    // Sending from this local address begins.
-    virtual void roundStarted(const std::string& /*address*/) {}
 };
 
 // How long a search waits for answers after sending, in milliseconds: the window's fixed wait,

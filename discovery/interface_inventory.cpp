@@ -8,17 +8,19 @@ namespace {
 constexpr std::size_t MaxAdapters = 16;
 constexpr std::size_t MaxAddressesPerAdapter = 16;
 
-void reportAddress(std::vector<std::string>& lines, const platform::AdapterAddress& entry, const std::string& gateway) {
-    lines.insert(lines.end(), {"", "  Active Route : ", "\tIP Address : " + protocol::ipv4Text(entry.address),
-                               "\tSubnet Mask : " + protocol::ipv4Text(entry.mask), "\tGateway : " + gateway, "",
-                               std::string(45, '*')});
+// An address's block of the report; an adapter without any shows itself as a disconnected adapter
+// does, with address and mask 0.0.0.0.
+void reportAddress(std::vector<std::string>& lines, const std::optional<platform::AdapterAddress>& entry,
+                   const std::string& gateway) {
+    const auto address = entry ? entry->address : protocol::AnyAddress;
+    const auto mask = entry ? entry->mask : protocol::AnyAddress;
+    lines.insert(lines.end(),
+                 {"", "  Active Route : ", "\tIP Address : " + protocol::ipv4Text(address),
+                  "\tSubnet Mask : " + protocol::ipv4Text(mask), "\tGateway : " + gateway, "", std::string(45, '*')});
 }
 
-// The adapter's addresses as the report lists them: one of 0.0.0.0 (mask 0.0.0.0) for an adapter
-// without any, as a disconnected adapter shows itself.
-std::vector<platform::AdapterAddress> listedAddresses(const platform::Adapter& adapter) {
-    if (adapter.addresses.empty()) return {platform::AdapterAddress{protocol::AnyAddress, protocol::AnyAddress}};
-    return adapter.addresses;
+void keep(LocalAddressTable& table, const std::optional<protocol::Ipv4>& address) {
+    if (table.count < LocalAddressTable::Capacity) table.entries[static_cast<std::size_t>(table.count++)] = address;
 }
 
 } // namespace
@@ -29,16 +31,15 @@ InterfaceInventory takeInventory(const std::vector<platform::Adapter>& adapters)
     for (std::size_t a = 0; a < adapterCount; ++a) {
         const auto& adapter = adapters[a];
         const std::string gateway = protocol::ipv4Text(adapter.gateway.value_or(protocol::AnyAddress));
-        const auto addresses = listedAddresses(adapter);
-        const std::size_t addressCount = std::min(addresses.size(), MaxAddressesPerAdapter);
+        if (adapter.addresses.empty()) {
+            // An adapter without an address keeps its place in the table, without one.
+            keep(inventory.addresses, std::nullopt);
+            reportAddress(inventory.reportLines, std::nullopt, gateway);
+        }
+        const std::size_t addressCount = std::min(adapter.addresses.size(), MaxAddressesPerAdapter);
         for (std::size_t i = 0; i < addressCount; ++i) {
-            auto& table = inventory.addresses;
-            if (table.count < LocalAddressTable::Capacity) {
-                // An adapter without an address keeps its place, without one.
-                table.entries[static_cast<std::size_t>(table.count++)] =
-                    adapter.addresses.empty() ? std::nullopt : std::optional(addresses[i].address);
-            }
-            reportAddress(inventory.reportLines, addresses[i], gateway);
+            keep(inventory.addresses, adapter.addresses[i].address);
+            reportAddress(inventory.reportLines, adapter.addresses[i], gateway);
         }
         inventory.reportLines.emplace_back();
     }

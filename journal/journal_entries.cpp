@@ -122,7 +122,7 @@ void writeEntriesJson(std::ostream& out, const std::vector<JournalEntry>& entrie
     out << all.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
 }
 
-UndoableChanges undoableChanges(const std::vector<std::string>& lines, const JournalFilter& filter) {
+UndoableChanges undoableChanges(const std::vector<std::string>& lines, const JournalFilter& filter, std::size_t last) {
     std::set<std::pair<std::string, std::string>> undone;
     for (const auto& entry : journalEntries(lines, {})) {
         for (const auto& time : entry.undoes) undone.emplace(entry.mac, time);
@@ -138,6 +138,8 @@ UndoableChanges undoableChanges(const std::vector<std::string>& lines, const Jou
         }
         undoable.changes.push_back({entry.time, *mac, entry.before, entry.after});
     }
+    auto& changes = undoable.changes;
+    if (!filter.since && last > 0 && changes.size() > last) changes.erase(changes.begin(), changes.end() - last);
     return undoable;
 }
 

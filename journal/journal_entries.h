@@ -52,12 +52,14 @@ std::vector<JournalEntry> journalEntries(const std::vector<std::string>& lines, 
 
 // The changes the lines hold that an undo may put back, oldest first: sent, not undos themselves
 // (an undo names the entries it puts back), and not put back by an undo already. An entry whose
-// MAC cannot be read is never one: it is counted in `unreadable`.
+// MAC cannot be read is never one: it is counted in `unreadable`. Without a time in the filter only
+// the newest `last` are taken (0: all of them).
 struct UndoableChanges {
     std::vector<session::JournalledChange> changes;
     std::size_t unreadable = 0;
 };
-UndoableChanges undoableChanges(const std::vector<std::string>& lines, const JournalFilter& filter);
+UndoableChanges undoableChanges(const std::vector<std::string>& lines, const JournalFilter& filter,
+                                std::size_t last = 0);
 
 // The entries whole, as one indented JSON array.
 void writeEntriesJson(std::ostream& out, const std::vector<JournalEntry>& entries);

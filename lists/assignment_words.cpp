@@ -1,6 +1,7 @@
 #include "lists/assignment_words.h"
 
 #include "config/setting_table.h"
+#include "lists/batch_file.h"
 #include "lists/shown_text.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
@@ -63,6 +64,24 @@ std::vector<std::string> assignmentPlanLines(const session::AssignRequest& reque
         lines.push_back("  passed over " + from + passedText(passed[last - 1]));
     }
     return lines;
+}
+
+std::vector<std::string> assignmentRefusalLines(const session::AssignmentPlan& planned) {
+    if (!planned.refusal) return {};
+    switch (*planned.refusal) {
+    case session::AssignRefusal::NoTerminals:
+        return {"no terminal shares its address with another, and none was named (--mac or the site file); nothing "
+                "was sent"};
+    case session::AssignRefusal::RangeTooShort:
+        return {"the range has no free address for " + std::to_string(planned.assignment.withoutAddress) + " of the " +
+                std::to_string(planned.request.terminals.size()) + " terminals; nothing was sent"};
+    case session::AssignRefusal::PlanRefused: {
+        auto lines = problemLines("", planProblemTexts(planned.plan));
+        lines.push_back("the plan was refused whole; nothing was sent");
+        return lines;
+    }
+    }
+    return {};
 }
 
 } // namespace ombrix::lists

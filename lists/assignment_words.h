@@ -23,4 +23,9 @@ std::vector<std::string> assignmentPlanLines(const session::AssignRequest& reque
                                              const session::AddressAssignment& assignment,
                                              const session::Inventory& inventory, const session::DoorBook& doors);
 
+// Why assign sends nothing, a line each: "no terminal shares its address ...; nothing was sent",
+// "the range has no free address for 2 of the 6 terminals; nothing was sent", or the plan's
+// problems and "the plan was refused whole; nothing was sent".
+std::vector<std::string> assignmentRefusalLines(const session::AssignmentPlan& planned);
+
 } // namespace ombrix::lists

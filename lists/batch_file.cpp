@@ -204,4 +204,23 @@ std::string damagedText(const session::DamagedValue& damaged) {
     return text;
 }
 
+std::vector<std::string> problemLines(const std::string& where, const std::vector<std::string>& problems,
+                                      std::size_t more) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < problems.size() && i < ProblemsKept; ++i) lines.push_back(where + problems[i]);
+    more += problems.size() > ProblemsKept ? problems.size() - ProblemsKept : 0;
+    if (more > 0) lines.push_back(where + "and " + std::to_string(more) + " more problems");
+    return lines;
+}
+
+std::vector<std::string> adviceLines(const std::string& where, const session::PlannedChange& change) {
+    std::vector<std::string> lines;
+    for (const auto& damaged : change.damaged) lines.push_back(where + at(change.line) + damagedText(damaged));
+    for (const auto& advice : change.advice) {
+        lines.push_back(where + at(change.line) + "warning: " + config::settingName(advice.setting) + " " + advice.why +
+                        " (--strict refuses it)");
+    }
+    return lines;
+}
+
 } // namespace ombrix::lists

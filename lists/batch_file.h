@@ -42,4 +42,13 @@ std::vector<std::string> planProblemTexts(const session::BatchPlan& plan);
 // keeps its own"
 std::string damagedText(const session::DamagedValue& damaged);
 
+// "WHERE problem" for the first ProblemsKept problems, then "WHERE and 3 more problems" (`more`
+// were counted without being kept).
+std::vector<std::string> problemLines(const std::string& where, const std::vector<std::string>& problems,
+                                      std::size_t more = 0);
+
+// A planned change's damaged values and, unless strict refused them, its advice as warnings:
+// "WHERE line 3: warning: gateway ... (--strict refuses it)".
+std::vector<std::string> adviceLines(const std::string& where, const session::PlannedChange& change);
+
 } // namespace ombrix::lists

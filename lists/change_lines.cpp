@@ -2,6 +2,7 @@
 
 #include "config/setting_table.h"
 #include "lists/report_writer.h"
+#include "protocol/mac_address.h"
 #include "session/change_words.h"
 
 namespace ombrix::lists {
@@ -30,6 +31,26 @@ std::vector<std::string> changeLines(const protocol::DeviceRecord* current, cons
             {textCell(config::settingName(setting)), textCell(was), textCell("->"), textCell(will), textCell(note)});
     }
     return alignedLines(table);
+}
+
+std::vector<std::string> planLines(const session::BatchPlan& plan) {
+    std::vector<std::string> lines;
+    for (const auto& change : plan.changes) {
+        const std::string mac = protocol::macText(change.settings.mac);
+        lines.push_back(change.line > 0 ? "line " + std::to_string(change.line) + ": " + mac : mac);
+        const auto* before = change.current ? &*change.current : nullptr;
+        for (const auto& line : changeLines(before, change.settings)) lines.push_back("  " + line);
+    }
+    return lines;
+}
+
+std::string sendingText(const session::PlannedChange& change, std::size_t index, std::size_t count) {
+    return "sending " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " +
+           protocol::macText(change.settings.mac);
+}
+
+std::string settlingText(int secondsLeft) {
+    return "verifying in " + std::to_string(secondsLeft) + " s: the terminal restarts with its new settings";
 }
 
 } // namespace ombrix::lists

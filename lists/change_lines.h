@@ -3,6 +3,7 @@
 // will be.
 #include "protocol/records.h"
 #include "protocol/requests.h"
+#include "session/batch_plan.h"
 
 #include <string>
 #include <vector>
@@ -13,5 +14,14 @@ namespace ombrix::lists {
 // where nothing changes, and the settings a short request does not carry marked so. `current`
 // nullptr: the terminal did not answer.
 std::vector<std::string> changeLines(const protocol::DeviceRecord* current, const protocol::ConfigSettings& next);
+
+// Every change of a plan: "line 3: 00 0E C6 00 00 01" (the file's line, when it came from one),
+// then its changeLines indented.
+std::vector<std::string> planLines(const session::BatchPlan& plan);
+
+// The progress of a change job: "sending 2 of 6: 00 0E C6 00 00 01", and "verifying in 3 s: ..."
+// each second of the settle time.
+std::string sendingText(const session::PlannedChange& change, std::size_t index, std::size_t count);
+std::string settlingText(int secondsLeft);
 
 } // namespace ombrix::lists

@@ -2,12 +2,19 @@
 
 #include "lists/inventory_report.h"
 #include "lists/journal_report.h"
+#include "lists/version.h"
 
 namespace ombrix::lists {
 
 Handover handoverOf(const session::Inventory& inventory, const std::vector<session::BatchEntry>& site,
-                    const std::vector<std::string>& journalLines, const std::string& since) {
+                    const std::vector<std::string>& journalLines, const std::string& since,
+                    const HandoverOrigin& origin) {
     Handover handover;
+    handover.site = origin.site;
+    handover.writtenAt = handoverTime(origin.utcNow);
+    handover.computer = origin.computer;
+    handover.searchedFrom = origin.searchedFrom;
+    handover.version = Version;
     handover.searchNotes = searchNotes(inventory);
     // The page is printed in landscape: the door list below has the locations.
     handover.terminals = inventoryReport(inventory, session::doorsOf(site), DoorShown::Name);

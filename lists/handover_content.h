@@ -12,10 +12,18 @@
 
 namespace ombrix::lists {
 
-// The content of the page; the caller adds the site's name, the time, the computer, the addresses
-// searched from and the version.
+// Where and when the page is made, for its heading.
+struct HandoverOrigin {
+    std::string site; // its name; may be empty
+    std::string computer;
+    std::vector<std::string> searchedFrom;
+    std::string utcNow; // "2026-12-15T09:30:15Z"
+};
+
+// The content of the page, with this build's version.
 Handover handoverOf(const session::Inventory& inventory, const std::vector<session::BatchEntry>& site,
-                    const std::vector<std::string>& journalLines, const std::string& since);
+                    const std::vector<std::string>& journalLines, const std::string& since,
+                    const HandoverOrigin& origin);
 
 // Lost answers, a repeated search that lost some too, and nothing found, as sentences.
 std::vector<std::string> searchNotes(const session::Inventory& inventory);

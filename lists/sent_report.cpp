@@ -65,4 +65,14 @@ Report sentReport(const session::JobResult& sent, ChangeJob job, const session::
     return report;
 }
 
+std::vector<std::string> requestLines(const session::ChangeOutcome& outcome) {
+    std::vector<std::string> lines;
+    if (!outcome.sent.sentFrom.empty()) lines.push_back("sent from: " + joined(outcome.sent.sentFrom));
+    for (const auto& ack : outcome.acknowledgements) lines.push_back("acknowledgement: " + discovery::ackText(ack));
+    if (outcome.unshownAcknowledgements > 0) {
+        lines.push_back("acknowledgement: " + std::to_string(outcome.unshownAcknowledgements) + " more, not listed");
+    }
+    return lines;
+}
+
 } // namespace ombrix::lists

@@ -12,4 +12,8 @@ namespace ombrix::lists {
 
 Report sentReport(const session::JobResult& sent, session::ChangeJob job, const session::DoorBook& doors = {});
 
+// What one request did, told in full: "sent from: ...", each acknowledgement ("acknowledgement: ...")
+// and how many more were not listed.
+std::vector<std::string> requestLines(const session::ChangeOutcome& outcome);
+
 } // namespace ombrix::lists

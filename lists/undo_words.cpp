@@ -1,6 +1,7 @@
 #include "lists/undo_words.h"
 
 #include "config/setting_table.h"
+#include "lists/batch_file.h"
 #include "lists/shown_text.h"
 #include "protocol/mac_address.h"
 #include "session/change_words.h"
@@ -46,6 +47,30 @@ std::string undoProblemText(const session::UndoProblem& problem) {
     }
     return head + "no longer as the change of " + visible(problem.time) + " left it (" + now +
            "); change it with set or apply";
+}
+
+std::vector<std::string> undoRefusalLines(const session::UndoPlan& undo, const session::BatchPlan& plan) {
+    std::vector<std::string> problems;
+    for (const auto& problem : undo.problems) problems.push_back(undoProblemText(problem));
+    for (const auto& problem : planProblemTexts(plan)) problems.push_back(problem);
+    if (problems.empty()) return {};
+    auto lines = problemLines("", problems);
+    lines.push_back("the undo was refused whole; nothing was sent");
+    return lines;
+}
+
+std::string alreadyBeforeText(const protocol::MacAddress& mac) {
+    return protocol::macText(mac) + " reports its settings from before already: not sent";
+}
+
+std::string nothingToUndoText(bool ofOneTerminal, bool sinceATime) {
+    return std::string("nothing to undo: the journal holds no change ") + (ofOneTerminal ? "of that terminal " : "") +
+           (sinceATime ? "since then " : "") + "that is not undone already";
+}
+
+std::string unreadableMacsText(std::size_t entries) {
+    return "warning: " + std::to_string(entries) +
+           " journal entries name no MAC that can be read; they cannot be undone";
 }
 
 } // namespace ombrix::lists

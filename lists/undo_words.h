@@ -3,10 +3,24 @@
 #include "session/undo_plan.h"
 
 #include <string>
+#include <vector>
 
 namespace ombrix::lists {
 
 // "00 0E C6 00 00 01: software_ip and software_port changed since the change of ..."
 std::string undoProblemText(const session::UndoProblem& problem);
+
+// Why an undo sends nothing, a line each: its own problems, then the plan's, then "the undo was
+// refused whole; nothing was sent"; nothing when it may be sent.
+std::vector<std::string> undoRefusalLines(const session::UndoPlan& undo, const session::BatchPlan& plan);
+
+// "00 0E C6 00 00 01 reports its settings from before already: not sent"
+std::string alreadyBeforeText(const protocol::MacAddress& mac);
+
+// "nothing to undo: the journal holds no change of that terminal since then that is not undone already"
+std::string nothingToUndoText(bool ofOneTerminal, bool sinceATime);
+
+// "warning: 2 journal entries name no MAC that can be read; they cannot be undone"
+std::string unreadableMacsText(std::size_t entries);
 
 } // namespace ombrix::lists

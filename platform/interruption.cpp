@@ -23,4 +23,9 @@ InterruptionWatch::~InterruptionWatch() {
 
 bool InterruptionWatch::asked() { return stopAsked != 0; }
 
+bool InterruptionWatch::pauseUnlessAsked(Pause& pause, int ms) {
+    for (int waited = 0; waited < ms && !asked(); waited += 100) pause.sleepMs(100);
+    return !asked();
+}
+
 } // namespace ombrix::platform

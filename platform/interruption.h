@@ -2,6 +2,8 @@
 // Ctrl+C and SIGTERM while a command has work under way: they only ask it to stop, so that it
 // ends its step and says what it did (a watch its summary, a change job the report of what was
 // sent) before it exits. Standard C signals, on both systems.
+#include "platform/pause.h"
+
 namespace ombrix::platform {
 
 class InterruptionWatch {
@@ -13,6 +15,8 @@ public:
 
     // Whether Ctrl+C or SIGTERM came since this watch began.
     static bool asked();
+    // A pause of `ms` in steps short enough to answer a stop at once; false when asked to stop.
+    static bool pauseUnlessAsked(Pause& pause, int ms);
 
 private:
     using Handler = void (*)(int);

@@ -198,4 +198,25 @@ bool continuesRun(const PassedAddress& before, const PassedAddress& next) {
            next.mac == before.mac && next.detail == before.detail;
 }
 
+AssignmentPlan planAssignment(AssignRequest request, const std::vector<BatchEntry>& site, const Inventory& inventory,
+                              const std::vector<platform::Adapter>& adapters, platform::NeighbourProbe& probe,
+                              const PlanRules& rules) {
+    AssignmentPlan result;
+    if (request.terminals.empty()) request.terminals = terminalsToAssign(inventory, site);
+    request.planned = plannedAddresses(site);
+    result.request = std::move(request);
+    if (result.request.terminals.empty()) {
+        result.refusal = AssignRefusal::NoTerminals;
+        return result;
+    }
+    result.assignment = assignAddresses(result.request, inventory, adapters, probe);
+    if (result.assignment.withoutAddress > 0) {
+        result.refusal = AssignRefusal::RangeTooShort;
+        return result;
+    }
+    result.plan = planBatch(result.assignment.entries, inventory, rules);
+    if (!result.plan.problems.empty()) result.refusal = AssignRefusal::PlanRefused;
+    return result;
+}
+
 } // namespace ombrix::session

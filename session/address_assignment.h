@@ -105,4 +105,24 @@ std::vector<protocol::MacAddress> terminalsToAssign(const Inventory& inventory, 
 // The site file's planned addresses, by MAC.
 std::map<protocol::MacAddress, protocol::Ipv4> plannedAddresses(const std::vector<BatchEntry>& site);
 
+enum class AssignRefusal {
+    NoTerminals,   // none named, none the site lists without an address, none sharing one
+    RangeTooShort, // the range has no free address left for `assignment.withoutAddress` terminals
+    PlanRefused,   // the batch plan has problems
+};
+
+// assign's whole plan over a fresh search, as every front shows it before anything is sent.
+struct AssignmentPlan {
+    AssignRequest request;        // with its terminals (when none were named) and planned addresses
+    AddressAssignment assignment; // empty when refused for NoTerminals
+    BatchPlan plan;               // the changes that give the addresses
+    std::optional<AssignRefusal> refusal{};
+};
+
+// The terminals (those named, or else terminalsToAssign), their addresses and the plan that sends
+// them; nothing may be sent when it is refused.
+AssignmentPlan planAssignment(AssignRequest request, const std::vector<BatchEntry>& site, const Inventory& inventory,
+                              const std::vector<platform::Adapter>& adapters, platform::NeighbourProbe& probe,
+                              const PlanRules& rules);
+
 } // namespace ombrix::session

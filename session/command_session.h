@@ -98,16 +98,8 @@ struct SearchProgress {
 };
 
 // What a session without a window runs on.
-struct CommandServices {
+struct CommandServices : PlatformServices {
     platform::EndpointMaker& endpoints; // one endpoint per local address, for each search and change
-    platform::AdapterListing& adapters;
-    platform::Pause& pause;
-    platform::UrlOpener& urlOpener;
-    discovery::CyclePacing pacing{};
-    ChangeJournal* journal = nullptr; // where every request sent is recorded; none in some tests
-    // The adapters and addresses to search and send from; the others still count as the PC's own
-    // subnets.
-    AdapterChoice adapterChoice{};
 };
 
 class CommandSession {

@@ -1,6 +1,7 @@
 #include "session/session.h"
 
 #include "config/selection.h"
+#include "discovery/acknowledgement.h"
 #include "discovery/interface_inventory.h"
 #include "discovery/target_check.h"
 #include "protocol/requests.h"
@@ -21,7 +22,6 @@ public:
     void processPendingEvents() override { m_session.m_view.processPendingEvents(); }
     bool scanRunning() override { return m_session.m_scanRunning; }
     bool abandoned() override { return m_session.m_closeRequested; }
-    void roundStarted(const std::string& address) override { m_session.m_view.showSearchingFrom(address); }
 
 private:
     Session& m_session;
@@ -67,7 +67,8 @@ void Session::reportUnshownAcknowledgements() {
     m_unshownAcknowledgements = 0;
     m_droppedReported = dropped;
     if (unshown == 0) return;
-    m_view.countUnshownAcknowledgements(unshown);
+    // Acknowledgements past an action's share of boxes are noted in the report.
+    m_view.appendMemoLines({std::to_string(unshown) + " more acknowledgements arrived; not shown in boxes"});
 }
 
 void Session::prepare() {
@@ -253,7 +254,7 @@ void Session::showAcknowledgements() {
     while (auto ack = m_search.acknowledgements().take()) {
         if (m_boxesThisAction < AcknowledgementBoxesPerAction) {
             ++m_boxesThisAction;
-            m_view.showAcknowledgement(*ack);
+            m_view.showMessage(discovery::ackText(*ack));
         } else {
             ++m_unshownAcknowledgements;
         }

@@ -25,6 +25,7 @@
 #include "session/adapter_choice.h"
 #include "session/change_journal.h"
 #include "session/inventory.h"
+#include "session/platform_services.h"
 #include "session/session_view.h"
 
 #include <functional>
@@ -33,16 +34,8 @@ namespace ombrix::session {
 
 using RunOnUiThread = std::function<void(std::function<void()>)>;
 
-struct SessionServices {
+struct SessionServices : PlatformServices {
     platform::UdpEndpoint& endpoint;
-    platform::AdapterListing& adapters;
-    platform::Pause& pause;
-    platform::UrlOpener& urlOpener;
-    discovery::CyclePacing pacing{};
-    ChangeJournal* journal = nullptr; // where every request sent is recorded; none in some tests
-    // The adapters and addresses to search and send from; the windows keep every one. The others
-    // still count as the PC's own subnets.
-    AdapterChoice adapterChoice{};
 };
 
 enum class SearchMode { Broadcast, SpecificAddress };

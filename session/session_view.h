@@ -4,7 +4,6 @@
 // local address. Every call comes on the user-interface thread.
 #include "config/editor_fields.h"
 #include "config/field_checks.h"
-#include "discovery/acknowledgement.h"
 #include "discovery/device_table.h"
 
 #include <string>
@@ -33,8 +32,6 @@ public:
     virtual void resetGroup(config::FieldGroup group) = 0;
     virtual void clearMacField() = 0;
     virtual void setProgress(int position) = 0;
-    // A search's sending from one local address begins; the windows show nothing of it.
-    virtual void showSearchingFrom(const std::string& /*address*/) {}
     // Busy: Exit, Alter, the table and the search group disabled, STOP shown in Refresh's place;
     // idle undoes it. The controls change in that order.
     virtual void setBusy(bool busy) = 0;
@@ -43,12 +40,6 @@ public:
     // The program's box (text, OK, no icon) and the standard exception box; both modal.
     virtual void showMessage(const std::string& text) = 0;
     virtual void showException(const std::string& message) = 0;
-    // A terminal's acknowledgement: the windows show its text in the program's box.
-    virtual void showAcknowledgement(const discovery::Acknowledgement& ack) { showMessage(discovery::ackText(ack)); }
-    // Acknowledgements past an action's share of boxes: the windows note them in the report.
-    virtual void countUnshownAcknowledgements(std::size_t count) {
-        appendMemoLines({std::to_string(count) + " more acknowledgements arrived; not shown in boxes"});
-    }
     virtual void closeWindow() = 0;
 };
 

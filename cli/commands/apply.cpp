@@ -1,6 +1,6 @@
 // `ombrix apply`: many terminals changed from a CSV file, checked whole before anything is sent.
 #include "cli/batch_sending.h"
-#include "cli/change_steps.h"
+#include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
 #include "lists/input_file.h"
@@ -8,8 +8,6 @@
 #include "lists/shown_text.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
-
-#include <algorithm>
 
 namespace ombrix::cli {
 
@@ -39,7 +37,7 @@ public:
         }
         const BatchFile file = readBatchFile(*text);
         if (!file.problems.empty()) {
-            printProblems(env, where, file.problems, file.moreProblems);
+            sayEach(env, problemLines(where, file.problems, file.moreProblems));
             if (file.nothingToApply) return ExitFailure;
             env.err << "ombrix: the file was refused whole; nothing was sent\n";
             return ExitUsage;
@@ -50,16 +48,13 @@ public:
         const session::BatchPlan plan =
             session::planBatch(file.entries, *inventory, {m_options.force, m_options.strict});
         if (!plan.problems.empty()) {
-            printProblems(env, where, planProblemTexts(plan));
+            sayEach(env, problemLines(where, planProblemTexts(plan)));
             env.err << "ombrix: the file was refused whole; nothing was sent\n";
             return ExitFailure;
         }
-        for (const auto& change : plan.unchanged) printAdvice(env, where, change);
-        for (const auto& change : plan.changes) printAdvice(env, where, change);
-        if (!plan.changes.empty() && run.searchedFrom().empty()) {
-            env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
-            return ExitFailure;
-        }
+        for (const auto& change : plan.unchanged) sayEach(env, adviceLines(where, change));
+        for (const auto& change : plan.changes) sayEach(env, adviceLines(where, change));
+        if (!plan.changes.empty() && !canSend(run)) return ExitFailure;
         return writeSentReport(env, sendPlan(run, plan, m_options, session::ChangeJob::Apply), m_options, m_format,
                                session::ChangeJob::Apply);
     }

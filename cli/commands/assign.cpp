@@ -1,18 +1,15 @@
 // `ombrix assign`: new terminals, all on one factory address, each given the next free address of
 // a range; the plan is shown, then sent as `apply` sends a file.
 #include "cli/batch_sending.h"
-#include "cli/change_steps.h"
+#include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
-#include "cli/site_file.h"
 #include "lists/assignment_words.h"
 #include "lists/report_writer.h"
 #include "lists/shown_text.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
 #include "session/address_assignment.h"
-
-#include <map>
 
 namespace ombrix::cli {
 
@@ -42,7 +39,8 @@ public:
             .add_option("--mac", m_macs,
                         "A terminal to give an address (repeatable), in this order. Without: those the site file "
                         "lists without an ip, then every terminal that shares its address with another.")
-            ->type_name("MAC");
+            ->type_name("MAC")
+            ->transform(macCheck("--mac"));
         command
             .add_option("--expect", m_siteFile,
                         "The site's CSV file: its terminals without an ip get addresses, its planned ips are kept "
@@ -56,7 +54,7 @@ public:
         session::AssignRequest request;
         if (const int status = readRequest(env, request); status != ExitSuccess) return status;
         BatchFile site;
-        if (m_siteFile && !readSiteFile(env, *m_siteFile, site)) return ExitUsage;
+        if (!readSite(env, m_siteFile, site)) return ExitUsage;
         if (!env.neighbours) return usageError(env, "assign", "this system cannot ask its segments for addresses");
         std::vector<platform::Adapter> adapters;
         try {
@@ -92,52 +90,34 @@ private:
         }
         if (!mask) return usageError(env, "assign", "no subnet of this PC holds the range: give --mask");
         request.mask = *mask;
-        for (const auto& text : m_macs) {
-            const auto mac = protocol::parseMac(text);
-            if (!mac) return usageError(env, "assign", "--mac \"" + bytesText(text) + "\" is not a MAC address");
-            request.name(*mac);
-        }
+        for (const auto& text : m_macs) request.name(*protocol::parseMac(text)); // each checked as it was read
         return ExitSuccess;
     }
 
     int assign(Environment& env, CommandRun& run, session::AssignRequest& request,
                const std::vector<platform::Adapter>& adapters, const BatchFile& site,
                const session::Inventory& inventory) {
-        if (request.terminals.empty()) request.terminals = session::terminalsToAssign(inventory, site.entries);
-        if (request.terminals.empty()) {
-            env.err << "ombrix: no terminal shares its address with another, and none was named (--mac or the "
-                       "site file); nothing was sent\n";
-            return ExitNothingAnswered;
-        }
-        request.planned = session::plannedAddresses(site.entries);
         run.progress().show("asking the segment which addresses of the range are free");
-        const auto assignment = session::assignAddresses(request, inventory, adapters, *env.neighbours);
+        const auto planned = session::planAssignment(request, site.entries, inventory, adapters, *env.neighbours,
+                                                     {m_options.force, m_options.strict});
         run.progress().clear();
         const session::DoorBook doors = session::doorsOf(site.entries);
-        for (const auto& line : assignmentPlanLines(request, assignment, inventory, doors)) env.err << line << '\n';
-        if (assignment.withoutAddress > 0) {
-            env.err << "ombrix: the range has no free address for " << assignment.withoutAddress << " of the "
-                    << request.terminals.size() << " terminals; nothing was sent\n";
-            return ExitFailure;
+        if (planned.refusal != session::AssignRefusal::NoTerminals) {
+            for (const auto& line : assignmentPlanLines(planned.request, planned.assignment, inventory, doors))
+                env.err << line << '\n';
         }
-        const session::BatchPlan plan =
-            session::planBatch(assignment.entries, inventory, {m_options.force, m_options.strict});
-        if (!plan.problems.empty()) {
-            printProblems(env, "", planProblemTexts(plan));
-            env.err << "ombrix: the plan was refused whole; nothing was sent\n";
-            return ExitFailure;
+        if (planned.refusal) {
+            sayEach(env, assignmentRefusalLines(planned));
+            return planned.refusal == session::AssignRefusal::NoTerminals ? ExitNothingAnswered : ExitFailure;
         }
-        for (const auto& change : plan.changes) printAdvice(env, "", change);
+        for (const auto& change : planned.plan.changes) sayEach(env, adviceLines("", change));
         if (m_options.dryRun) {
             env.err << "dry run: nothing was sent\n";
             return ExitSuccess;
         }
-        if (run.searchedFrom().empty()) {
-            env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
-            return ExitFailure;
-        }
-        return writeSentReport(env, sendPlan(run, plan, m_options, session::ChangeJob::Assign), m_options, m_format,
-                               session::ChangeJob::Assign, doors);
+        if (!canSend(run)) return ExitFailure;
+        return writeSentReport(env, sendPlan(run, planned.plan, m_options, session::ChangeJob::Assign), m_options,
+                               m_format, session::ChangeJob::Assign, doors);
     }
 
     std::string m_range;

@@ -1,5 +1,5 @@
 // `ombrix log`: the journal of changes, filtered by time and MAC.
-#include "cli/change_steps.h"
+#include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
 #include "lists/journal_report.h"
@@ -19,20 +19,14 @@ public:
                         "Only entries at or after this UTC date or time (2026-12-15, 2026-12-15T09:30).")
             ->type_name("WHEN")
             ->check(sinceCheck());
-        command.add_option("--mac", m_mac, "Only entries of this terminal.")->type_name("MAC");
+        command.add_option("--mac", m_mac, "Only entries of this terminal.")
+            ->type_name("MAC")
+            ->transform(macCheck("--mac"));
         addFormat(command, m_format);
     }
 
     int run(Environment& env) override {
-        journal::JournalFilter filter{m_since, std::nullopt};
-        if (m_mac) {
-            const auto mac = protocol::parseMac(*m_mac);
-            if (!mac) {
-                env.err << "ombrix: \"" << bytesText(*m_mac) << "\" is not a MAC address\n";
-                return ExitUsage;
-            }
-            filter.mac = protocol::macText(*mac);
-        }
+        const journal::JournalFilter filter{m_since, m_mac}; // the MAC in the table's form, as it was read
         const journal::JournalReading reading = journal::readJournal(env.journalFolder);
         tellUnreadable(env, reading);
         writeJournal(env.out, reading.lines, filter, m_format);

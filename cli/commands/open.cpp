@@ -18,16 +18,15 @@ using session::WebPageKind;
 class Open final : public Command {
 public:
     void addOptions(CLI::App& command) override {
-        command.add_option("mac", m_mac, "The terminal's MAC, in any common form.")->type_name("MAC")->required();
+        command.add_option("mac", m_mac, "The terminal's MAC, in any common form.")
+            ->type_name("MAC")
+            ->required()
+            ->transform(macCheck("mac"));
         command.add_flag("--print", m_printOnly, "Print the address instead of opening it.");
     }
 
     int run(Environment& env) override {
-        const auto mac = protocol::parseMac(m_mac);
-        if (!mac) {
-            env.err << "ombrix: \"" << bytesText(m_mac) << "\" is not a MAC address\n";
-            return ExitUsage;
-        }
+        const auto mac = protocol::parseMac(m_mac); // checked as it was read
         CommandRun run(env, discovery::AnswerWaitMs);
         const auto inventory = run.search({});
         if (!inventory) return ExitFailure;

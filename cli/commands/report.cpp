@@ -1,10 +1,7 @@
 // `ombrix report`: a fresh search and the journal's changes as a handover page, or as two CSV files.
-#include "cli/change_steps.h"
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
-#include "cli/site_file.h"
-#include "cli/version.h"
 #include "journal/file_journal.h"
 #include "lists/handover_content.h"
 #include "lists/inventory_report.h"
@@ -22,13 +19,6 @@ using namespace ombrix::lists;
 namespace {
 
 namespace fs = std::filesystem;
-
-int written(Environment& env, ReplacedFile& file) {
-    std::string why;
-    if (file.commit(why)) return ExitSuccess;
-    env.err << "ombrix: " << why << '\n';
-    return ExitFailure;
-}
 
 class HandoverReport final : public Command {
 public:
@@ -71,7 +61,7 @@ public:
         }
 
         BatchFile site;
-        if (options.expect && !readSiteFile(env, *options.expect, site)) return ExitUsage;
+        if (!readSite(env, options.expect, site)) return ExitUsage;
         CommandRun run(env, options.waitMs);
         SearchOptions search;
         search.waitMs = options.waitMs;
@@ -91,14 +81,14 @@ public:
                 return ExitFailure;
             }
         } else {
-            Handover handover = handoverOf(*inventory, site.entries, reading.lines, since);
-            handover.site = options.site;
-            handover.writtenAt = handoverTime(now);
-            handover.computer = platform::computerName();
-            handover.searchedFrom = run.searchedFrom();
-            handover.version = Version;
-            writeHandoverPage(main ? main->stream() : env.out, handover);
-            if (main && written(env, *main) != ExitSuccess) return ExitFailure;
+            const HandoverOrigin origin{options.site, platform::computerName(), run.searchedFrom(), now};
+            writeHandoverPage(main ? main->stream() : env.out,
+                              handoverOf(*inventory, site.entries, reading.lines, since, origin));
+            std::string why;
+            if (main && !main->commit(why)) {
+                env.err << "ombrix: " << why << '\n';
+                return ExitFailure;
+            }
         }
         if (inventory->terminals.empty()) {
             run.tellNothingAnswered("no terminal answered");

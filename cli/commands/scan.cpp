@@ -2,12 +2,9 @@
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
-#include "cli/site_file.h"
 #include "lists/inventory_report.h"
 #include "lists/report_writer.h"
 #include "lists/site_marks.h"
-
-#include <algorithm>
 
 namespace ombrix::cli {
 
@@ -42,7 +39,7 @@ public:
             return usageError(env, "scan", "--target and --sweep cannot be given together");
         }
         BatchFile expected;
-        if (m_search.expect && !readSiteFile(env, *m_search.expect, expected)) return ExitUsage;
+        if (!readSite(env, m_search.expect, expected)) return ExitUsage;
         CommandRun run(env, m_search.waitMs);
         const auto inventory = run.search(m_search);
         if (!inventory) return ExitFailure;

@@ -1,9 +1,10 @@
 // `ombrix set`: one terminal's settings changed; the others keep their current values.
 #include "cli/batch_sending.h"
-#include "cli/change_steps.h"
+#include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
 #include "lists/change_lines.h"
+#include "lists/sent_report.h"
 #include "lists/shown_text.h"
 #include "platform/interruption.h"
 #include "protocol/ipv4.h"
@@ -23,7 +24,8 @@ public:
         command
             .add_option("mac", m_mac, "The terminal's MAC, in any common form (00:0E:C6:A1:02:FF, 000EC6A102FF, ...).")
             ->type_name("MAC")
-            ->required();
+            ->required()
+            ->transform(macCheck("mac"));
         for (const auto& row : config::SettingRows) {
             command.add_option(row.option, m_texts[config::indexOf(row.setting)], row.help)
                 ->type_name(typeName(row.kind));
@@ -32,11 +34,7 @@ public:
     }
 
     int run(Environment& env) override {
-        const auto mac = protocol::parseMac(m_mac);
-        if (!mac) {
-            env.err << "ombrix: \"" << bytesText(m_mac) << "\" is not a MAC address; nothing was sent\n";
-            return ExitUsage;
-        }
+        const auto mac = protocol::parseMac(m_mac); // checked as it was read
         session::BatchEntry entry{0, *mac, {}, {}};
         bool anyGiven = false;
         if (!readGiven(env, entry.given, anyGiven)) return ExitUsage;
@@ -54,7 +52,7 @@ public:
         }
         const session::BatchPlan plan = session::planBatch({entry}, *inventory, {m_options.force, m_options.strict});
         if (!plan.problems.empty()) {
-            printProblems(env, "", planProblemTexts(plan));
+            sayEach(env, problemLines("", planProblemTexts(plan)));
             env.err << "ombrix: nothing was sent\n";
             return ExitFailure;
         }
@@ -85,21 +83,18 @@ private:
     int send(Environment& env, CommandRun& run, const session::BatchPlan& plan) {
         const auto& change = plan.changes.front();
         const auto& mac = change.settings.mac;
-        printAdvice(env, "", change);
-        if (run.searchedFrom().empty()) {
-            env.err << "ombrix: this PC has no usable IPv4 address; nothing was sent\n";
-            return ExitFailure;
-        }
-        const auto* before = change.current ? &*change.current : nullptr;
-        env.out << protocol::macText(mac) << '\n';
-        for (const auto& line : changeLines(before, change.settings)) env.out << "  " << line << '\n';
+        sayEach(env, adviceLines("", change));
+        if (!canSend(run)) return ExitFailure;
+        for (const auto& line : planLines(plan)) env.out << line << '\n';
         if (m_options.dryRun) {
             env.out << "dry run: nothing was sent\n";
             return ExitSuccess;
         }
         const session::JobResult sent = sendPlan(run, plan, m_options, session::ChangeJob::Set);
         const session::JobRow& row = sent.rows.back();
-        tellSending(env, row.outcome);
+        for (const auto& line : requestLines(row.outcome)) env.out << line << '\n';
+        if (row.outcome.sent.error && !row.outcome.sent.sentFrom.empty())
+            env.err << "ombrix: sending stopped early: " << oneLine(*row.outcome.sent.error) << '\n';
         switch (row.status) {
         case RowStatus::Verified:
             env.out << "verified: " << protocol::macText(mac) << " reports the new settings\n";

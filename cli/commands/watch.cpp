@@ -2,12 +2,15 @@
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
-#include "cli/site_file.h"
-#include "cli/watch_metrics.h"
 #include "journal/file_journal.h"
+#include "lists/metrics_page.h"
 #include "lists/shown_text.h"
+#include "lists/version.h"
 #include "lists/watch_lines.h"
+#include "lists/watch_metrics.h"
 #include "platform/interruption.h"
+#include "platform/socket_error.h"
+#include "protocol/ipv4.h"
 
 #include <chrono>
 
@@ -55,11 +58,12 @@ public:
 
     int run(Environment& env) override {
         BatchFile expected;
-        if (m_options.expect && !readSiteFile(env, *m_options.expect, expected)) return ExitUsage;
+        if (!readSite(env, m_options.expect, expected)) return ExitUsage;
         m_doors = session::doorsOf(expected.entries);
         // Ctrl+C and SIGTERM end a watch after the search at hand.
         const platform::InterruptionWatch interruption;
-        WatchMetrics metrics(env, m_options, expected);
+        WatchMetrics metrics(serveMetrics(env), {m_options.site, m_doors, m_options.intervalSeconds, Version, Revision},
+                             expected.entries, env.processFigures);
         CommandRun run(env, discovery::AnswerWaitMs);
         session::SiteWatch watch(m_options.goneAfter);
         SiteMarks marks;
@@ -67,7 +71,8 @@ public:
         tally.expected = m_options.expect.has_value();
         while ((m_options.count == 0 || tally.searches < static_cast<std::size_t>(m_options.count)) &&
                !platform::InterruptionWatch::asked()) {
-            if (tally.searches > 0 && !pause(env)) break;
+            const int pauseMs = tally.searches > 0 ? m_options.intervalSeconds * 1000 : 0;
+            if (!platform::InterruptionWatch::pauseUnlessAsked(env.pause, pauseMs)) break;
             searchOnce(env, run, watch, marks, expected, metrics, tally);
         }
         tally.listed = watch.terminalsKept();
@@ -79,11 +84,20 @@ public:
     }
 
 private:
-    // The pause between searches, in steps short enough to answer a stop at once; false when asked to stop.
-    bool pause(Environment& env) const {
-        for (int waited = 0; waited < m_options.intervalSeconds * 10 && !platform::InterruptionWatch::asked(); ++waited)
-            env.pause.sleepMs(100);
-        return !platform::InterruptionWatch::asked();
+    // The page --metrics asks for, said on standard error; throws platform::SocketError when it cannot be served.
+    std::unique_ptr<platform::PageServer> serveMetrics(Environment& env) const {
+        const auto endpoint = m_options.metrics ? readMetricsEndpoint(*m_options.metrics) : std::nullopt;
+        if (!endpoint || !env.pages) return nullptr; // the endpoint was checked when the arguments were read
+        std::unique_ptr<platform::PageServer> server;
+        try {
+            server = env.pages->serve(endpoint->address, endpoint->port,
+                                      {"/metrics", ExpositionType, landingPage(m_options.site, Version, Revision)});
+        } catch (const platform::SocketError& error) {
+            throw platform::SocketError("--metrics " + protocol::ipv4Text(endpoint->address) + ":" +
+                                        std::to_string(endpoint->port) + ": " + error.what());
+        }
+        env.err << "ombrix: metrics on http://" << server->listening() << "/metrics\n" << std::flush;
+        return server;
     }
 
     void searchOnce(Environment& env, CommandRun& run, session::SiteWatch& watch, SiteMarks& marks,

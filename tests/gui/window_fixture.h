@@ -34,7 +34,7 @@ protected:
 
     ui::TSearchFrm& open() {
         window = std::make_unique<ui::TSearchFrm>(ui::SearchFrmServices{
-            {endpoint, adapters, pause, opener, discovery::CyclePacing{300, 2}, &journal}, boxes});
+            {{adapters, pause, opener, discovery::CyclePacing{300, 2}, &journal}, endpoint}, boxes});
         window->show();
         return *window;
     }

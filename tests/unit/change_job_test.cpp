@@ -31,7 +31,7 @@ struct JobRig {
         };
     }
     JobRig() { adapters.adapters = {adapter({{"10.0.0.1", "255.255.255.0"}})}; }
-    CommandServices services() { return {endpoints, adapters, pause, opener, {}, &journal}; }
+    CommandServices services() { return {{adapters, pause, opener, {}, &journal}, endpoints}; }
     int waited() const { return std::accumulate(pause.pauses.begin(), pause.pauses.end(), 0); }
 };
 

@@ -41,7 +41,7 @@ struct Rig {
             endpoints.answersTo[protocol::ipv4Text(a.addresses[0].address)] = answers;
     }
     Rig() { adapters.adapters = {adapter({{"10.0.0.1", "255.255.255.0"}})}; }
-    CommandServices services() { return {endpoints, adapters, pause, opener}; }
+    CommandServices services() { return {{adapters, pause, opener}, endpoints}; }
 };
 
 std::vector<std::uint8_t> macEndings(const Inventory& inventory) {

@@ -154,6 +154,33 @@ TEST(AddressAssignment, AnAddressThatCannotBeAskedIsNeverTakenAsFree) {
     EXPECT_EQ(cannotAsk.asked, 2u + 8u) << "stops after the first batch it could tell nothing of";
 }
 
+// The whole plan every front shows: nothing to send is said, and so is a range that runs out; a
+// plan that may be sent carries one change per terminal.
+TEST(AddressAssignment, ThePlanIsRefusedWithNoTerminalOrTooShortARangeAndOtherwiseGivesEachItsChange) {
+    ScriptedProbe probe;
+    const AssignRequest tidy{{{10, 51, 1, 20}, {10, 51, 1, 30}}, {255, 255, 255, 0}, {10, 51, 1, 254}, {}, {}};
+    const auto alone = inventoryOf({testing::deviceRecord(1, Factory), testing::deviceRecord(2, {10, 51, 1, 40})});
+    const auto none = planAssignment(tidy, {}, alone, Adapters, probe, {});
+    EXPECT_EQ(none.refusal, AssignRefusal::NoTerminals);
+    EXPECT_TRUE(probe.asked.empty()) << "nothing to give: the segment is not asked";
+
+    const auto box = inventoryOf(
+        {testing::deviceRecord(1, Factory), testing::deviceRecord(2, Factory), testing::deviceRecord(3, Factory)});
+    AssignRequest short_ = tidy;
+    short_.range = {{10, 51, 1, 20}, {10, 51, 1, 21}};
+    const auto ranOut = planAssignment(short_, {}, box, Adapters, probe, {});
+    EXPECT_EQ(ranOut.refusal, AssignRefusal::RangeTooShort);
+    EXPECT_EQ(ranOut.assignment.withoutAddress, 1u);
+    EXPECT_TRUE(ranOut.plan.changes.empty()) << "nothing planned to send";
+
+    const auto planned = planAssignment(tidy, {}, box, Adapters, probe, {});
+    ASSERT_FALSE(planned.refusal);
+    EXPECT_EQ(planned.request.terminals, (std::vector<protocol::MacAddress>{mac(1), mac(2), mac(3)}));
+    ASSERT_EQ(planned.plan.changes.size(), 3u);
+    EXPECT_EQ(planned.plan.changes[2].settings.mac, mac(3));
+    EXPECT_EQ(planned.plan.changes[2].settings.ipAddress, (Ipv4{10, 51, 1, 22}));
+}
+
 TEST(AddressAssignment, WithoutNamesTheSiteFilesUnaddressedTerminalsThenTheSharingOnes) {
     const auto inventory =
         inventoryOf({testing::deviceRecord(1, Factory), testing::deviceRecord(2, Factory),

@@ -112,7 +112,7 @@ TEST(SessionJournal, EveryRequestThatLeftIsRecordedWithItsAnswers) {
     RecordingUrlOpener opener;
     RecordingView view;
     RecordingJournal journal;
-    session::Session session({endpoint, adapters, pause, opener, {}, &journal}, view, [](std::function<void()>) {});
+    session::Session session({{adapters, pause, opener, {}, &journal}, endpoint}, view, [](std::function<void()>) {});
     session.start();
     session.pickRow(1);
     auto fields = view.fields;
@@ -186,6 +186,32 @@ TEST(UndoableChanges, OnlySentChangesOfReadableTerminalsNotUndoneAlready) {
     EXPECT_EQ(undoable.changes[0].time, "2026-12-15T09:00:00Z");
     EXPECT_EQ(undoable.changes[0].mac, (protocol::MacAddress{0x00, 0x0E, 0xC6, 0x00, 0x00, 0x0A}));
     EXPECT_EQ(undoable.unreadable, 1u);
+}
+
+TEST(UndoableChanges, TheNewestFewUnlessATimeIsGiven) {
+    std::vector<std::string> lines;
+    for (int minute = 0; minute < 4; ++minute) {
+        lines.push_back(R"({"time":"2026-12-15T09:0)" + std::to_string(minute) +
+                        R"(:00Z","event":"change","mac":"00 0E C6 00 00 0A","sent_from":["10.51.1.1"]})");
+    }
+    const struct {
+        std::optional<std::string> since;
+        std::size_t last;
+        std::vector<std::string> times;
+    } cases[] = {
+        {std::nullopt, 1, {"2026-12-15T09:03:00Z"}},
+        {std::nullopt, 2, {"2026-12-15T09:02:00Z", "2026-12-15T09:03:00Z"}},
+        {std::nullopt,
+         9,
+         {"2026-12-15T09:00:00Z", "2026-12-15T09:01:00Z", "2026-12-15T09:02:00Z", "2026-12-15T09:03:00Z"}},
+        {"2026-12-15T09:01", 1, {"2026-12-15T09:01:00Z", "2026-12-15T09:02:00Z", "2026-12-15T09:03:00Z"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> times;
+        for (const auto& change : undoableChanges(lines, {c.since, std::nullopt}, c.last).changes)
+            times.push_back(change.time);
+        EXPECT_EQ(times, c.times) << c.since.value_or("no time") << ", last " << c.last;
+    }
 }
 
 } // namespace

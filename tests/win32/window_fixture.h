@@ -25,7 +25,7 @@ protected:
     }
 
     void open(int dotsPerInch = 96) {
-        frm = std::make_unique<TSearchFrm>(SearchFrmServices{{endpoint, adapters, pause, opener}, boxes},
+        frm = std::make_unique<TSearchFrm>(SearchFrmServices{{{adapters, pause, opener}, endpoint}, boxes},
                                            DpiScale(dotsPerInch));
         frm->show();
         pump();

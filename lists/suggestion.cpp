@@ -1,8 +1,8 @@
-#include "cli/suggestion.h"
+#include "lists/suggestion.h"
 
 #include <algorithm>
 
-namespace ombrix::cli {
+namespace ombrix::lists {
 namespace {
 
 // Edit distance with adjacent swaps counted once ("scna" is one step from "scan").
@@ -34,4 +34,4 @@ std::string suggestion(const std::string& word, const std::vector<std::string>& 
     return best ? "; did you mean \"" + *best + "\"?" : std::string();
 }
 
-} // namespace ombrix::cli
+} // namespace ombrix::lists

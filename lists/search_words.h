@@ -1,0 +1,24 @@
+#pragma once
+// The words of a search as it runs and after it: where it searches from, what went wrong on the
+// way, and what to look at when nothing answered.
+#include "session/command_session.h"
+#include "session/inventory.h"
+
+#include <string>
+#include <vector>
+
+namespace ombrix::lists {
+
+// "searching from 10.51.1.1 and 192.168.0.2 at once", "sweeping 10.51.1.17 from ..., host 17 of 255"
+std::string searchProgressText(const session::SearchProgress& progress);
+
+// The search's errors, the addresses it failed from, and answers lost even in the repeat, a line each.
+std::vector<std::string> searchTroubleLines(const session::Inventory& inventory);
+
+// After "no terminal answered" or "00 0E C6 00 00 01 did not answer": where the search went and
+// what commonly stops the answers, or that nothing could be searched (`from` empty), because of
+// --from and --skip when `choiceGiven`.
+std::vector<std::string> nothingAnsweredLines(const std::string& what, const std::vector<std::string>& from,
+                                              bool choiceGiven);
+
+} // namespace ombrix::lists

@@ -1,0 +1,20 @@
+#pragma once
+// The site file: the CSV of the terminals a site should have, with their doors' names, read the
+// same by every command that takes --expect and by the window.
+#include "lists/batch_file.h"
+
+#include <string>
+#include <vector>
+
+namespace ombrix::lists {
+
+struct SiteFileReading {
+    BatchFile site;
+    std::vector<std::string> problems; // why it cannot be used, a line each; empty when it can
+};
+
+// A header and no row is a site without terminals; a file that cannot be read or is malformed
+// has its problems, named with the file's path.
+SiteFileReading readSiteFile(const std::string& path);
+
+} // namespace ombrix::lists

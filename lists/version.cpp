@@ -1,0 +1,15 @@
+#include "lists/version.h"
+
+#ifndef OMBRIX_VERSION
+#define OMBRIX_VERSION "unknown"
+#endif
+#ifndef OMBRIX_REVISION
+#define OMBRIX_REVISION "unknown"
+#endif
+
+namespace ombrix::lists {
+
+const char* const Version = OMBRIX_VERSION;
+const char* const Revision = OMBRIX_REVISION;
+
+} // namespace ombrix::lists
