@@ -9,13 +9,16 @@
 
 namespace ombrix::lists {
 
-std::optional<std::string> readWholeFile(const std::string& path, std::string& why) {
+namespace {
+
+// `shown` names the file in the messages.
+std::optional<std::string> readNamed(const std::filesystem::path& path, const std::string& shown, std::string& why) {
     errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         // The system's reason (no such file, permission denied) is what the reader can act on.
         const int error = errno;
-        why = "cannot read " + bytesText(path);
+        why = "cannot read " + shown;
         if (error != 0) why += ": " + oneLine(std::generic_category().message(error));
         return std::nullopt;
     }
@@ -23,10 +26,20 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string& w
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(file.gcount()));
     if (text.size() > MaxCsvBytes) {
-        why = bytesText(path) + " is larger than " + std::to_string(MaxCsvBytes / 1024) + " KiB";
+        why = shown + " is larger than " + std::to_string(MaxCsvBytes / 1024) + " KiB";
         return std::nullopt;
     }
     return text;
+}
+
+} // namespace
+
+std::optional<std::string> readWholeFile(const std::string& path, std::string& why) {
+    return readNamed(std::filesystem::path(path), bytesText(path), why);
+}
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string& why) {
+    return readNamed(path, pathText(path), why);
 }
 
 } // namespace ombrix::lists

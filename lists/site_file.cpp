@@ -5,19 +5,33 @@
 
 namespace ombrix::lists {
 
-SiteFileReading readSiteFile(const std::string& path) {
+namespace {
+
+SiteFileReading siteFileOf(const std::optional<std::string>& text, const std::string& why, const std::string& shown) {
     SiteFileReading reading;
-    std::string why;
-    const auto text = readWholeFile(path, why);
     if (!text) {
         reading.problems.push_back(why);
         return reading;
     }
     reading.site = readBatchFile(*text);
     if (!reading.site.problems.empty() && !reading.site.nothingToApply) {
-        reading.problems = problemLines(bytesText(path) + ": ", reading.site.problems, reading.site.moreProblems);
+        reading.problems = problemLines(shown + ": ", reading.site.problems, reading.site.moreProblems);
     }
     return reading;
+}
+
+} // namespace
+
+SiteFileReading readSiteFile(const std::string& path) {
+    std::string why;
+    const auto text = readWholeFile(path, why);
+    return siteFileOf(text, why, bytesText(path));
+}
+
+SiteFileReading readSiteFile(const std::filesystem::path& path) {
+    std::string why;
+    const auto text = readWholeFile(path, why);
+    return siteFileOf(text, why, pathText(path));
 }
 
 } // namespace ombrix::lists

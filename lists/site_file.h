@@ -3,6 +3,7 @@
 // same by every command that takes --expect and by the window.
 #include "lists/batch_file.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,7 @@ struct SiteFileReading {
 // A header and no row is a site without terminals; a file that cannot be read or is malformed
 // has its problems, named with the file's path.
 SiteFileReading readSiteFile(const std::string& path);
+// The same for a path the system gave (a window's file dialog).
+SiteFileReading readSiteFile(const std::filesystem::path& path);
 
 } // namespace ombrix::lists

@@ -1,0 +1,16 @@
+#pragma once
+// The site file a user opened last, kept in their data folder so that the window opens it again
+// the next time. One line: the path in UTF-8, whatever the system's code page.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace ombrix::presenter {
+
+// The path kept in `dataFolder`; nullopt when none is kept or what is kept is no path.
+std::optional<std::filesystem::path> rememberedSiteFile(const std::filesystem::path& dataFolder);
+
+// Keeps `site` in `dataFolder` (made when missing); false after saying why in `why`.
+bool rememberSiteFile(const std::filesystem::path& dataFolder, const std::filesystem::path& site, std::string& why);
+
+} // namespace ombrix::presenter
