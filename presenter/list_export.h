@@ -3,6 +3,7 @@
 // list saved as the CSV file that `ombrix scan --format csv` writes (same columns, keys and
 // warnings), so a list saved on site is a site's expectation for the command line.
 #include "discovery/device_table.h"
+#include "lists/handover_page.h"
 #include "session/inventory.h"
 
 #include <filesystem>
@@ -23,5 +24,13 @@ std::string listText(const discovery::DeviceTable& table);
 // leaves half a file under the chosen name. A site file it replaces keeps its doors: their name,
 // location and note stand beside the terminals. Throws std::runtime_error saying what failed.
 void saveListCsv(const std::filesystem::path& path, const session::Inventory& terminals);
+
+// The handover page `ombrix report` writes, saved as the list is; throws std::runtime_error saying
+// what failed.
+void saveHandoverPage(const std::filesystem::path& path, const lists::Handover& handover);
+
+// The address a browser opens a saved file by: file:///path, the path's bytes in UTF-8 with every
+// byte a URL could misread percent-encoded; a Windows path's backslashes become slashes.
+std::string fileUrl(const std::filesystem::path& path);
 
 } // namespace ombrix::presenter

@@ -1,5 +1,6 @@
 // Commissioning: which addresses of a range new terminals get and why others are passed over,
 // which terminals are taken when none are named, and what an undo puts back or refuses.
+#include "presenter/assignment_offer.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
 #include "session/address_assignment.h"
@@ -179,6 +180,44 @@ TEST(AddressAssignment, ThePlanIsRefusedWithNoTerminalOrTooShortARangeAndOtherwi
     ASSERT_EQ(planned.plan.changes.size(), 3u);
     EXPECT_EQ(planned.plan.changes[2].settings.mac, mac(3));
     EXPECT_EQ(planned.plan.changes[2].settings.ipAddress, (Ipv4{10, 51, 1, 22}));
+}
+
+// The window's "Give addresses...": offered when terminals share an address, the mask proposed
+// from the PC's subnet, the plan shown before anything is sent, and a refusal that says why.
+TEST(AddressAssignment, TheWindowsDialogShowsThePlanOrWhyNothingCanBeSent) {
+    const auto box = inventoryOf(
+        {testing::deviceRecord(1, Factory), testing::deviceRecord(2, Factory), testing::deviceRecord(3, Factory)});
+    EXPECT_TRUE(presenter::addressesShared(box));
+    EXPECT_FALSE(presenter::addressesShared(inventoryOf({testing::deviceRecord(1, Factory)})));
+    EXPECT_EQ(presenter::proposedMask("10.51.1.20", Adapters), "255.255.255.0");
+    EXPECT_EQ(presenter::proposedMask("10.60.0.1", Adapters), "") << "no subnet of the PC holds it";
+
+    ScriptedProbe probe;
+    const presenter::AddressFields fields{"10.51.1.20", "10.51.1.30", "10.51.1.254", ""};
+    const auto offer = presenter::offerAssignment(fields, box, Adapters, probe);
+    ASSERT_TRUE(offer.refusal.empty()) << offer.refusal.front();
+    ASSERT_EQ(offer.changes.changes.size(), 3u);
+    const std::string plan = ::testing::PrintToString(offer.plan);
+    EXPECT_NE(plan.find("00 0E C6 00 00 03"), std::string::npos) << plan;
+    EXPECT_NE(plan.find("10.51.1.22"), std::string::npos) << plan;
+
+    const struct {
+        presenter::AddressFields fields;
+        std::string why;
+    } refused[] = {
+        {{"10.51.1.20", "10.51.1.30", "10.51.1.x", ""}, "Gateway \"10.51.1.x\" is not an address"},
+        {{"10.51.1.30", "10.51.1.20", "10.51.1.254", ""}, "ends before it starts"},
+        {{"10.60.0.1", "10.60.0.9", "0.0.0.0", ""}, "no subnet of this PC holds the range"},
+        {{"10.51.1.20", "10.51.1.21", "10.51.1.254", "255.255.255.0"}, "no free address for 1 of the 3"},
+    };
+    for (const auto& c : refused) {
+        const auto refusal = presenter::offerAssignment(c.fields, box, Adapters, probe);
+        EXPECT_TRUE(refusal.changes.changes.empty()) << c.why;
+        ASSERT_FALSE(refusal.refusal.empty()) << c.why;
+        std::string said;
+        for (const auto& line : refusal.refusal) said += line + '\n';
+        EXPECT_NE(said.find(c.why), std::string::npos) << said;
+    }
 }
 
 TEST(AddressAssignment, WithoutNamesTheSiteFilesUnaddressedTerminalsThenTheSharingOnes) {

@@ -3,6 +3,7 @@
 // every request that left, from the window's Alter and from values alike.
 #include "journal/file_journal.h"
 #include "journal/journal_entries.h"
+#include "presenter/undo_offer.h"
 #include "session/session.h"
 #include "testkit/answers.h"
 #include "testkit/doubles.h"
@@ -172,6 +173,48 @@ TEST(JournalSince, OnlyARealUtcDateOrTimeIsTaken) {
 
 // What an undo may put back: changes that left, not undos, not undone already, and never an
 // entry whose MAC cannot be read (it was taken for 00 00 00 00 00 00 and planned as such).
+// "Undo last change" on a grid row: offered, naming what will be sent, only while the terminal
+// reports what the change left; refused with the reason otherwise.
+TEST_F(JournalFolder, TheWindowsUndoIsOfferedWhileTheTerminalReportsWhatTheChangeLeft) {
+    auto file = journal();
+    file.recordChange(change(0x0A));
+    const auto lines = readJournalLines(folder);
+    const auto listing = [](const protocol::DeviceRecord& record) {
+        return session::makeInventory({{record, {"10.0.0.1", record.ipAddress}, {}}}, nullptr, {}, 0, std::nullopt);
+    };
+    const protocol::MacAddress mac{0x00, 0x0E, 0xC6, 0x00, 0x00, 0x0A};
+
+    const auto offered = presenter::offerUndo(lines, mac, listing(deviceRecord(0x0A, {10, 0, 0, 77})));
+    ASSERT_TRUE(offered.refusal.empty()) << offered.refusal.front();
+    ASSERT_EQ(offered.plan.changes.size(), 1u);
+    EXPECT_EQ(offered.plan.changes[0].settings.ipAddress, (protocol::Ipv4{10, 0, 0, 10}));
+    EXPECT_EQ(offered.plan.changes[0].undoes.size(), 1u) << "journalled as the undo of that entry";
+    ASSERT_GE(offered.question.size(), 2u);
+    EXPECT_NE(offered.question[0].find("is sent to 00 0E C6 00 00 0A"), std::string::npos) << offered.question[0];
+    EXPECT_NE(offered.question[1].find("00 0E C6 00 00 0A"), std::string::npos);
+    bool namesTheAddress = false;
+    for (const auto& line : offered.question)
+        namesTheAddress |= line.starts_with("  ip ") && line.find("10.0.0.77") < line.find("->") &&
+                           line.find("10.0.0.10") != std::string::npos;
+    EXPECT_TRUE(namesTheAddress) << "the box says what will be sent:\n" << ::testing::PrintToString(offered.question);
+
+    const struct {
+        protocol::MacAddress mac;
+        protocol::DeviceRecord reported;
+        std::string why;
+    } refused[] = {
+        {mac, deviceRecord(0x0A, {10, 0, 0, 99}), "no longer as the change"},
+        {mac, deviceRecord(0x0A, {10, 0, 0, 10}), "reports its settings from before already"},
+        {{0x00, 0x0E, 0xC6, 0x00, 0x00, 0x0B}, deviceRecord(0x0B, {10, 0, 0, 77}), "nothing to undo"},
+    };
+    for (const auto& c : refused) {
+        const auto offer = presenter::offerUndo(lines, c.mac, listing(c.reported));
+        ASSERT_FALSE(offer.refusal.empty()) << c.why;
+        EXPECT_NE(offer.refusal.front().find(c.why), std::string::npos) << offer.refusal.front();
+        EXPECT_TRUE(offer.question.empty()) << c.why;
+    }
+}
+
 TEST(UndoableChanges, OnlySentChangesOfReadableTerminalsNotUndoneAlready) {
     const std::vector<std::string> lines = {
         R"({"time":"2026-12-15T09:00:00Z","event":"change","mac":"00 0E C6 00 00 0A","sent_from":["10.51.1.1"]})",

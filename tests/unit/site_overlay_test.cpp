@@ -1,5 +1,6 @@
 // A site file open in the window: the doors beside the grid's rows, their marks, and the doors that
 // did not answer, as every window shows them.
+#include "presenter/list_export.h"
 #include "presenter/remembered_site.h"
 #include "presenter/site_overlay.h"
 #include "protocol/mac_address.h"
@@ -118,12 +119,31 @@ TEST_F(SiteOverlayTest, TheLastSiteFileIsKeptAndReadBackWhole) {
     ASSERT_TRUE(rememberSiteFile(data, site, why)) << why;
     EXPECT_EQ(rememberedSiteFile(data), site);
 
-    for (const std::string kept : {std::string("no newline"), std::string("a\nb\n"), std::string("\xFF\xFE\n"),
-                                   std::string("\n"), std::string(5000, 'a') + "\n"}) {
+    for (const std::string& kept : {std::string("no newline"), std::string("a\nb\n"), std::string("\xFF\xFE\n"),
+                                    std::string("\n"), std::string(5000, 'a') + "\n"}) {
         std::ofstream(data / "site-file", std::ios::binary) << kept;
         EXPECT_FALSE(rememberedSiteFile(data)) << kept.substr(0, 20);
     }
     EXPECT_FALSE(rememberSiteFile(data, folder / "a\nb.csv", why)) << "a path of two lines is not kept";
+}
+
+// "Handover report..." saves the page where the user chose and opens it by a file address that a
+// browser reads back to the same path, whatever its letters.
+TEST_F(SiteOverlayTest, TheHandoverPageIsSavedWholeAndOpenedByItsFileAddress) {
+    const auto page = folder / u8"Report 1#\u00fc%.html";
+    lists::Handover handover;
+    handover.site = "North <wing>";
+    saveHandoverPage(page, handover);
+    std::ifstream saved(page, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("North &lt;wing&gt;"), std::string::npos);
+    EXPECT_NE(text.find("</html>"), std::string::npos) << "whole";
+
+    const std::string url = fileUrl(page);
+    EXPECT_EQ(url.rfind("file:///", 0), 0u) << url;
+    EXPECT_TRUE(url.ends_with("/Report%201%23%C3%BC%25.html")) << url;
+    EXPECT_EQ(url.find(' '), std::string::npos);
+    EXPECT_THROW(saveHandoverPage(folder / "no such folder" / "r.html", handover), std::runtime_error);
 }
 
 } // namespace

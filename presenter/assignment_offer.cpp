@@ -1,0 +1,59 @@
+#include "presenter/assignment_offer.h"
+
+#include "lists/assignment_words.h"
+#include "lists/batch_file.h"
+#include "lists/shown_text.h"
+#include "protocol/ipv4.h"
+
+namespace ombrix::presenter {
+namespace {
+
+// The field's address, or the refusal that names it.
+std::optional<protocol::Ipv4> fieldAddress(const std::string& name, const std::string& text,
+                                           std::vector<std::string>& refusal) {
+    const auto address = session::readSettingAddress(text);
+    if (!address) refusal.push_back(name + " \"" + lists::bytesText(text) + "\" is not an address");
+    return address;
+}
+
+} // namespace
+
+bool addressesShared(const session::Inventory& listed) { return !session::terminalsToAssign(listed, {}).empty(); }
+
+std::string proposedMask(const std::string& first, const std::vector<platform::Adapter>& adapters) {
+    const auto address = session::readSettingAddress(first);
+    const auto mask = address ? session::subnetMaskFor(*address, adapters) : std::nullopt;
+    return mask ? protocol::ipv4Text(*mask) : std::string();
+}
+
+AssignmentOffer offerAssignment(const AddressFields& fields, const session::Inventory& listed,
+                                const std::vector<platform::Adapter>& adapters, platform::NeighbourProbe& probe,
+                                const session::DoorBook& doors) {
+    AssignmentOffer offer;
+    const std::string rangeText = fields.first + "-" + fields.last;
+    const auto range = session::readAddressRange(rangeText);
+    if (range.problem) offer.refusal.push_back(lists::rangeProblemText(rangeText, *range.problem));
+    const auto gateway = fieldAddress("Gateway", fields.gateway, offer.refusal);
+    std::optional<protocol::Ipv4> mask;
+    if (!fields.mask.empty()) {
+        mask = fieldAddress("Mask", fields.mask, offer.refusal);
+    } else if (!range.problem) {
+        mask = session::subnetMaskFor(range.range.first, adapters);
+        if (!mask) offer.refusal.push_back("no subnet of this PC holds the range: give the mask");
+    }
+    if (!offer.refusal.empty()) return offer;
+    session::AssignRequest request{range.range, *mask, *gateway, {}, {}};
+    const auto planned = session::planAssignment(request, {}, listed, adapters, probe, {false, false});
+    if (planned.refusal != session::AssignRefusal::NoTerminals) {
+        offer.plan = lists::assignmentPlanLines(planned.request, planned.assignment, listed, doors);
+    }
+    offer.refusal = lists::assignmentRefusalLines(planned);
+    if (!offer.refusal.empty()) return offer;
+    for (const auto& change : planned.plan.changes) {
+        for (const auto& line : lists::adviceLines("", change)) offer.plan.push_back(line);
+    }
+    offer.changes = planned.plan;
+    return offer;
+}
+
+} // namespace ombrix::presenter
