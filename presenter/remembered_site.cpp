@@ -22,6 +22,7 @@ std::optional<std::filesystem::path> rememberedSiteFile(const std::filesystem::p
     line.resize(static_cast<std::size_t>(file.gcount()));
     if (!line.ends_with('\n')) return std::nullopt; // cut short, or too long
     line.pop_back();
+    if (line.ends_with('\r')) line.pop_back(); // written on a system that ends lines so
     if (line.empty() || line.find_first_of(std::string("\n\r\0", 3)) != std::string::npos) return std::nullopt;
     if (!protocol::isValidUtf8(line)) return std::nullopt;
     return std::filesystem::path(std::u8string(line.begin(), line.end()));

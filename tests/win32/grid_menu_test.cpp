@@ -154,7 +154,9 @@ protected:
             pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        for (int i = 0; i < 20; ++i) {
+        // The chosen item's command comes through the Wine server after the menu closes: a loaded
+        // machine takes longer than an idle one to deliver it.
+        for (int i = 0; i < 100; ++i) {
             pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
