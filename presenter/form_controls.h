@@ -33,6 +33,7 @@ public:
     virtual void processPendingEvents() = 0;
     virtual void closeWindow() = 0;
     // The system's clipboard takes the text (UTF-8, lines ended by '\n').
+    // Throws std::runtime_error saying why when it does not (another program holds it).
     virtual void copyToClipboard(const std::string& text) = 0;
     // The system's save dialog, proposing a file name; nullopt when the user cancels.
     virtual std::optional<std::filesystem::path> askSavePath(const std::string& proposedName) = 0;

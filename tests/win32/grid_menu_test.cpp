@@ -95,6 +95,26 @@ protected:
         }
         return menu;
     }
+    static int highlighted(HMENU menu) {
+        for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+            if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE) return i;
+        }
+        return -1;
+    }
+    // Moves the highlight down to item `index` a key at a time, pressing again when the menu did
+    // not take a key (one that has only just opened may not yet, the first time on a loaded
+    // machine); a key taken late and overshooting goes round again. At most 3 s.
+    static void goDownTo(HMENU menu, int index) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (highlighted(menu) != index && std::chrono::steady_clock::now() < until) {
+            const int before = highlighted(menu);
+            press(VK_DOWN);
+            const auto step = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+            while (highlighted(menu) == before && std::chrono::steady_clock::now() < step) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+    }
     // From another thread, once the menu shows: reads its items, then goes down to item `index`
     // and presses Return (Escape for -1). At most 5 s.
     void chooseOnceShown(int index) {
@@ -102,11 +122,12 @@ protected:
         done = false;
         chooser = std::thread([this, index] {
             if (HWND menu = menuWithin(std::chrono::seconds(5))) {
-                readItems(reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0)));
+                const auto items = reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0));
+                readItems(items);
                 if (index < 0) {
                     press(VK_ESCAPE);
                 } else {
-                    for (int i = 0; i <= index; ++i) press(VK_DOWN);
+                    goDownTo(items, index);
                     press(VK_RETURN);
                 }
             }
@@ -120,7 +141,7 @@ protected:
         chooser = std::thread([this, path] {
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             HWND menu = menuWithin(std::chrono::seconds(5));
-            for (int i = 0; menu && i < 3; ++i) press(VK_DOWN);
+            if (menu) goDownTo(reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0)), 2);
             if (menu) press(VK_RETURN);
             HWND dialog = nullptr;
             while (!(dialog = FindWindowW(L"#32770", L"Save list as")) && std::chrono::steady_clock::now() < until) {
@@ -221,6 +242,30 @@ TEST_F(GridMenuTest, TheRightButtonTheMenuKeyAndShiftF10OpenItOnTheCurrentRowAnd
     EXPECT_EQ(enabled, (std::vector<bool>{false, true, true, false}));
     EXPECT_EQ(shownMenu(), nullptr);
     EXPECT_TRUE(boxes.exceptions.empty());
+}
+
+// A clipboard another program holds (a clipboard manager, a remote desktop) is waited for a moment;
+// held on, the copy says that nothing was copied instead of seeming done.
+TEST_F(GridMenuTest, ACopyWhileAnotherProgramHoldsTheClipboardSaysNothingWasCopied) {
+    std::atomic<bool> held{false}, release{false};
+    std::thread holder([&] {
+        const bool opened = OpenClipboard(nullptr);
+        held = true;
+        while (opened && !release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (opened) CloseClipboard();
+    });
+    while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sendKeys({{VK_CONTROL, true}, {'C', true}, {'C', false}, {VK_CONTROL, false}});
+    done = true; // no menu: only the keys' handling to wait for
+    pumpUntilChosen();
+    release = true;
+    holder.join();
+    EXPECT_EQ(boxes.exceptions, Texts{"Nothing was copied: another program holds the clipboard"});
+
+    sendKeys({{VK_CONTROL, true}, {'C', true}, {'C', false}, {VK_CONTROL, false}});
+    done = true; // no menu: only the keys' handling to wait for
+    pumpUntilChosen();
+    EXPECT_EQ(clipboardText(), RowA) << "once it is free again";
 }
 
 TEST_F(GridMenuTest, SaveListAsAsksTheSystemsSaveDialogAndWritesWhatScanWrites) {

@@ -7,6 +7,7 @@
 #include <commdlg.h>
 
 #include <cstring>
+#include <stdexcept>
 
 namespace ombrix::ui {
 namespace {
@@ -57,22 +58,26 @@ void TSearchFrm::copyToClipboard(const std::string& text) {
     const std::wstring unicode = withCrLf(wide(text));
     const std::size_t bytes = (unicode.size() + 1) * sizeof(wchar_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (!memory) return;
-    void* locked = GlobalLock(memory);
+    void* locked = memory ? GlobalLock(memory) : nullptr;
     if (!locked) {
-        GlobalFree(memory);
-        return;
+        if (memory) GlobalFree(memory);
+        throw std::runtime_error("Nothing was copied: the system gave no memory for the clipboard");
     }
     std::memcpy(locked, unicode.c_str(), bytes);
     GlobalUnlock(memory);
-    if (!OpenClipboard(m_window)) {
+    // Another program (a clipboard manager, a remote desktop) may hold the clipboard for a moment.
+    bool opened = false;
+    for (int attempt = 0; attempt < 10 && !(opened = OpenClipboard(m_window)); ++attempt) Sleep(20);
+    if (!opened) {
         GlobalFree(memory);
-        return;
+        throw std::runtime_error("Nothing was copied: another program holds the clipboard");
     }
     EmptyClipboard();
     // Once set, the memory is the clipboard's.
-    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+    const bool set = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    if (!set) GlobalFree(memory);
     CloseClipboard();
+    if (!set) throw std::runtime_error("Nothing was copied: the clipboard did not take the text");
 }
 
 std::optional<std::filesystem::path> TSearchFrm::askSavePath(const std::string& proposedName) {
