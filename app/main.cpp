@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     try {
         app::SystemServices system([&boxes](const std::string& problem) { boxes.showMessage(problem); });
         ui::DesktopUrlOpener urlOpener;
-        ui::TSearchFrm SearchFrm({system.session(urlOpener), boxes});
+        ui::TSearchFrm SearchFrm({system.session(urlOpener), boxes, {system.dataFolder(), platform::computerName()}});
         if (QScreen* screen = SearchFrm.screen()) {
             QRect frame = SearchFrm.frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());

@@ -30,6 +30,8 @@ struct SystemServices {
         return {{*adapters, pause, opener, {}, &journal}, endpoint};
     }
     session::SessionServices session() { return session(*urlOpener); }
+    // The user's data folder: the journal's, where the windows keep the site file opened last too.
+    std::filesystem::path dataFolder() const { return journal.path().parent_path(); }
 };
 
 } // namespace ombrix::app

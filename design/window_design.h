@@ -93,20 +93,46 @@ inline constexpr std::string_view StopButton = "BitBtn1";
 } // namespace form
 
 // The grid's context menu (right button, the menu key, Shift+F10), in this order. It acts on the
-// grid's current row and never moves it. Ctrl+C on the grid is Copy.
-enum class GridCommand { Copy, CopyAll, SaveList, OpenWebPage };
+// grid's current row and never moves it. Ctrl+C on the grid is Copy. The designed four come
+// first; the site's items follow them after a separator.
+enum class GridCommand { Copy, CopyAll, SaveList, OpenWebPage, OpenSiteFile, ShowSite, HandoverReport };
 struct GridMenuItem {
     GridCommand command;
     std::string_view caption;
     std::string_view shortcut; // shown beside the caption
+    bool afterSeparator = false;
 };
 inline constexpr GridMenuItem GridMenu[] = {
     {GridCommand::Copy, "Copy", "Ctrl+C"},
     {GridCommand::CopyAll, "Copy all", ""},
     {GridCommand::SaveList, "Save list as...", ""},
     {GridCommand::OpenWebPage, "Open web page", ""},
+    {GridCommand::OpenSiteFile, "Open site file...", "", true},
+    {GridCommand::ShowSite, "Site doors", ""},
+    {GridCommand::HandoverReport, "Handover report...", ""},
 };
-inline constexpr std::string_view SavedListName = "terminals.csv"; // proposed by the save dialog
+
+// A file the system's dialog asks for: its title, the name it proposes and the kind it lists
+// first (every file is the second).
+struct FileQuestion {
+    std::string_view title;
+    std::string_view proposedName;
+    std::string_view kind;      // "CSV files"
+    std::string_view extension; // "csv": the kind's files, and what a name typed without one gets
+};
+inline constexpr FileQuestion SaveListQuestion{"Save list as", "terminals.csv", "CSV files", "csv"};
+inline constexpr FileQuestion OpenSiteQuestion{"Open site file", "", "CSV files", "csv"};
+inline constexpr FileQuestion HandoverQuestion{"Handover report", "handover.html", "HTML pages", "html"};
+
+// With a site file open, the key that shows the current row's door where the mouse would hover.
+inline constexpr std::string_view DoorTipShortcut = "Ctrl+F1";
+
+// The Site window: every door of the site file, the missing ones among them, and the terminals it
+// does not list. Not modal; choosing a found door makes its row the grid's current one.
+inline constexpr std::string_view SiteWindowName = "SiteFrm";
+inline constexpr std::string_view SiteWindowCaption = "Site doors";
+inline constexpr int SiteWindowWidth = 460;
+inline constexpr int SiteWindowHeight = 300;
 
 // Every control, parents before their children; where siblings overlap, a later one lies above.
 std::span<const Control> controls();

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ombrix::discovery {
 
@@ -21,6 +22,14 @@ struct LocalAddressTable {
     bool usable(int index) const { return entry(index).has_value(); }
     // The entry as the table lists it: dotted decimal, NoAddress for an adapter without one.
     std::string text(int index) const { return usable(index) ? protocol::ipv4Text(*entry(index)) : NoAddress; }
+    // The addresses a search goes out from, in the table's order.
+    std::vector<std::string> usableTexts() const {
+        std::vector<std::string> texts;
+        for (int i = 0; i < count; ++i) {
+            if (usable(i)) texts.push_back(text(i));
+        }
+        return texts;
+    }
 };
 
 } // namespace ombrix::discovery

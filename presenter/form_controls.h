@@ -1,7 +1,9 @@
 #pragma once
 // What a window gives the form's logic: its controls, named as the design names them, and the few
 // things only its toolkit can do. Every call comes on the user-interface thread.
+#include "design/window_design.h"
 #include "discovery/device_table.h"
+#include "presenter/site_looks.h"
 
 #include <filesystem>
 #include <optional>
@@ -35,8 +37,20 @@ public:
     // The system's clipboard takes the text (UTF-8, lines ended by '\n').
     // Throws std::runtime_error saying why when it does not (another program holds it).
     virtual void copyToClipboard(const std::string& text) = 0;
-    // The system's save dialog, proposing a file name; nullopt when the user cancels.
-    virtual std::optional<std::filesystem::path> askSavePath(const std::string& proposedName) = 0;
+    // The system's save dialog, proposing the question's file name; nullopt when the user cancels.
+    virtual std::optional<std::filesystem::path> askSavePath(const design::FileQuestion& question) = 0;
+    // The system's open dialog, starting on `proposed` when there is one; nullopt when the user cancels.
+    virtual std::optional<std::filesystem::path> askOpenPath(const design::FileQuestion& question,
+                                                             const std::optional<std::filesystem::path>& proposed) = 0;
+
+    // An open site's look of each device row, by row - 1 (nullopt: the row has none). Empty when
+    // no site is open: the grid is then as designed.
+    virtual void showRowLooks(const std::vector<std::optional<RowLook>>& looks) = 0;
+    // The Site window's lines. It is shown and brought forward when `bringForward`; otherwise only
+    // what it lists is renewed, and a closed one stays closed.
+    virtual void showDoorLines(const std::vector<DoorLine>& lines, bool bringForward) = 0;
+    // Makes the row the grid's current one; as with a rebuilt grid, moving there picks nothing.
+    virtual void selectRow(int row) = 0;
 };
 
 } // namespace ombrix::presenter

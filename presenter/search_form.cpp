@@ -1,7 +1,11 @@
 #include "presenter/search_form.h"
 
 #include "design/window_design.h"
+#include "journal/file_journal.h"
+#include "lists/handover_content.h"
+#include "lists/shown_text.h"
 #include "presenter/list_export.h"
+#include "presenter/remembered_site.h"
 #include "session/error_guard.h"
 
 namespace ombrix::presenter {
@@ -26,8 +30,8 @@ std::string_view onlyField(FieldGroup group) { return design::editorGroupFields(
 } // namespace
 
 SearchForm::SearchForm(session::SessionServices services, FormControls& controls, platform::MessageBoxes& boxes,
-                       session::RunOnUiThread runOnUiThread)
-    : m_controls(controls), m_boxes(boxes) {
+                       session::RunOnUiThread runOnUiThread, UserFiles files)
+    : m_controls(controls), m_boxes(boxes), m_urlOpener(services.urlOpener), m_files(std::move(files)) {
     session::SessionView& view = *this;
     m_session = std::make_unique<session::Session>(services, view, std::move(runOnUiThread));
 }
@@ -76,18 +80,83 @@ void SearchForm::GridMenuClick(design::GridCommand command) {
             return;
         case GridCommand::CopyAll: m_controls.copyToClipboard(listText(table)); return;
         case GridCommand::SaveList:
-            if (const auto path = m_controls.askSavePath(std::string(design::SavedListName))) {
+            if (const auto path = m_controls.askSavePath(design::SaveListQuestion)) {
                 saveListCsv(*path, m_session->listedTerminals());
             }
             return;
         case GridCommand::OpenWebPage: m_session->openWebPage(m_controls.currentRow()); return;
+        case GridCommand::OpenSiteFile: openSiteFile(); return;
+        case GridCommand::ShowSite: showSite(true); return;
+        case GridCommand::HandoverReport: saveHandoverReport(); return;
         }
     });
 }
 
 bool SearchForm::gridCommandUsable(design::GridCommand command) {
-    if (command == design::GridCommand::CopyAll || command == design::GridCommand::SaveList) return true;
-    return rowText(m_session->deviceTable(), m_controls.currentRow()).has_value();
+    using design::GridCommand;
+    switch (command) {
+    case GridCommand::Copy:
+    case GridCommand::OpenWebPage: return rowText(m_session->deviceTable(), m_controls.currentRow()).has_value();
+    case GridCommand::ShowSite: return m_site.isOpen();
+    case GridCommand::CopyAll:
+    case GridCommand::SaveList:
+    case GridCommand::OpenSiteFile:
+    case GridCommand::HandoverReport: return true;
+    }
+    return false;
+}
+
+void SearchForm::SiteDoorChosen(int line) {
+    guarded([this, line] {
+        const auto& lines = m_site.lines();
+        if (line < 0 || static_cast<std::size_t>(line) >= lines.size()) return;
+        if (const int row = lines[static_cast<std::size_t>(line)].row; row > 0) m_controls.selectRow(row);
+    });
+}
+
+// The dialog starts on the site file opened last. A file that cannot be used leaves the site open
+// before as it was, and says why.
+void SearchForm::openSiteFile() {
+    const auto remembered = m_files.dataFolder.empty() ? std::nullopt : rememberedSiteFile(m_files.dataFolder);
+    const auto path = m_controls.askOpenPath(design::OpenSiteQuestion, remembered);
+    if (!path) return;
+    const auto problems = m_site.open(*path);
+    if (!problems.empty()) {
+        std::string text = "The site file " + lists::pathText(*path) + " was not opened:";
+        for (const auto& problem : problems) text += "\n" + problem;
+        m_boxes.showMessage(text);
+        return;
+    }
+    std::string why;
+    if (!m_files.dataFolder.empty() && !rememberSiteFile(m_files.dataFolder, *path, why)) {
+        m_boxes.showMessage("The site file is open, but it will not be proposed next time: " + why);
+    }
+    showSite(true);
+}
+
+// The site's marks against the grid as it stands; the Site window follows each search.
+void SearchForm::showSite(bool bringForward) {
+    if (!m_site.isOpen()) return;
+    const auto& table = m_session->deviceTable();
+    m_site.searched(m_session->listedTerminals(), table);
+    m_controls.showRowLooks(m_site.rowLooks(table));
+    m_controls.showDoorLines(m_site.doorLines(), bringForward);
+}
+
+// The page `ombrix report` writes, of the grid as it stands and of today's changes in the journal,
+// then opened in the browser.
+void SearchForm::saveHandoverReport() {
+    const auto path = m_controls.askSavePath(design::HandoverQuestion);
+    if (!path) return;
+    const std::string now = journal::utcNow();
+    const auto journalLines =
+        m_files.dataFolder.empty() ? std::vector<std::string>{} : journal::readJournal(m_files.dataFolder).lines;
+    const lists::HandoverOrigin origin{"", m_files.computer, m_session->localAddresses().usableTexts(), now};
+    saveHandoverPage(*path, lists::handoverOf(m_session->listedTerminals(), m_site.entries(), journalLines,
+                                              now.substr(0, 10), origin));
+    if (!m_urlOpener.open(fileUrl(*path))) {
+        m_boxes.showMessage("The report was saved as " + lists::pathText(*path) + ", but no browser opened it");
+    }
 }
 
 void SearchForm::AlterClick() {
@@ -122,7 +191,10 @@ void SearchForm::setTargetText(const std::string& text) { m_controls.setText(des
 
 void SearchForm::setTargetEnabled(bool enabled) { m_controls.setEnabled(design::form::Target, enabled); }
 
-void SearchForm::showTable(const discovery::DeviceTable& table) { m_controls.showTable(table); }
+void SearchForm::showTable(const discovery::DeviceTable& table) {
+    m_controls.showTable(table);
+    showSite(false);
+}
 
 // In the order a pick writes them.
 void SearchForm::showEditorFields(const config::EditorFields& fields) {

@@ -6,6 +6,7 @@
 #include "design/window_design.h"
 #include "platform/message_boxes.h"
 #include "presenter/form_controls.h"
+#include "presenter/site_overlay.h"
 #include "session/session.h"
 
 #include <functional>
@@ -13,10 +14,17 @@
 
 namespace ombrix::presenter {
 
+// The user's own files the window reads and writes: its data folder (the journal of changes and
+// the site file opened last are kept there; empty: none) and the PC's name for the report.
+struct UserFiles {
+    std::filesystem::path dataFolder;
+    std::string computer;
+};
+
 class SearchForm final : private session::SessionView {
 public:
     SearchForm(session::SessionServices services, FormControls& controls, platform::MessageBoxes& boxes,
-               session::RunOnUiThread runOnUiThread);
+               session::RunOnUiThread runOnUiThread, UserFiles files = {});
     ~SearchForm() override;
     SearchForm(const SearchForm&) = delete;
     SearchForm& operator=(const SearchForm&) = delete;
@@ -37,8 +45,11 @@ public:
     void AlterClick();
     // The grid's context menu and Ctrl+C: on the current row, the pick unchanged.
     void GridMenuClick(design::GridCommand command);
-    // Whether the item acts on something now: Copy and Open web page need a terminal's row.
+    // Whether the item acts on something now: Copy and Open web page need a terminal's row, the
+    // Site window an open site file.
     bool gridCommandUsable(design::GridCommand command);
+    // A line of the Site window chosen (0 is its first): a door that answered makes its row current.
+    void SiteDoorChosen(int line);
     // The window's close box: true when the window may close now (see Session::requestClose).
     bool closeAsked() { return m_session->requestClose(); }
 
@@ -46,6 +57,9 @@ public:
 
 private:
     void guarded(const std::function<void()>& handler);
+    void openSiteFile();
+    void showSite(bool bringForward);
+    void saveHandoverReport();
     session::SearchMode chosenMode();
     config::EditorFields editorFields();
 
@@ -68,6 +82,9 @@ private:
 
     FormControls& m_controls;
     platform::MessageBoxes& m_boxes;
+    platform::UrlOpener& m_urlOpener;
+    UserFiles m_files;
+    SiteOverlay m_site;
     std::unique_ptr<session::Session> m_session;
 };
 

@@ -3,6 +3,7 @@
 #include "lists/shown_text.h"
 #include "lists/site_file.h"
 #include "lists/site_marks.h"
+#include "protocol/mac_address.h"
 
 #include <algorithm>
 
@@ -20,12 +21,13 @@ int rowOf(const discovery::DeviceTable& table, const protocol::MacAddress& mac) 
 
 MarkSign markSign(SiteMark mark) {
     switch (mark) {
-    case SiteMark::Ok: return {"ok", "="};
-    case SiteMark::New: return {"new", "+"};
-    case SiteMark::Different: return {"different", "!"};
-    case SiteMark::Missing: return {"missing", "-"};
+    // Tints of the Okabe-Ito bluish green, sky blue, orange and vermilion.
+    case SiteMark::Ok: return {"ok", "=", {191, 230, 218}};
+    case SiteMark::New: return {"new", "+", {199, 228, 246}};
+    case SiteMark::Different: return {"different", "!", {247, 222, 160}};
+    case SiteMark::Missing: return {"missing", "-", {242, 196, 170}};
     }
-    return {"", ""};
+    return {"", "", {255, 255, 255}};
 }
 
 std::vector<std::string> SiteOverlay::open(const std::filesystem::path& path) {
@@ -77,6 +79,35 @@ std::optional<RowSite> SiteOverlay::row(int row) const {
     }
     tooltip += lists::siteMarkText({line.mac, line.mark, line.differing, nullptr});
     return RowSite{line.mark, tooltip};
+}
+
+std::vector<std::optional<RowLook>> SiteOverlay::rowLooks(const discovery::DeviceTable& table) const {
+    std::vector<std::optional<RowLook>> looks;
+    if (!isOpen()) return looks;
+    for (int r = 1; r <= table.deviceCount(); ++r) {
+        const auto site = row(r);
+        if (!site) {
+            looks.emplace_back();
+            continue;
+        }
+        const MarkSign sign = markSign(site->mark);
+        looks.push_back(RowLook{sign.symbol + table.cell(discovery::RowNumberColumn, r), sign.fill, site->tooltip});
+    }
+    return looks;
+}
+
+std::vector<DoorLine> SiteOverlay::doorLines() const {
+    std::vector<DoorLine> doorLines;
+    for (const SiteLine& line : m_lines) {
+        std::string text = std::string(markSign(line.mark).symbol) + ' ';
+        std::string door = lists::visible(line.door.name);
+        if (!line.door.location.empty()) door += (door.empty() ? "" : ", ") + lists::visible(line.door.location);
+        if (!door.empty()) text += door + " - ";
+        text +=
+            protocol::macText(line.mac) + " - " + lists::siteMarkText({line.mac, line.mark, line.differing, nullptr});
+        doorLines.push_back({std::move(text), markSign(line.mark).fill, line.row});
+    }
+    return doorLines;
 }
 
 } // namespace ombrix::presenter

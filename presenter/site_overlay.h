@@ -2,8 +2,10 @@
 // A site file open in the window: each grid row's door and mark beside the ten columns, and every
 // door of the site with its mark, the ones that did not answer among them. Written once for every
 // window; each draws the marks, the tooltips and the Site window's list as this says.
+#include "design/window_design.h"
 #include "discovery/device_table.h"
 #include "lists/batch_file.h"
+#include "presenter/site_looks.h"
 #include "session/inventory.h"
 #include "session/site_check.h"
 
@@ -14,11 +16,13 @@
 
 namespace ombrix::presenter {
 
-// A mark as every window shows it: a word and a symbol, so that it never rests on colour alone.
-// Both ASCII, as the grid's cells take them.
+// A mark as every window shows it: a word, a symbol and a colour, so that it never rests on colour
+// alone. Word and symbol are ASCII, as the grid's cells take them; the colour is a pale fill behind
+// black text, from a palette whose hues stay apart for every kind of colour blindness.
 struct MarkSign {
     const char* word;   // "ok", "new", "different", "missing"
     const char* symbol; // "=", "+", "!", "-"
+    design::Rgb fill;
 };
 MarkSign markSign(session::SiteMark mark);
 
@@ -57,6 +61,13 @@ public:
     const std::vector<SiteLine>& lines() const { return m_lines; }
     // Missing or different doors: the site is not as expected.
     bool differs() const { return m_differs; }
+    // The site's expectation as the file gives it, for the handover page.
+    const std::vector<session::BatchEntry>& entries() const { return m_site.entries; }
+
+    // Each device row's look, by grid row - 1; empty when no site is open.
+    std::vector<std::optional<RowLook>> rowLooks(const discovery::DeviceTable& table) const;
+    // The Site window's lines, in lines()' order.
+    std::vector<DoorLine> doorLines() const;
 
 private:
     std::optional<std::filesystem::path> m_path;

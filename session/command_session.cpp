@@ -81,13 +81,7 @@ bool CommandSession::listAdapters() {
     return true;
 }
 
-std::vector<std::string> CommandSession::usableAddresses() const {
-    std::vector<std::string> usable;
-    for (int i = 0; i < m_localAddresses.count; ++i) {
-        if (m_localAddresses.usable(i)) usable.push_back(m_localAddresses.text(i));
-    }
-    return usable;
-}
+std::vector<std::string> CommandSession::usableAddresses() const { return m_localAddresses.usableTexts(); }
 
 CommandSession::AddressChange CommandSession::relistAddresses() {
     const auto before = usableAddresses();

@@ -64,9 +64,29 @@ public:
         clipboard = text;
         calls.push_back("clipboard");
     }
-    std::optional<std::filesystem::path> askSavePath(const std::string& proposedName) override {
-        calls.push_back("save dialog " + proposedName);
+    std::optional<std::filesystem::path> askSavePath(const design::FileQuestion& question) override {
+        calls.push_back("save dialog " + std::string(question.proposedName));
         return savePath;
+    }
+    std::optional<std::filesystem::path> openPath; // what the open dialog answers
+    std::optional<std::filesystem::path> openProposed;
+    std::optional<std::filesystem::path> askOpenPath(const design::FileQuestion& question,
+                                                     const std::optional<std::filesystem::path>& proposed) override {
+        calls.push_back("open dialog " + std::string(question.title));
+        openProposed = proposed;
+        return openPath;
+    }
+    std::vector<std::optional<presenter::RowLook>> rowLooks;
+    std::vector<presenter::DoorLine> doorLines;
+    bool siteWindowShown = false;
+    void showRowLooks(const std::vector<std::optional<presenter::RowLook>>& looks) override { rowLooks = looks; }
+    void showDoorLines(const std::vector<presenter::DoorLine>& lines, bool bringForward) override {
+        doorLines = lines;
+        siteWindowShown = siteWindowShown || bringForward;
+    }
+    void selectRow(int selected) override {
+        row = selected;
+        calls.push_back("select " + std::to_string(selected));
     }
 
     std::vector<std::string> callsStartingWith(const std::string& prefix) const {

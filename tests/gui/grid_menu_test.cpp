@@ -1,13 +1,17 @@
 // The grid's context menu with the real mouse and keys on the offscreen platform: the right
 // button, the menu key and Shift+F10 open it on the current row without moving it or the pick;
 // Copy, Copy all, Save list as... and Open web page; Ctrl+C.
+#include "presenter/list_export.h"
 #include "tests/gui/window_fixture.h"
+#include "ui/qt/site_frm.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QMenu>
 #include <QTimer>
+#include <QToolTip>
 
 #include <fstream>
 
@@ -77,6 +81,29 @@ protected:
         });
     }
 
+    // Once the menu is open, goes down with the arrow key to the item of that caption and chooses
+    // it with Return; the keys pass over the separator and any item that cannot be chosen.
+    void whenMenuOpensChoose(const QString& caption) {
+        pollUntil([caption] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return false;
+            for (int i = 0; i < 20 && !(menu->activeAction() && menu->activeAction()->text() == caption); ++i) {
+                QTest::keyClick(menu, Qt::Key_Down);
+            }
+            QTest::keyClick(menu, menu->activeAction() && menu->activeAction()->text() == caption ? Qt::Key_Return
+                                                                                                  : Qt::Key_Escape);
+            return true;
+        });
+    }
+    void choose(const QString& caption, const QString& file) {
+        whenDialogOpens([file](QFileDialog* dialog) {
+            dialog->selectFile(file);
+            static_cast<QDialog*>(dialog)->accept(); // as the Open or Save button does
+        });
+        whenMenuOpensChoose(caption);
+        QTest::keyClick(window->StringGrid, Qt::Key_Menu);
+    }
+
     // Once a file dialog is modal, hands it to `act`.
     void whenDialogOpens(std::function<void(QFileDialog*)> act) {
         pollUntil([act = std::move(act)] {
@@ -112,8 +139,10 @@ TEST_F(GridMenuTest, TheRightButtonTheMenuKeyAndShiftF10OpenTheMenuOnTheCurrentR
 
     whenMenuOpens(0); // Copy
     rightClickRow(2); // on B's row: the menu still acts on A's, the current one
-    EXPECT_EQ(seen.items, (Texts{"Copy", "Copy all", "Save list as...", "Open web page"}));
-    EXPECT_EQ(seen.enabled, (std::vector<bool>{true, true, true, true}));
+    // The designed four first; the site's items after a separator (whose text is empty).
+    EXPECT_EQ(seen.items, (Texts{"Copy", "Copy all", "Save list as...", "Open web page", "", "Open site file...",
+                                 "Site doors", "Handover report..."}));
+    EXPECT_EQ(seen.enabled, (std::vector<bool>{true, true, true, true, true, true, false, true}));
     EXPECT_EQ(seen.shortcutOfFirst, "Ctrl+C");
     EXPECT_EQ(clipboard(), RowA);
     expectPickOfA();
@@ -146,7 +175,7 @@ TEST_F(GridMenuTest, TheRightButtonTheMenuKeyAndShiftF10OpenTheMenuOnTheCurrentR
     ASSERT_EQ(currentRow(), 3);
     whenMenuOpens(-1);
     QTest::keyClick(window->StringGrid, Qt::Key_Menu);
-    EXPECT_EQ(seen.enabled, (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(seen.enabled, (std::vector<bool>{false, true, true, false, true, true, false, true}));
     EXPECT_TRUE(boxes.exceptions.empty());
 }
 
@@ -179,6 +208,86 @@ TEST_F(GridMenuTest, SaveListAsWritesWhatScanWritesAndAPlaceThatCannotBeWrittenI
     saveAs("/proc/terminals.csv");
     EXPECT_EQ(boxes.exceptions, Texts{"The list could not be saved as /proc/terminals.csv"});
     std::filesystem::remove_all(folder);
+}
+
+// A site file whose folder's name is not ASCII: terminal A is the front door, as found; the back
+// gate did not answer; B is not in it.
+class SiteFileTest : public GridMenuTest {
+protected:
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    QString siteFile() {
+        std::filesystem::create_directories(folder);
+        const auto path = folder / "doors.csv";
+        std::ofstream(path, std::ios::binary) << "mac,ip,name,location,note\n"
+                                                 "00 00 00 00 00 0A,10.51.1.10,Front door,Hall,\n"
+                                                 "00 00 00 00 00 0C,10.51.1.12,Back gate,Yard,key at the desk\n";
+        return QString::fromStdString(path.string());
+    }
+    std::string rowHeader(int row, int role = Qt::DisplayRole) const {
+        return window->StringGrid->model()->headerData(row - 1, Qt::Vertical, role).toString().toStdString();
+    }
+
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("ombrix-gui-site-\xc3\xa9tage-" + std::to_string(getpid()));
+};
+
+TEST_F(SiteFileTest, EachRowShowsItsDoorAndTheSiteWindowListsTheMissingDoorAndSelectsAFoundOnesRow) {
+    openWithTwoTerminals();
+    EXPECT_EQ(rowHeader(1), "1") << "no site file: the grid as designed";
+    EXPECT_FALSE(window->siteFrm());
+
+    choose("Open site file...", siteFile());
+    EXPECT_EQ(rowHeader(1), "=1");
+    EXPECT_EQ(rowHeader(2), "+2");
+    EXPECT_TRUE(window->StringGrid->model()->headerData(0, Qt::Vertical, Qt::BackgroundRole).isValid());
+    EXPECT_EQ(window->StringGrid->model()->index(0, 4).data(Qt::ToolTipRole).toString().toStdString(),
+              "Front door\nHall\nok");
+    EXPECT_EQ(cell(2, 1), "OT-A") << "the ten columns stay";
+
+    ASSERT_TRUE(window->siteFrm());
+    EXPECT_TRUE(window->siteFrm()->isVisible());
+    auto* doors = window->siteFrm()->Doors;
+    Texts lines;
+    for (int i = 0; i < doors->count(); ++i) lines.push_back(doors->item(i)->text().toStdString());
+    EXPECT_EQ(lines, (Texts{"= Front door, Hall - 00 00 00 00 00 0A - ok",
+                            "- Back gate, Yard - 00 00 00 00 00 0C - missing", "+ 00 00 00 00 00 0B - new"}));
+
+    // Choosing B's line makes its row current; the pick (and so Alter's target) stays A.
+    QTest::mouseClick(doors->viewport(), Qt::LeftButton, {}, doors->visualItemRect(doors->item(2)).center());
+    EXPECT_EQ(currentRow(), 2);
+    EXPECT_EQ(window->session().selectedMac(), "00 00 00 00 00 0A");
+    // The missing door has no row to go to.
+    QTest::mouseClick(doors->viewport(), Qt::LeftButton, {}, doors->visualItemRect(doors->item(1)).center());
+    EXPECT_EQ(currentRow(), 2);
+
+    // The keyboard's way to the tooltip: the door key on the grid.
+    window->activateWindow();
+    window->StringGrid->setFocus();
+    QTest::keyClick(window->StringGrid, Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_EQ(QToolTip::text().toStdString(), "new");
+
+    // Closed, the Site window comes back from the menu; a new search renews it.
+    window->siteFrm()->close();
+    whenMenuOpensChoose("Site doors");
+    QTest::keyClick(window->StringGrid, Qt::Key_Menu);
+    EXPECT_TRUE(window->siteFrm()->isVisible());
+    EXPECT_TRUE(boxes.messages.empty());
+    EXPECT_TRUE(boxes.exceptions.empty());
+}
+
+TEST_F(SiteFileTest, TheHandoverReportIsSavedAndOpenedInTheBrowser) {
+    openWithTwoTerminals();
+    choose("Open site file...", siteFile());
+    const auto page = folder / "handover.html";
+    choose("Handover report...", QString::fromStdString(page.string()));
+    std::ifstream saved(page, std::ios::binary);
+    const std::string html{std::istreambuf_iterator<char>(saved), {}};
+    EXPECT_NE(html.find("Front door"), std::string::npos);
+    EXPECT_NE(html.find("Back gate"), std::string::npos);
+    EXPECT_NE(html.find("00 00 00 00 00 0B"), std::string::npos);
+    ASSERT_FALSE(opener.opened.empty());
+    EXPECT_EQ(opener.opened.back(), presenter::fileUrl(page));
+    expectPickOfA();
 }
 
 } // namespace

@@ -33,8 +33,10 @@ protected:
     }
 
     ui::TSearchFrm& open() {
-        window = std::make_unique<ui::TSearchFrm>(ui::SearchFrmServices{
-            {{adapters, pause, opener, discovery::CyclePacing{300, 2}, &journal}, endpoint}, boxes});
+        window = std::make_unique<ui::TSearchFrm>(
+            ui::SearchFrmServices{{{adapters, pause, opener, discovery::CyclePacing{300, 2}, &journal}, endpoint},
+                                  boxes,
+                                  {journalFolder, "test-pc"}});
         window->show();
         return *window;
     }

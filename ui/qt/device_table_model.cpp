@@ -2,6 +2,8 @@
 
 #include "ui/qt/latin1.h"
 
+#include <QColor>
+
 namespace ombrix::ui {
 
 DeviceTableModel::DeviceTableModel(const discovery::DeviceTable& table, QObject* parent)
@@ -10,6 +12,21 @@ DeviceTableModel::DeviceTableModel(const discovery::DeviceTable& table, QObject*
 void DeviceTableModel::reload() {
     beginResetModel();
     endResetModel();
+}
+
+void DeviceTableModel::setLooks(std::vector<std::optional<presenter::RowLook>> looks) {
+    if (looks.empty() && m_looks.empty()) return;
+    m_looks = std::move(looks);
+    if (rowCount() > 0) {
+        emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ToolTipRole});
+    }
+}
+
+const presenter::RowLook* DeviceTableModel::look(int viewRow) const {
+    if (viewRow < 0 || static_cast<std::size_t>(viewRow) >= m_looks.size()) return nullptr;
+    const auto& found = m_looks[static_cast<std::size_t>(viewRow)];
+    return found ? &*found : nullptr;
 }
 
 int DeviceTableModel::rowCount(const QModelIndex& parent) const {
@@ -21,14 +38,26 @@ int DeviceTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DeviceTableModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    if (!index.isValid()) return {};
+    if (role == Qt::ToolTipRole) {
+        const auto* site = look(index.row());
+        return site ? QVariant(QString::fromStdString(site->tooltip)) : QVariant();
+    }
+    if (role != Qt::DisplayRole) return {};
     return fromBytes(m_table.cell(index.column() + 1, index.row() + 1));
 }
 
 QVariant DeviceTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal) return fromBytes(m_table.cell(section + 1, 0));
-    return fromBytes(m_table.cell(0, section + 1));
+    const auto* site = orientation == Qt::Vertical ? look(section) : nullptr;
+    switch (role) {
+    case Qt::DisplayRole:
+        if (orientation == Qt::Horizontal) return fromBytes(m_table.cell(section + 1, 0));
+        return site ? fromBytes(site->fixedText) : fromBytes(m_table.cell(0, section + 1));
+    case Qt::ToolTipRole: return site ? QVariant(QString::fromStdString(site->tooltip)) : QVariant();
+    case Qt::BackgroundRole:
+        return site ? QVariant(QColor(site->fill.red, site->fill.green, site->fill.blue)) : QVariant();
+    default: return {};
+    }
 }
 
 Qt::ItemFlags DeviceTableModel::flags(const QModelIndex& index) const {

@@ -3,6 +3,7 @@
 // column 0 the vertical header, so the fixed cells stay fixed and the current cell can never
 // be in the header row. View row r is table row r + 1, view column c is table column c + 1.
 #include "discovery/device_table.h"
+#include "presenter/site_looks.h"
 
 #include <QAbstractTableModel>
 
@@ -15,6 +16,9 @@ public:
 
     // Call after the table changed; the view then shows it anew.
     void reload();
+    // An open site's marks: the row header's text and fill (BackgroundRole), and every cell's
+    // tooltip. Empty: the grid as designed.
+    void setLooks(std::vector<std::optional<presenter::RowLook>> looks);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -23,7 +27,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    const presenter::RowLook* look(int viewRow) const;
+
     const discovery::DeviceTable& m_table;
+    std::vector<std::optional<presenter::RowLook>> m_looks;
 };
 
 } // namespace ombrix::ui

@@ -64,6 +64,7 @@ void GridMenu::popUp(const QPoint& globalPosition) {
     QMenu menu(&m_grid);
     menu.setObjectName(QStringLiteral("GridMenu"));
     for (const auto& item : design::GridMenu) {
+        if (item.afterSeparator) menu.addSeparator();
         QAction* action =
             menu.addAction(QString::fromUtf8(item.caption.data(), static_cast<qsizetype>(item.caption.size())));
         if (!item.shortcut.empty()) {

@@ -2,6 +2,7 @@
 
 #include "ui/qt/device_table_model.h"
 #include "ui/qt/latin1.h"
+#include "ui/qt/site_frm.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -16,6 +17,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTableView>
+#include <QToolTip>
 
 namespace ombrix::ui {
 
@@ -25,7 +27,8 @@ TSearchFrm::TSearchFrm(SearchFrmServices services, QWidget* parent) : QWidget(pa
         QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
     };
     presenter::FormControls& controls = *this;
-    m_form = std::make_unique<presenter::SearchForm>(services.session, controls, services.boxes, runOnUiThread);
+    m_form = std::make_unique<presenter::SearchForm>(services.session, controls, services.boxes, runOnUiThread,
+                                                     std::move(services.files));
     loadDesign();
     m_form->start();
 }
@@ -38,8 +41,17 @@ TSearchFrm::~TSearchFrm() {
     m_form.reset();
 }
 
-// The target field's keys go through the form's filter; other keys are the field's own.
+// The target field's keys go through the form's filter; other keys are the field's own. On the
+// grid, the door key shows the current row's tooltip, as hovering does.
 bool TSearchFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == StringGrid && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence doorTip(QString::fromLatin1(design::DoorTipShortcut.data(),
+                                                       static_cast<qsizetype>(design::DoorTipShortcut.size())));
+        if (QKeySequence(key->keyCombination()) != doorTip) return false;
+        showDoorTip();
+        return true;
+    }
     if (watched != Edit1 || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const QString text = static_cast<QKeyEvent*>(event)->text();
     if (text.isEmpty()) return false; // not a character: arrows, Delete, Home...
@@ -114,12 +126,64 @@ void TSearchFrm::copyToClipboard(const std::string& text) {
     QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-std::optional<std::filesystem::path> TSearchFrm::askSavePath(const std::string& proposedName) {
-    const QString chosen =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save list as"), QString::fromUtf8(proposedName.c_str()),
-                                     QStringLiteral("CSV files (*.csv);;All files (*)"));
+namespace {
+
+QString utf8Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// "CSV files (*.csv);;All files (*)"
+QString filterOf(const design::FileQuestion& question) {
+    return utf8Text(question.kind) + QStringLiteral(" (*.") + utf8Text(question.extension) +
+           QStringLiteral(");;All files (*)");
+}
+
+std::optional<std::filesystem::path> chosenPath(const QString& chosen) {
     if (chosen.isEmpty()) return std::nullopt;
     return std::filesystem::path(QFile::encodeName(chosen).toStdString());
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> TSearchFrm::askSavePath(const design::FileQuestion& question) {
+    return chosenPath(QFileDialog::getSaveFileName(this, utf8Text(question.title), utf8Text(question.proposedName),
+                                                   filterOf(question)));
+}
+
+std::optional<std::filesystem::path> TSearchFrm::askOpenPath(const design::FileQuestion& question,
+                                                             const std::optional<std::filesystem::path>& proposed) {
+    const QString start = proposed ? QFile::decodeName(QByteArray::fromStdString(proposed->string())) : QString();
+    return chosenPath(QFileDialog::getOpenFileName(this, utf8Text(question.title), start, filterOf(question)));
+}
+
+void TSearchFrm::showRowLooks(const std::vector<std::optional<presenter::RowLook>>& looks) {
+    m_tableModel->setLooks(looks);
+}
+
+void TSearchFrm::showDoorLines(const std::vector<presenter::DoorLine>& lines, bool bringForward) {
+    if (!m_siteFrm && !bringForward) return;
+    if (!m_siteFrm) m_siteFrm = new SiteFrm(this, [this](int line) { m_form->SiteDoorChosen(line); });
+    m_siteFrm->showLines(lines);
+    if (!bringForward) return;
+    m_siteFrm->show();
+    m_siteFrm->raise();
+    m_siteFrm->activateWindow();
+}
+
+void TSearchFrm::selectRow(int row) {
+    const QModelIndex current = StringGrid->currentIndex();
+    const QModelIndex chosen = m_tableModel->index(row - 1, current.isValid() ? current.column() : 0);
+    if (!chosen.isValid()) return;
+    m_movingCurrentCell = true;
+    StringGrid->setCurrentIndex(chosen);
+    StringGrid->scrollTo(chosen);
+    m_movingCurrentCell = false;
+}
+
+void TSearchFrm::showDoorTip() {
+    const QModelIndex current = StringGrid->currentIndex();
+    const QString tip = current.data(Qt::ToolTipRole).toString();
+    if (tip.isEmpty()) return;
+    const QRect cell = StringGrid->visualRect(current);
+    QToolTip::showText(StringGrid->viewport()->mapToGlobal(cell.bottomLeft()), tip, StringGrid);
 }
 
 } // namespace ombrix::ui

@@ -22,6 +22,7 @@ class QString;
 namespace ombrix::ui {
 
 class DeviceTableModel;
+class SiteFrm;
 
 // The face the window's controls use: the design's own when the system has it (see the builder).
 QString designedFaceFamily();
@@ -29,6 +30,7 @@ QString designedFaceFamily();
 struct SearchFrmServices {
     session::SessionServices session;
     platform::MessageBoxes& boxes;
+    presenter::UserFiles files{};
 };
 
 class TSearchFrm final : public QWidget, private presenter::FormControls {
@@ -40,6 +42,8 @@ public:
     ~TSearchFrm() override;
 
     const session::Session& session() const { return m_form->session(); }
+    // The Site window, once a site file has been opened; nullptr before.
+    SiteFrm* siteFrm() const { return m_siteFrm; }
 
     QGroupBox* GroupBox = nullptr;
     QFrame* Panel1 = nullptr;
@@ -95,10 +99,17 @@ private:
     void processPendingEvents() override;
     void closeWindow() override;
     void copyToClipboard(const std::string& text) override;
-    std::optional<std::filesystem::path> askSavePath(const std::string& proposedName) override;
+    std::optional<std::filesystem::path> askSavePath(const design::FileQuestion& question) override;
+    std::optional<std::filesystem::path> askOpenPath(const design::FileQuestion& question,
+                                                     const std::optional<std::filesystem::path>& proposed) override;
+    void showRowLooks(const std::vector<std::optional<presenter::RowLook>>& looks) override;
+    void showDoorLines(const std::vector<presenter::DoorLine>& lines, bool bringForward) override;
+    void selectRow(int row) override;
+    void showDoorTip();
 
     std::unique_ptr<presenter::SearchForm> m_form;
     DeviceTableModel* m_tableModel = nullptr;
+    SiteFrm* m_siteFrm = nullptr;
     bool m_movingCurrentCell = false;
 };
 

@@ -4,6 +4,7 @@
 #include "design/window_design.h"
 #include "ui/qt/device_table_model.h"
 #include "ui/qt/grid_menu.h"
+#include "ui/qt/row_header.h"
 #include "ui/qt/search_frm.h"
 
 #include <QFile>
@@ -198,6 +199,7 @@ void TSearchFrm::finishGrid() {
     for (int c = 1; c < static_cast<int>(std::size(design::GridColumnWidths)); ++c) {
         columns->resizeSection(c - 1, design::GridColumnWidths[c]);
     }
+    StringGrid->setVerticalHeader(new RowHeader(StringGrid));
     auto* rows = StringGrid->verticalHeader();
     rows->setFont(qtFont(font));
     rows->setSectionResizeMode(QHeaderView::Fixed);
@@ -207,6 +209,7 @@ void TSearchFrm::finishGrid() {
     rows->setHighlightSections(false);
     rows->setSectionsClickable(false);
     StringGrid->setCornerButtonEnabled(false);
+    StringGrid->installEventFilter(this);
 }
 
 void TSearchFrm::finishControls() {

@@ -21,6 +21,7 @@ class DeviceGrid;
 struct SearchFrmServices {
     session::SessionServices session;
     platform::MessageBoxes& boxes;
+    presenter::UserFiles files{};
 };
 
 class TSearchFrm final : private presenter::FormControls {

@@ -1,0 +1,170 @@
+// The site file, the Site window and the handover report in the form's logic, once for every
+// window: what the grid's menu asks of the system's dialogs, what it draws and what it writes.
+#include "lists/shown_text.h"
+#include "presenter/search_form.h"
+#include "testkit/answers.h"
+#include "testkit/doubles.h"
+#include "testkit/recording_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+namespace ombrix::presenter {
+namespace {
+
+using namespace ombrix::testing;
+using design::GridCommand;
+using Texts = std::vector<std::string>;
+
+// The form after its first search, which found A1 at 10.0.0.10 (row 1) and B2 at 10.0.0.20
+// (row 2), with a data folder of its own whose name is not ASCII.
+class SiteFormTest : public ::testing::Test {
+protected:
+    SiteFormTest() {
+        adapters.adapters = {adapter({{"10.0.0.1", "255.255.255.0"}}, "10.0.0.254")};
+        endpoint.answers = {searchAnswer(0xA1, {10, 0, 0, 10}), searchAnswer(0xB2, {10, 0, 0, 20})};
+        controls.checked["RadioButton1"] = true;
+        std::filesystem::create_directories(folder);
+    }
+    ~SiteFormTest() override { std::filesystem::remove_all(folder); }
+
+    std::unique_ptr<SearchForm> startForm() {
+        auto form = std::make_unique<SearchForm>(
+            session::SessionServices{{adapters, pause, opener}, endpoint}, controls, boxes,
+            [](std::function<void()>) {}, UserFiles{folder, "desk-pc"});
+        form->start();
+        return form;
+    }
+    std::filesystem::path file(const std::filesystem::path& name, const std::string& text) {
+        const auto path = folder / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    std::vector<std::string> fixedTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& look : controls.rowLooks) texts.push_back(look ? look->fixedText : "");
+        return texts;
+    }
+
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        (std::filesystem::path(u8"ombrix-form-\u00e9tage-") += std::to_string(std::random_device{}()));
+    RecordingEndpoint endpoint;
+    FixedAdapterListing adapters;
+    RecordingPause pause;
+    RecordingUrlOpener opener;
+    RecordingBoxes boxes;
+    RecordingControls controls;
+};
+
+const std::string Site = "mac,ip,name,location,note\n"
+                         "00 0E C6 00 00 A1,10.0.0.10,Front door,Hall,\n"
+                         "00 0E C6 00 00 C3,10.0.0.30,Back gate,Yard,key at the desk\n";
+
+TEST_F(SiteFormTest, ASiteFileMarksTheRowsListsTheMissingDoorAndIsProposedTheNextTime) {
+    auto form = startForm();
+    EXPECT_FALSE(form->gridCommandUsable(GridCommand::ShowSite));
+    EXPECT_TRUE(controls.rowLooks.empty()) << "no site: the grid as designed";
+
+    controls.openPath = file(u8"T\u00fcren.csv", Site);
+    form->GridMenuClick(GridCommand::OpenSiteFile);
+    EXPECT_EQ(controls.callsStartingWith("open dialog"), Texts{"open dialog Open site file"});
+    EXPECT_FALSE(controls.openProposed);
+    EXPECT_EQ(fixedTexts(), (Texts{"=1", "+2"}));
+    ASSERT_TRUE(controls.rowLooks[0]);
+    EXPECT_EQ(controls.rowLooks[0]->tooltip, "Front door\nHall\nok");
+    EXPECT_EQ(controls.rowLooks[1]->tooltip, "new");
+    EXPECT_NE(controls.rowLooks[0]->fill.blue, controls.rowLooks[1]->fill.blue) << "the marks' colours differ";
+    EXPECT_TRUE(controls.siteWindowShown);
+    std::vector<std::pair<std::string, int>> lines;
+    for (const auto& line : controls.doorLines) lines.emplace_back(line.text, line.row);
+    EXPECT_EQ(lines, (std::vector<std::pair<std::string, int>>{
+                         {"= Front door, Hall - 00 0E C6 00 00 A1 - ok", 1},
+                         {"- Back gate, Yard - 00 0E C6 00 00 C3 - missing", 0},
+                         {"+ 00 0E C6 00 00 B2 - new", 2},
+                     }));
+    EXPECT_TRUE(form->gridCommandUsable(GridCommand::ShowSite));
+
+    // Choosing a door that answered makes its row current without a pick; a missing one has none.
+    controls.calls.clear();
+    form->SiteDoorChosen(2);
+    form->SiteDoorChosen(1);
+    form->SiteDoorChosen(7);
+    EXPECT_EQ(controls.calls, Texts{"select 2"});
+
+    // A search that finds the back gate too: the marks follow it.
+    endpoint.answers.push_back(searchAnswer(0xC3, {10, 0, 0, 31}));
+    form->IPRefreshClick();
+    EXPECT_EQ(fixedTexts(), (Texts{"=1", "+2", "!3"}));
+    EXPECT_EQ(controls.rowLooks[2]->tooltip, "Back gate\nYard\nkey at the desk\ndifferent: ip");
+
+    // The next window proposes the file; nothing shows before it is opened again.
+    form.reset();
+    controls = RecordingControls{};
+    controls.checked["RadioButton1"] = true;
+    auto next = startForm();
+    EXPECT_TRUE(controls.rowLooks.empty());
+    next->GridMenuClick(GridCommand::OpenSiteFile);
+    EXPECT_EQ(controls.openProposed, folder / u8"T\u00fcren.csv");
+    EXPECT_TRUE(controls.rowLooks.empty()) << "the dialog was cancelled";
+    EXPECT_TRUE(boxes.messages.empty());
+}
+
+TEST_F(SiteFormTest, AFileThatCannotBeUsedSaysWhyAndTheOpenSiteStays) {
+    auto form = startForm();
+    controls.openPath = file("site.csv", Site);
+    form->GridMenuClick(GridCommand::OpenSiteFile);
+    ASSERT_EQ(fixedTexts(), (Texts{"=1", "+2"}));
+
+    controls.openPath = file("broken.csv", "mac,ip\nnot a mac,10.0.0.1\n");
+    controls.siteWindowShown = false;
+    form->GridMenuClick(GridCommand::OpenSiteFile);
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_TRUE(
+        boxes.messages[0].starts_with("The site file " + lists::pathText(folder / "broken.csv") + " was not opened:\n"))
+        << boxes.messages[0];
+    EXPECT_NE(boxes.messages[0].find("line 2"), std::string::npos) << boxes.messages[0];
+    EXPECT_EQ(fixedTexts(), (Texts{"=1", "+2"}));
+    EXPECT_FALSE(controls.siteWindowShown);
+
+    controls.openPath = folder / "gone.csv";
+    form->GridMenuClick(GridCommand::OpenSiteFile);
+    EXPECT_EQ(boxes.messages.size(), 2u);
+    EXPECT_TRUE(boxes.exceptions.empty());
+}
+
+TEST_F(SiteFormTest, TheHandoverReportIsThePageOfTheGridAndTheSiteAndOpensInTheBrowser) {
+    auto form = startForm();
+    controls.openPath = file("site.csv", Site);
+    form->GridMenuClick(GridCommand::OpenSiteFile);
+
+    controls.savePath = folder / u8"\u00fcbergabe.html";
+    form->GridMenuClick(GridCommand::HandoverReport);
+    EXPECT_EQ(controls.callsStartingWith("save dialog"), Texts{"save dialog handover.html"});
+    std::ifstream saved(*controls.savePath, std::ios::binary);
+    const std::string page{std::istreambuf_iterator<char>(saved), {}};
+    for (const char* expected : {"Front door", "Back gate", "00 0E C6 00 00 B2", "desk-pc", "10.0.0.1"}) {
+        EXPECT_NE(page.find(expected), std::string::npos) << expected;
+    }
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_TRUE(opener.opened[0].starts_with("file:///")) << opener.opened[0];
+    EXPECT_TRUE(opener.opened[0].ends_with("/%C3%BCbergabe.html")) << opener.opened[0];
+    EXPECT_TRUE(boxes.messages.empty());
+
+    // Saved but not shown: said, as the page is there to be opened by hand.
+    opener.succeeds = false;
+    form->GridMenuClick(GridCommand::HandoverReport);
+    EXPECT_EQ(boxes.messages,
+              Texts{"The report was saved as " + lists::pathText(*controls.savePath) + ", but no browser opened it"});
+
+    // A place that cannot be written: the exception box says so, nothing is opened.
+    controls.savePath = folder / "no such folder" / "handover.html";
+    form->GridMenuClick(GridCommand::HandoverReport);
+    EXPECT_EQ(boxes.exceptions.size(), 1u);
+    EXPECT_EQ(opener.opened.size(), 2u);
+}
+
+} // namespace
+} // namespace ombrix::presenter

@@ -1,0 +1,18 @@
+#pragma once
+// The grid's fixed column on Qt. The window's style sheet paints every header section alike, so
+// an open site's mark (the model's BackgroundRole) is painted here over its section, inside the
+// borders, with the section's text on it.
+#include <QHeaderView>
+
+namespace ombrix::ui {
+
+class RowHeader final : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit RowHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+};
+
+} // namespace ombrix::ui

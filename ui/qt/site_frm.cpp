@@ -1,0 +1,38 @@
+#include "ui/qt/site_frm.h"
+
+#include "design/window_design.h"
+
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace ombrix::ui {
+
+SiteFrm::SiteFrm(QWidget* owner, Chosen chosen) : QWidget(owner, Qt::Tool), m_chosen(std::move(chosen)) {
+    setObjectName(QString::fromLatin1(design::SiteWindowName.data(), design::SiteWindowName.size()));
+    setWindowTitle(QString::fromLatin1(design::SiteWindowCaption.data(), design::SiteWindowCaption.size()));
+    resize(design::SiteWindowWidth, design::SiteWindowHeight);
+    Doors = new QListWidget(this);
+    Doors->setObjectName(QStringLiteral("Doors"));
+    Doors->setFont(owner->font());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Doors);
+    const auto choose = [this](QListWidgetItem* item) { m_chosen(Doors->row(item)); };
+    connect(Doors, &QListWidget::itemActivated, this, choose);
+    connect(Doors, &QListWidget::itemClicked, this, choose);
+}
+
+// The list is rebuilt whole; the line that was current stays current when it is still there.
+void SiteFrm::showLines(const std::vector<presenter::DoorLine>& lines) {
+    const int current = Doors->currentRow();
+    const QSignalBlocker quiet(Doors);
+    Doors->clear();
+    for (const auto& line : lines) {
+        auto* item = new QListWidgetItem(QString::fromStdString(line.text), Doors);
+        item->setBackground(QColor(line.fill.red, line.fill.green, line.fill.blue));
+        item->setForeground(Qt::black);
+    }
+    if (current >= 0 && current < Doors->count()) Doors->setCurrentRow(current);
+}
+
+} // namespace ombrix::ui

@@ -1,0 +1,29 @@
+#pragma once
+// The Site window on Qt: not modal, above the main window, one line per door of the open site
+// file with its mark's colour behind it. Choosing a line (a click, or Return on it) goes to the
+// form, which makes a found door's row the grid's current one.
+#include "presenter/site_looks.h"
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QListWidget;
+
+namespace ombrix::ui {
+
+class SiteFrm final : public QWidget {
+    Q_OBJECT
+public:
+    using Chosen = std::function<void(int line)>;
+    SiteFrm(QWidget* owner, Chosen chosen);
+
+    void showLines(const std::vector<presenter::DoorLine>& lines);
+
+    QListWidget* Doors = nullptr;
+
+private:
+    Chosen m_chosen;
+};
+
+} // namespace ombrix::ui
