@@ -124,8 +124,13 @@ inline constexpr FileQuestion SaveListQuestion{"Save list as", "terminals.csv", 
 inline constexpr FileQuestion OpenSiteQuestion{"Open site file", "", "CSV files", "csv"};
 inline constexpr FileQuestion HandoverQuestion{"Handover report", "handover.html", "HTML pages", "html"};
 
-// With a site file open, the key that shows the current row's door where the mouse would hover.
-inline constexpr std::string_view DoorTipShortcut = "Ctrl+F1";
+// With a site file open, the key on the grid that shows the current row's tooltip (its door), as
+// hovering over the row does: Ctrl and a function key.
+struct ControlFunctionKey {
+    std::string_view text; // as Qt reads a key sequence
+    int number;            // 1 for F1
+};
+inline constexpr ControlFunctionKey DoorTipKey{"Ctrl+F1", 1};
 
 // The Site window: every door of the site file, the missing ones among them, and the terminals it
 // does not list. Not modal; choosing a found door makes its row the grid's current one.

@@ -259,6 +259,12 @@ TEST_F(SiteFileTest, EachRowShowsItsDoorAndTheSiteWindowListsTheMissingDoorAndSe
     // The missing door has no row to go to.
     QTest::mouseClick(doors->viewport(), Qt::LeftButton, {}, doors->visualItemRect(doors->item(1)).center());
     EXPECT_EQ(currentRow(), 2);
+    // The arrow keys choose as well: up to the front door, A's row.
+    QTest::keyClick(doors, Qt::Key_Up);
+    EXPECT_EQ(currentRow(), 1);
+    QTest::keyClick(doors, Qt::Key_Down);
+    QTest::keyClick(doors, Qt::Key_Down);
+    EXPECT_EQ(currentRow(), 2);
 
     // The keyboard's way to the tooltip: the door key on the grid.
     window->activateWindow();

@@ -2,8 +2,12 @@
 // button, the menu key and Shift+F10 open it on the current row without moving it or the pick;
 // its items are chosen with arrow keys and Return from another thread, as a person's keys come
 // while the menu's own loop runs. Ctrl+C copies the row; the clipboard holds UTF-16 text.
+#include "presenter/list_export.h"
 #include "tests/win32/window_fixture.h"
 #include "ui/win32/control_ids.h"
+#include "ui/win32/site_frm.h"
+
+#include <commctrl.h>
 
 #include <atomic>
 #include <chrono>
@@ -135,16 +139,19 @@ protected:
         });
     }
     // From another thread, once the save dialog shows: the file name set to `path`, then Return.
-    void saveOnceAsked(const std::wstring& path) {
+    void saveOnceAsked(const std::wstring& path) { answerDialogOnceAsked(2, L"Save list as", path); }
+    // From another thread: the menu's item at `index` chosen, then the dialog of that title
+    // answered with `path`.
+    void answerDialogOnceAsked(int index, const std::wstring& title, const std::wstring& path) {
         if (chooser.joinable()) chooser.join();
         done = false;
-        chooser = std::thread([this, path] {
+        chooser = std::thread([this, index, title, path] {
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             HWND menu = menuWithin(std::chrono::seconds(5));
-            if (menu) goDownTo(reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0)), 2);
+            if (menu) goDownTo(reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0)), index);
             if (menu) press(VK_RETURN);
             HWND dialog = nullptr;
-            while (!(dialog = FindWindowW(L"#32770", L"Save list as")) && std::chrono::steady_clock::now() < until) {
+            while (!(dialog = FindWindowW(L"#32770", title.c_str())) && std::chrono::steady_clock::now() < until) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             if (dialog) {
@@ -206,8 +213,10 @@ TEST_F(GridMenuTest, TheRightButtonTheMenuKeyAndShiftF10OpenItOnTheCurrentRowAnd
     chooseOnceShown(0);                  // Copy
     rightClickAt(gridScreenPoint(3, 2)); // on the second row: the menu acts on the first, the current one
     pumpUntilChosen();
-    EXPECT_EQ(items, (Texts{"Copy\tCtrl+C", "Copy all", "Save list as...", "Open web page"}));
-    EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true}));
+    // The designed four first; the site's items after a separator (no caption, never chosen).
+    EXPECT_EQ(items, (Texts{"Copy\tCtrl+C", "Copy all", "Save list as...", "Open web page", "", "Open site file...",
+                            "Site doors", "Handover report..."}));
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true, false, true, false, true}));
     EXPECT_EQ(clipboardText(), RowA);
     expectPickOfTheFirst();
 
@@ -239,7 +248,7 @@ TEST_F(GridMenuTest, TheRightButtonTheMenuKeyAndShiftF10OpenItOnTheCurrentRowAnd
     chooseOnceShown(-1);
     press(VK_APPS);
     pumpUntilChosen();
-    EXPECT_EQ(enabled, (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(enabled, (std::vector<bool>{false, true, true, false, false, true, false, true}));
     EXPECT_EQ(shownMenu(), nullptr);
     EXPECT_TRUE(boxes.exceptions.empty());
 }
@@ -289,6 +298,141 @@ TEST_F(GridMenuTest, SaveListAsAsksTheSystemsSaveDialogAndWritesWhatScanWrites) 
     EXPECT_TRUE(boxes.exceptions.empty());
     saved.close();
     std::filesystem::remove(path);
+}
+
+// The visible tooltips of this process, by their text.
+Texts shownTips() {
+    Texts tips;
+    EnumWindows(
+        [](HWND window, LPARAM found) -> BOOL {
+            wchar_t className[64] = {};
+            GetClassNameW(window, className, 64);
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
+                lstrcmpiW(className, TOOLTIPS_CLASSW) == 0) {
+                wchar_t text[512] = {};
+                GetWindowTextW(window, text, 512);
+                reinterpret_cast<Texts*>(found)->push_back(utf8(text));
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tips));
+    return tips;
+}
+
+// A site file in a folder whose name is not ASCII: the first terminal (A1) is the front door, as
+// found; the back gate did not answer; the second (B2) is not in it.
+class SiteFileTest : public GridMenuTest {
+protected:
+    void SetUp() override {
+        SetCursorPos(0, 0); // off the window: no row's tooltip shows by hovering
+        GridMenuTest::SetUp();
+    }
+    void TearDown() override {
+        GridMenuTest::TearDown();
+        std::filesystem::remove_all(folder);
+    }
+    std::filesystem::path siteFile() {
+        std::filesystem::create_directories(folder);
+        const auto path = folder / L"doors.csv";
+        std::ofstream(path, std::ios::binary) << "mac,ip,name,location,note\n"
+                                                 "00 0E C6 00 00 A1,10.0.0.10,Front door,Hall,\n"
+                                                 "00 0E C6 00 00 C3,10.0.0.30,Back gate,Yard,key at the desk\n";
+        return path;
+    }
+    Texts doorLines() const {
+        Texts lines;
+        HWND doors = frm->siteFrm()->Doors;
+        const auto count = SendMessageW(doors, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            std::wstring line(static_cast<std::size_t>(SendMessageW(doors, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+            SendMessageW(doors, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
+            lines.push_back(utf8(line.c_str()));
+        }
+        return lines;
+    }
+    void clickDoorLine(int line) {
+        HWND doors = frm->siteFrm()->Doors;
+        RECT item{};
+        SendMessageW(doors, LB_GETITEMRECT, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(&item));
+        const LPARAM at = MAKELPARAM(item.left + 5, (item.top + item.bottom) / 2);
+        SendMessageW(doors, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(doors, WM_LBUTTONUP, 0, at);
+        pump();
+    }
+
+    std::filesystem::path folder = [] {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        return std::filesystem::path(temp) / (L"ombrix-site-\u00e9tage-" + std::to_wstring(GetCurrentProcessId()));
+    }();
+};
+
+TEST_F(SiteFileTest, EachRowShowsItsMarkAndDoorAndTheSiteWindowListsTheMissingDoorAndSelectsAFoundOnesRow) {
+    const std::string before = text(frm->StringGrid);
+    EXPECT_NE(before.find("\r\n1\t161\t"), std::string::npos) << "no site file: the grid as designed";
+    EXPECT_EQ(frm->siteFrm(), nullptr);
+
+    answerDialogOnceAsked(5, L"Open site file", siteFile().wstring());
+    press(VK_APPS);
+    pumpUntilChosen();
+    const std::string grid = text(frm->StringGrid);
+    EXPECT_NE(grid.find("\r\n=1\t161\tOT-100\t10.0.0.10\t"), std::string::npos) << grid;
+    EXPECT_NE(grid.find("\r\n+2\t178\t"), std::string::npos) << grid;
+    ASSERT_NE(frm->siteFrm(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(frm->siteFrm()->window()));
+    EXPECT_EQ(doorLines(), (Texts{"= Front door, Hall - 00 0E C6 00 00 A1 - ok",
+                                  "- Back gate, Yard - 00 0E C6 00 00 C3 - missing", "+ 00 0E C6 00 00 B2 - new"}));
+
+    // Choosing B's line makes its row current; the pick (and so Alter's target) stays the first.
+    clickDoorLine(2);
+    clickDoorLine(1); // the missing door has no row to go to
+    expectPickOfTheFirst();
+    SetForegroundWindow(frm->window());
+    SetFocus(frm->StringGrid);
+    pump();
+    sendKeys({{VK_CONTROL, true}, {VK_F1, true}, {VK_F1, false}, {VK_CONTROL, false}});
+    done = true;
+    pumpUntilChosen();
+    EXPECT_EQ(shownTips(), Texts{"new"}) << "the door key shows the current row's tooltip: B's";
+    press(VK_UP);
+    done = true;
+    pumpUntilChosen();
+    EXPECT_EQ(shownTips(), Texts{}) << "a key hides it";
+    sendKeys({{VK_CONTROL, true}, {VK_F1, true}, {VK_F1, false}, {VK_CONTROL, false}});
+    pumpUntilChosen();
+    EXPECT_EQ(shownTips(), Texts{"Front door\r\nHall\r\nok"});
+
+    // Closed, it only hides; the menu brings it back.
+    SendMessageA(frm->siteFrm()->window(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(frm->siteFrm()->window()));
+    chooseOnceShown(6);
+    press(VK_APPS);
+    pumpUntilChosen();
+    EXPECT_TRUE(IsWindowVisible(frm->siteFrm()->window()));
+    EXPECT_TRUE(boxes.messages.empty());
+    EXPECT_TRUE(boxes.exceptions.empty());
+}
+
+TEST_F(SiteFileTest, TheHandoverReportIsSavedAndOpenedInTheBrowser) {
+    answerDialogOnceAsked(5, L"Open site file", siteFile().wstring());
+    press(VK_APPS);
+    pumpUntilChosen();
+    const auto page = folder / L"\u00fcbergabe.html";
+    SetForegroundWindow(frm->window());
+    SetFocus(frm->StringGrid);
+    answerDialogOnceAsked(7, L"Handover report", page.wstring());
+    press(VK_APPS);
+    pumpUntilChosen();
+    std::ifstream saved(page, std::ios::binary);
+    const std::string html{std::istreambuf_iterator<char>(saved), {}};
+    EXPECT_NE(html.find("Front door"), std::string::npos);
+    EXPECT_NE(html.find("Back gate"), std::string::npos);
+    ASSERT_FALSE(opener.opened.empty());
+    EXPECT_EQ(opener.opened.back(), presenter::fileUrl(page));
+    expectPickOfTheFirst();
+    EXPECT_TRUE(boxes.exceptions.empty());
 }
 
 } // namespace

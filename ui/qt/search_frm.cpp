@@ -46,8 +46,8 @@ TSearchFrm::~TSearchFrm() {
 bool TSearchFrm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == StringGrid && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const QKeySequence doorTip(QString::fromLatin1(design::DoorTipShortcut.data(),
-                                                       static_cast<qsizetype>(design::DoorTipShortcut.size())));
+        const auto& keyText = design::DoorTipKey.text;
+        const QKeySequence doorTip(QString::fromLatin1(keyText.data(), static_cast<qsizetype>(keyText.size())));
         if (QKeySequence(key->keyCombination()) != doorTip) return false;
         showDoorTip();
         return true;

@@ -17,9 +17,13 @@ SiteFrm::SiteFrm(QWidget* owner, Chosen chosen) : QWidget(owner, Qt::Tool), m_ch
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Doors);
+    // A click, the arrow keys and Return all choose, as the Windows list does.
     const auto choose = [this](QListWidgetItem* item) { m_chosen(Doors->row(item)); };
     connect(Doors, &QListWidget::itemActivated, this, choose);
     connect(Doors, &QListWidget::itemClicked, this, choose);
+    connect(Doors, &QListWidget::currentRowChanged, this, [this](int line) {
+        if (line >= 0) m_chosen(line);
+    });
 }
 
 // The list is rebuilt whole; the line that was current stays current when it is still there.

@@ -1,7 +1,7 @@
 #pragma once
 // The Site window on Qt: not modal, above the main window, one line per door of the open site
 // file with its mark's colour behind it. Choosing a line (a click, or Return on it) goes to the
-// form, which makes a found door's row the grid's current one.
+// form, which makes a found door's row the grid's current one. The arrow keys choose too.
 #include "presenter/site_looks.h"
 
 #include <QWidget>

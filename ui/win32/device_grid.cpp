@@ -1,7 +1,10 @@
 #include "ui/win32/device_grid.h"
 
 #include "ui/win32/control_ids.h"
+#include "ui/win32/wide_text.h"
 #include "ui/win32/window_class.h"
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +14,22 @@ namespace ombrix::ui {
 namespace {
 
 constexpr const char* ClassName = "OmbrixDeviceGrid";
+constexpr UINT_PTR HoverTool = 1;
+constexpr UINT_PTR DoorKeyTool = 2;
+
+TOOLINFOW toolOf(HWND grid, UINT_PTR id) {
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = grid;
+    tool.uId = id;
+    return tool;
+}
+
+void setTipText(HWND tips, HWND grid, UINT_PTR id, std::wstring& text) {
+    TOOLINFOW tool = toolOf(grid, id);
+    tool.lpszText = text.data();
+    SendMessageW(tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
 
 COLORREF colourOf(design::Colour colour) {
     if (auto rgb = design::fixedRgb(colour)) return RGB(rgb->red, rgb->green, rgb->blue);
@@ -30,7 +49,8 @@ std::vector<int> scaledWidths(const DpiScale& scale) {
 } // namespace
 
 DeviceGrid::DeviceGrid(const DpiScale& scale, const discovery::DeviceTable& table)
-    : m_table(table), m_layout(scaledWidths(scale), scale.px(design::GridRowHeight)) {}
+    : m_table(table), m_layout(scaledWidths(scale), scale.px(design::GridRowHeight)),
+      m_maxTipWidth(scale.px(design::SiteWindowWidth)) {}
 
 std::unique_ptr<DeviceGrid> DeviceGrid::create(HWND parent, int id, const RECT& rect, const DpiScale& scale, HFONT font,
                                                const discovery::DeviceTable& table) {
@@ -42,6 +62,7 @@ std::unique_ptr<DeviceGrid> DeviceGrid::create(HWND parent, int id, const RECT& 
         rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), grid.get());
     if (!window) throw std::runtime_error("The control StringGrid could not be created");
+    grid->makeTooltips();
     return grid;
 }
 
@@ -95,6 +116,7 @@ LRESULT DeviceGrid::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE:
         if (m_sizing) dragColumnEdge(static_cast<short>(LOWORD(lParam)));
+        hover(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;
     case WM_LBUTTONUP:
         if (m_sizing) ReleaseCapture();
@@ -113,11 +135,12 @@ LRESULT DeviceGrid::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     // into WM_CONTEXTMENU.
     case WM_CONTEXTMENU: askForMenu(lParam); return 0;
     case WM_KEYDOWN:
+        hideDoorTip();
         if (key(wParam)) return 0;
         break;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: InvalidateRect(m_window, nullptr, FALSE); return 0;
+    case WM_KILLFOCUS: hideDoorTip(); [[fallthrough]];
+    case WM_SETFOCUS: InvalidateRect(m_window, nullptr, FALSE); return 0;
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(tableText().size());
     case WM_GETTEXT: {
         if (wParam == 0) return 0;
@@ -146,9 +169,87 @@ void DeviceGrid::reload() {
     InvalidateRect(m_window, nullptr, FALSE);
 }
 
+void DeviceGrid::setLooks(std::vector<std::optional<presenter::RowLook>> looks) {
+    if (looks.empty() && m_looks.empty()) return;
+    m_looks = std::move(looks);
+    m_hoveredRow = -1; // the hovered row's text is looked up again
+    InvalidateRect(m_window, nullptr, FALSE);
+}
+
+const presenter::RowLook* DeviceGrid::look(int row) const {
+    if (row < 1 || static_cast<std::size_t>(row) > m_looks.size()) return nullptr;
+    const auto& found = m_looks[static_cast<std::size_t>(row - 1)];
+    return found ? &*found : nullptr;
+}
+
+void DeviceGrid::selectRow(int row) {
+    if (!m_layout.moveCurrent(0, row - m_layout.current().row)) return;
+    updateScrollBars();
+    InvalidateRect(m_window, nullptr, FALSE);
+}
+
+// The system's tooltip window in Unicode, so a door's name shows in any letters; its lines break
+// at '\n' once it has a widest line.
+void DeviceGrid::makeTooltips() {
+    m_tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    if (!m_tips) return; // the grid works without them; the Site window lists the doors too
+    SendMessageW(m_tips, TTM_SETMAXTIPWIDTH, 0, m_maxTipWidth);
+    std::wstring none;
+    TOOLINFOW hover = toolOf(m_window, HoverTool);
+    hover.uFlags = TTF_SUBCLASS;
+    GetClientRect(m_window, &hover.rect);
+    hover.lpszText = none.data();
+    SendMessageW(m_tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&hover));
+    TOOLINFOW doorKey = toolOf(m_window, DoorKeyTool);
+    doorKey.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    doorKey.lpszText = none.data();
+    SendMessageW(m_tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&doorKey));
+}
+
+// The hovering tool covers the whole grid; its text follows the row under the mouse, and is empty
+// (no tooltip) over a row without a door.
+void DeviceGrid::hover(int x, int y) {
+    if (!m_tips) return;
+    const auto cell = m_layout.cellAt(x, y);
+    const int row = cell ? cell->row : 0;
+    if (row == m_hoveredRow) return;
+    m_hoveredRow = row;
+    const auto* site = look(row);
+    std::wstring text = site ? withCrLf(wideFromUtf8(site->tooltip)) : std::wstring();
+    setTipText(m_tips, m_window, HoverTool, text);
+}
+
+void DeviceGrid::showDoorTip() {
+    const auto* site = look(m_layout.current().row);
+    const auto box = m_layout.boxOf(m_layout.current());
+    if (!m_tips || !site || !box) return;
+    std::wstring text = withCrLf(wideFromUtf8(site->tooltip));
+    setTipText(m_tips, m_window, DoorKeyTool, text);
+    POINT at{box->left, box->top + box->height};
+    ClientToScreen(m_window, &at);
+    SendMessageW(m_tips, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
+    TOOLINFOW tool = toolOf(m_window, DoorKeyTool);
+    SendMessageW(m_tips, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    m_doorTipShown = true;
+}
+
+void DeviceGrid::hideDoorTip() {
+    if (!m_doorTipShown) return;
+    TOOLINFOW tool = toolOf(m_window, DoorKeyTool);
+    SendMessageW(m_tips, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+    m_doorTipShown = false;
+}
+
 void DeviceGrid::resize() {
     RECT client;
     GetClientRect(m_window, &client);
+    if (m_tips) {
+        TOOLINFOW hover = toolOf(m_window, HoverTool);
+        hover.rect = client;
+        SendMessageW(m_tips, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&hover));
+    }
     m_layout.setViewSize(client.right, client.bottom);
     m_layout.setRowCount(m_table.rowCount());
     updateScrollBars();
@@ -226,6 +327,10 @@ bool DeviceGrid::key(WPARAM virtualKey) {
     case VK_NEXT: moved = m_layout.moveCurrent(0, m_layout.pageRows()); break;
     case VK_HOME: moved = m_layout.moveCurrent(-m_layout.columnCount(), 0); break;
     case VK_END: moved = m_layout.moveCurrent(m_layout.columnCount(), 0); break;
+    case VK_F1 + design::DoorTipKey.number - 1:
+        if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return false;
+        showDoorTip();
+        return true;
     case 'C':
         if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return false;
         notify(GridCopyCode);
@@ -288,7 +393,9 @@ void DeviceGrid::paintCell(HDC dc, GridCell cell, const GridBox& box) {
     const bool fixed = cell.row == 0 || cell.column == 0;
     const bool current = !fixed && cell == m_layout.current();
     RECT area{box.left, box.top, box.left + box.width - 1, box.top + box.height - 1};
+    const auto* site = cell.column == discovery::RowNumberColumn ? look(cell.row) : nullptr;
     COLORREF fill = colourOf(fixed ? design::GridFixedColour : design::GridCellColour);
+    if (site) fill = RGB(site->fill.red, site->fill.green, site->fill.blue);
     COLORREF ink = colourOf(design::control("StringGrid").font.colour);
     if (current) {
         fill = GetSysColor(COLOR_HIGHLIGHT);
@@ -302,7 +409,7 @@ void DeviceGrid::paintCell(HDC dc, GridCell cell, const GridBox& box) {
     RECT bottom{box.left, area.bottom, box.left + box.width, area.bottom + 1};
     FillRect(dc, &right, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     FillRect(dc, &bottom, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    const std::string& text = m_table.cell(cell.column, cell.row);
+    const std::string& text = site ? site->fixedText : m_table.cell(cell.column, cell.row);
     SetTextColor(dc, ink);
     RECT textArea{area.left + 2, area.top, area.right - 1, area.bottom};
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textArea,
@@ -315,7 +422,8 @@ std::string DeviceGrid::tableText() const {
     for (int row = 0; row < m_table.rowCount(); ++row) {
         for (int column = 0; column < discovery::DeviceTable::ColCount; ++column) {
             if (column > 0) text += '\t';
-            text += m_table.cell(column, row);
+            const auto* site = column == discovery::RowNumberColumn ? look(row) : nullptr;
+            text += site ? site->fixedText : m_table.cell(column, row);
         }
         text += "\r\n";
     }

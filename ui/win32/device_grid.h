@@ -7,6 +7,7 @@
 // and a tab between cells, for screen readers and tests.
 #include "design/window_design.h"
 #include "discovery/device_table.h"
+#include "presenter/site_looks.h"
 #include "ui/win32/dpi_scale.h"
 #include "ui/win32/grid_layout.h"
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ombrix::ui {
 
@@ -30,8 +32,13 @@ public:
     HWND window() const { return m_window; }
     // The table was rebuilt: show it all, current cell on row 1, nothing picked.
     void reload();
+    // An open site's marks: each row's fixed cell shows its look's text on its fill, and hovering
+    // over the row, or the door key on it, shows its tooltip. Empty: the grid as designed.
+    void setLooks(std::vector<std::optional<presenter::RowLook>> looks);
     // Table numbering: row 1 is the first device.
     int currentRow() const { return m_layout.current().row; }
+    // Makes the row current, in its column, and scrolls it into view; nothing is picked.
+    void selectRow(int row);
     // Where the last context menu was asked for, in screen coordinates: the mouse's place, or
     // for the keyboard the current cell's middle.
     POINT menuPoint() const { return m_menuPoint; }
@@ -52,6 +59,11 @@ private:
     void notify(int code);
     void askForMenu(LPARAM screenPoint);
     std::string tableText() const;
+    const presenter::RowLook* look(int row) const;
+    void makeTooltips();
+    void hover(int x, int y);
+    void showDoorTip();
+    void hideDoorTip();
 
     HWND m_window = nullptr;
     HFONT m_font = nullptr;
@@ -63,6 +75,11 @@ private:
     };
     std::optional<Sizing> m_sizing;
     POINT m_menuPoint{};
+    std::vector<std::optional<presenter::RowLook>> m_looks;
+    HWND m_tips = nullptr; // the tooltip window: one tool for hovering, one the door key shows
+    int m_hoveredRow = -1;
+    bool m_doorTipShown = false;
+    int m_maxTipWidth = 0;
 };
 
 } // namespace ombrix::ui

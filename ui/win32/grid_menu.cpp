@@ -1,8 +1,9 @@
-// The grid's context menu, the clipboard and the save dialog of the Windows window. Texts cross
+// The grid's context menu, the clipboard and the file dialogs of the Windows window. Texts cross
 // to the system as UTF-16, so every character of a list reaches the clipboard and every path the
 // dialog gives back is kept whole.
 #include "ui/win32/device_grid.h"
 #include "ui/win32/search_frm.h"
+#include "ui/win32/wide_text.h"
 
 #include <commdlg.h>
 
@@ -11,25 +12,6 @@
 
 namespace ombrix::ui {
 namespace {
-
-std::wstring wide(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), length);
-    return text;
-}
-
-// The clipboard's text format ends lines with CR LF.
-std::wstring withCrLf(const std::wstring& text) {
-    std::wstring out;
-    out.reserve(text.size() + text.size() / 16);
-    for (const wchar_t c : text) {
-        if (c == L'\n') out.push_back(L'\r');
-        out.push_back(c);
-    }
-    return out;
-}
 
 constexpr UINT FirstMenuId = 1; // TrackPopupMenu answers 0 when nothing was chosen
 
@@ -40,8 +22,9 @@ void TSearchFrm::showGridMenu() {
     HMENU menu = CreatePopupMenu();
     UINT id = FirstMenuId;
     for (const auto& item : design::GridMenu) {
-        std::wstring caption = wide(item.caption);
-        if (!item.shortcut.empty()) caption += L"\t" + wide(item.shortcut);
+        if (item.afterSeparator) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        std::wstring caption = wideFromUtf8(item.caption);
+        if (!item.shortcut.empty()) caption += L"\t" + wideFromUtf8(item.shortcut);
         const UINT state = m_form->gridCommandUsable(item.command) ? MF_ENABLED : MF_GRAYED;
         AppendMenuW(menu, MF_STRING | state, id++, caption.c_str());
     }
@@ -55,7 +38,7 @@ void TSearchFrm::showGridMenu() {
 }
 
 void TSearchFrm::copyToClipboard(const std::string& text) {
-    const std::wstring unicode = withCrLf(wide(text));
+    const std::wstring unicode = withCrLf(wideFromUtf8(text));
     const std::size_t bytes = (unicode.size() + 1) * sizeof(wchar_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
     void* locked = memory ? GlobalLock(memory) : nullptr;
@@ -80,21 +63,47 @@ void TSearchFrm::copyToClipboard(const std::string& text) {
     if (!set) throw std::runtime_error("Nothing was copied: the clipboard did not take the text");
 }
 
-std::optional<std::filesystem::path> TSearchFrm::askSavePath(const std::string& proposedName) {
-    std::wstring file = wide(proposedName);
+namespace {
+
+// "CSV files (*.csv)\0*.csv\0All files (*.*)\0*.*\0"
+std::wstring filterOf(const design::FileQuestion& question) {
+    const std::wstring pattern = L"*." + wideFromUtf8(question.extension);
+    std::wstring filter = wideFromUtf8(question.kind) + L" (" + pattern + L")" + L'\0' + pattern + L'\0';
+    filter += std::wstring(L"All files (*.*)") + L'\0' + L"*.*" + L'\0';
+    return filter;
+}
+
+// Asks the system's dialog; `file` is the name it starts on and, afterwards, the one chosen.
+std::optional<std::filesystem::path> askFile(HWND owner, const design::FileQuestion& question, std::wstring file,
+                                             bool save) {
     file.resize(32768, L'\0');
+    const std::wstring filter = filterOf(question);
+    const std::wstring title = wideFromUtf8(question.title);
+    const std::wstring extension = wideFromUtf8(question.extension);
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = m_window;
-    dialog.lpstrFilter = L"CSV files (*.csv)\0*.csv\0All files (*.*)\0*.*\0";
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter.c_str();
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.lpstrTitle = L"Save list as";
-    dialog.lpstrDefExt = L"csv";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
-    if (!GetSaveFileNameW(&dialog)) return std::nullopt;
+    dialog.lpstrTitle = title.c_str();
+    dialog.lpstrDefExt = extension.c_str();
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER |
+                   (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+    if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return std::nullopt;
     file.resize(file.find(L'\0'));
     return std::filesystem::path(file);
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> TSearchFrm::askSavePath(const design::FileQuestion& question) {
+    return askFile(m_window, question, wideFromUtf8(question.proposedName), true);
+}
+
+std::optional<std::filesystem::path> TSearchFrm::askOpenPath(const design::FileQuestion& question,
+                                                             const std::optional<std::filesystem::path>& proposed) {
+    return askFile(m_window, question, proposed ? proposed->wstring() : std::wstring(), false);
 }
 
 } // namespace ombrix::ui

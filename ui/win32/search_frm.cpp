@@ -3,6 +3,7 @@
 #include "design/window_design.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/device_grid.h"
+#include "ui/win32/site_frm.h"
 
 #include <commctrl.h>
 
@@ -34,7 +35,8 @@ bool canTakeFocus(HWND control, HWND top) {
 TSearchFrm::TSearchFrm(SearchFrmServices services, const DpiScale& scale) : m_scale(scale) {
     auto runOnUiThread = [this](std::function<void()> call) { m_postedCalls.post(std::move(call)); };
     presenter::FormControls& controls = *this;
-    m_form = std::make_unique<presenter::SearchForm>(services.session, controls, services.boxes, runOnUiThread);
+    m_form = std::make_unique<presenter::SearchForm>(services.session, controls, services.boxes, runOnUiThread,
+                                                     std::move(services.files));
     try {
         createWindow();
         makeControls();
@@ -53,6 +55,7 @@ TSearchFrm::~TSearchFrm() {
     // The grid reads the session's table, so the window goes first; the session then closes
     // the endpoint, and calls the listener posts after that are never run.
     m_postedCalls.setWindow(nullptr);
+    m_siteFrm.reset();
     if (m_window && IsWindow(m_window)) DestroyWindow(m_window);
     m_grid.reset();
     m_form.reset();
@@ -248,6 +251,20 @@ void TSearchFrm::setProgress(std::string_view control, int position) {
 void TSearchFrm::showTable(const discovery::DeviceTable&) { m_grid->reload(); }
 
 int TSearchFrm::currentRow() { return m_grid->currentRow(); }
+
+void TSearchFrm::showRowLooks(const std::vector<std::optional<presenter::RowLook>>& looks) { m_grid->setLooks(looks); }
+
+void TSearchFrm::showDoorLines(const std::vector<presenter::DoorLine>& lines, bool bringForward) {
+    if (!m_siteFrm && !bringForward) return;
+    if (!m_siteFrm) {
+        m_siteFrm = SiteFrm::create(m_window, m_scale, fontOf(design::WindowFont),
+                                    [this](int line) { runHandler([this, line] { m_form->SiteDoorChosen(line); }); });
+    }
+    m_siteFrm->showLines(lines);
+    if (bringForward) m_siteFrm->bringForward();
+}
+
+void TSearchFrm::selectRow(int row) { m_grid->selectRow(row); }
 
 // Bounded, so that a stream of messages cannot hold the sweep here.
 void TSearchFrm::processPendingEvents() {

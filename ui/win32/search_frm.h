@@ -17,6 +17,7 @@
 namespace ombrix::ui {
 
 class DeviceGrid;
+class SiteFrm;
 
 struct SearchFrmServices {
     session::SessionServices session;
@@ -35,6 +36,8 @@ public:
     TSearchFrm& operator=(const TSearchFrm&) = delete;
 
     HWND window() const { return m_window; }
+    // The Site window, once a site file has been opened; nullptr before.
+    const SiteFrm* siteFrm() const { return m_siteFrm.get(); }
     // Centred on the screen, as the design places it.
     void show();
     // One message of the loop: the window's own keys first (Tab moves along the design's tab
@@ -84,7 +87,12 @@ private:
     void processPendingEvents() override;
     void closeWindow() override;
     void copyToClipboard(const std::string& text) override;
-    std::optional<std::filesystem::path> askSavePath(const std::string& proposedName) override;
+    std::optional<std::filesystem::path> askSavePath(const design::FileQuestion& question) override;
+    std::optional<std::filesystem::path> askOpenPath(const design::FileQuestion& question,
+                                                     const std::optional<std::filesystem::path>& proposed) override;
+    void showRowLooks(const std::vector<std::optional<presenter::RowLook>>& looks) override;
+    void showDoorLines(const std::vector<presenter::DoorLine>& lines, bool bringForward) override;
+    void selectRow(int row) override;
 
     // grid_menu.cpp: the grid's context menu from design/, at the grid's menu point.
     void showGridMenu();
@@ -95,6 +103,7 @@ private:
     std::map<HWND, COLORREF> m_labelInk;
     std::map<std::pair<int, bool>, HFONT> m_fonts;
     std::unique_ptr<DeviceGrid> m_grid; // goes after the window, in the destructor
+    std::unique_ptr<SiteFrm> m_siteFrm; // goes before the window it belongs to
     WNDPROC m_targetFieldDefault = nullptr;
     int m_handlerDepth = 0;
     bool m_closeWanted = false;

@@ -1,0 +1,139 @@
+#include "ui/win32/site_frm.h"
+
+#include "ui/win32/wide_text.h"
+#include "ui/win32/window_class.h"
+
+#include <stdexcept>
+
+namespace ombrix::ui {
+namespace {
+
+constexpr const char* ClassName = "OmbrixSiteFrm";
+constexpr int DoorsId = 1;
+
+} // namespace
+
+std::unique_ptr<SiteFrm> SiteFrm::create(HWND owner, const DpiScale& scale, HFONT font, Chosen chosen) {
+    registerChildClass(ClassName, windowProc, 0);
+    std::unique_ptr<SiteFrm> frm(new SiteFrm(scale, std::move(chosen)));
+    RECT frame{0, 0, scale.px(design::SiteWindowWidth), scale.px(design::SiteWindowHeight)};
+    constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+    AdjustWindowRectEx(&frame, Style, FALSE, WS_EX_TOOLWINDOW);
+    const std::string caption(design::SiteWindowCaption);
+    HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, ClassName, caption.c_str(), Style, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  frame.right - frame.left, frame.bottom - frame.top, owner, nullptr,
+                                  GetModuleHandleA(nullptr), frm.get());
+    if (!window) throw std::runtime_error("The Site window could not be created");
+    // A Unicode list, so every door's letters show.
+    frm->Doors = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                                 WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_OWNERDRAWFIXED |
+                                     LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
+                                 0, 0, 0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(DoorsId)),
+                                 GetModuleHandleW(nullptr), nullptr);
+    if (!frm->Doors) {
+        DestroyWindow(window);
+        throw std::runtime_error("The Site window's list could not be created");
+    }
+    SendMessageW(frm->Doors, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    RECT client;
+    GetClientRect(window, &client);
+    MoveWindow(frm->Doors, 0, 0, client.right, client.bottom, FALSE);
+    return frm;
+}
+
+SiteFrm::~SiteFrm() {
+    if (m_window && IsWindow(m_window)) DestroyWindow(m_window);
+}
+
+LRESULT CALLBACK SiteFrm::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* frm = static_cast<SiteFrm*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        frm->m_window = window;
+        SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(frm));
+    }
+    auto* frm = reinterpret_cast<SiteFrm*>(GetWindowLongPtrA(window, 0));
+    if (!frm) return DefWindowProcA(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(window, 0, 0);
+        frm->m_window = nullptr;
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    return frm->handle(message, wParam, lParam);
+}
+
+LRESULT SiteFrm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CLOSE: ShowWindow(m_window, SW_HIDE); return 0;
+    case WM_SIZE:
+        if (Doors) MoveWindow(Doors, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+    case WM_SETFOCUS:
+        if (Doors) SetFocus(Doors);
+        return 0;
+    case WM_MEASUREITEM:
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(m_scale.px(design::GridRowHeight));
+        return TRUE;
+    case WM_DRAWITEM: drawLine(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == DoorsId && (HIWORD(wParam) == LBN_SELCHANGE || HIWORD(wParam) == LBN_DBLCLK)) {
+            const auto line = SendMessageW(Doors, LB_GETCURSEL, 0, 0);
+            if (line != LB_ERR) m_chosen(static_cast<int>(line));
+        }
+        return 0;
+    default: break;
+    }
+    return DefWindowProcA(m_window, message, wParam, lParam);
+}
+
+// The line on its mark's colour in black; the current line in the system's highlight.
+void SiteFrm::drawLine(const DRAWITEMSTRUCT& item) {
+    if (item.itemID == static_cast<UINT>(-1) || item.itemID >= m_lines.size()) return;
+    const presenter::DoorLine& line = m_lines[item.itemID];
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    HBRUSH brush = selected ? GetSysColorBrush(COLOR_HIGHLIGHT)
+                            : CreateSolidBrush(RGB(line.fill.red, line.fill.green, line.fill.blue));
+    FillRect(item.hDC, &item.rcItem, brush);
+    if (!selected) DeleteObject(brush);
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(0, 0, 0));
+    const std::wstring text = wideFromUtf8(line.text);
+    RECT area = item.rcItem;
+    area.left += m_scale.px(3);
+    DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &area,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
+}
+
+// The list is rebuilt whole; the line that was current stays current when it is still there.
+void SiteFrm::showLines(const std::vector<presenter::DoorLine>& lines) {
+    const auto current = SendMessageW(Doors, LB_GETCURSEL, 0, 0);
+    m_lines = lines;
+    SendMessageW(Doors, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(Doors, LB_RESETCONTENT, 0, 0);
+    for (const auto& line : m_lines) {
+        const std::wstring text = wideFromUtf8(line.text);
+        SendMessageW(Doors, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    if (current != LB_ERR && static_cast<std::size_t>(current) < m_lines.size()) {
+        SendMessageW(Doors, LB_SETCURSEL, static_cast<WPARAM>(current), 0);
+    }
+    SendMessageW(Doors, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(Doors, nullptr, TRUE);
+}
+
+void SiteFrm::bringForward() {
+    if (!m_placed) {
+        // Beside the owner's right edge, or inside the screen when that is too far.
+        RECT owner, frame;
+        GetWindowRect(GetWindow(m_window, GW_OWNER), &owner);
+        GetWindowRect(m_window, &frame);
+        const int width = frame.right - frame.left;
+        const int left = std::min<int>(owner.right, GetSystemMetrics(SM_CXSCREEN) - width);
+        SetWindowPos(m_window, nullptr, std::max(0, left), owner.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        m_placed = true;
+    }
+    ShowWindow(m_window, SW_SHOW);
+    SetForegroundWindow(m_window);
+}
+
+} // namespace ombrix::ui

@@ -1,0 +1,45 @@
+#pragma once
+// The Site window on Windows: not modal, owned by the main window, one line per door of the open
+// site file, each on its mark's colour. Choosing a line (a click, the arrow keys, Return) goes to
+// the form, which makes a found door's row the grid's current one. Closing it only hides it.
+#include "presenter/site_looks.h"
+#include "ui/win32/dpi_scale.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ombrix::ui {
+
+class SiteFrm {
+public:
+    using Chosen = std::function<void(int line)>;
+    // The window, hidden; the owner must outlive it.
+    static std::unique_ptr<SiteFrm> create(HWND owner, const DpiScale& scale, HFONT font, Chosen chosen);
+    ~SiteFrm();
+    SiteFrm(const SiteFrm&) = delete;
+    SiteFrm& operator=(const SiteFrm&) = delete;
+
+    HWND window() const { return m_window; }
+    void showLines(const std::vector<presenter::DoorLine>& lines);
+    // Shown beside its owner the first time, then where the user left it; brought forward.
+    void bringForward();
+
+    HWND Doors = nullptr;
+
+private:
+    SiteFrm(const DpiScale& scale, Chosen chosen) : m_scale(scale), m_chosen(std::move(chosen)) {}
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void drawLine(const DRAWITEMSTRUCT& item);
+
+    DpiScale m_scale;
+    Chosen m_chosen;
+    HWND m_window = nullptr;
+    std::vector<presenter::DoorLine> m_lines;
+    bool m_placed = false;
+};
+
+} // namespace ombrix::ui
