@@ -20,14 +20,14 @@ struct SystemServices {
                    std::move(reportJournalProblem)}) {}
 
     platform::SocketUdpEndpoint endpoint;
-    platform::SocketEndpointMaker endpoints; // for the command line's search from every address at once
+    platform::SocketEndpointMaker endpoints; // for searches and changes from every address at once
     std::unique_ptr<platform::AdapterListing> adapters = platform::makeSystemAdapterListing();
     platform::SleepingPause pause;
     std::unique_ptr<platform::UrlOpener> urlOpener = platform::makeSystemUrlOpener();
     journal::FileJournal journal;
 
     session::SessionServices session(platform::UrlOpener& opener) {
-        return {{*adapters, pause, opener, {}, &journal}, endpoint};
+        return {{*adapters, pause, opener, {}, &journal}, endpoint, &endpoints};
     }
     session::SessionServices session() { return session(*urlOpener); }
     // The user's data folder: the journal's, where the windows keep the site file opened last too.

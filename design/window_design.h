@@ -95,7 +95,7 @@ inline constexpr std::string_view StopButton = "BitBtn1";
 // The grid's context menu (right button, the menu key, Shift+F10), in this order. It acts on the
 // grid's current row and never moves it. Ctrl+C on the grid is Copy. The designed four come
 // first; the site's items follow them after a separator.
-enum class GridCommand { Copy, CopyAll, SaveList, OpenWebPage, OpenSiteFile, ShowSite, HandoverReport };
+enum class GridCommand { Copy, CopyAll, SaveList, OpenWebPage, OpenSiteFile, ShowSite, UndoLastChange, HandoverReport };
 struct GridMenuItem {
     GridCommand command;
     std::string_view caption;
@@ -109,6 +109,7 @@ inline constexpr GridMenuItem GridMenu[] = {
     {GridCommand::OpenWebPage, "Open web page", ""},
     {GridCommand::OpenSiteFile, "Open site file...", "", true},
     {GridCommand::ShowSite, "Site doors", ""},
+    {GridCommand::UndoLastChange, "Undo last change", ""},
     {GridCommand::HandoverReport, "Handover report...", ""},
 };
 

@@ -49,6 +49,9 @@ std::vector<std::string> problemLines(const std::string& where, const std::vecto
 
 // A planned change's damaged values and, unless strict refused them, its advice as warnings:
 // "WHERE line 3: warning: gateway ... (--strict refuses it)".
-std::vector<std::string> adviceLines(const std::string& where, const session::PlannedChange& change);
+// Who reads the words: advice that names an option or a command says so only on the command line.
+enum class Reader { CommandLine, Window };
+std::vector<std::string> adviceLines(const std::string& where, const session::PlannedChange& change,
+                                     Reader reader = Reader::CommandLine);
 
 } // namespace ombrix::lists

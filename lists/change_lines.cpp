@@ -53,4 +53,15 @@ std::string settlingText(int secondsLeft) {
     return "verifying in " + std::to_string(secondsLeft) + " s: the terminal restarts with its new settings";
 }
 
+std::vector<std::string> resultLines(const session::JobResult& result, bool verify) {
+    std::vector<std::string> lines;
+    for (const auto& row : result.rows) {
+        if (row.change) lines.push_back(protocol::macText(row.change->settings.mac) + ": " + row.words);
+    }
+    if (result.interrupted) {
+        lines.push_back(std::string("interrupted: nothing more was sent") + (verify ? " or verified" : ""));
+    }
+    return lines;
+}
+
 } // namespace ombrix::lists

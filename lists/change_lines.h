@@ -4,6 +4,7 @@
 #include "protocol/records.h"
 #include "protocol/requests.h"
 #include "session/batch_plan.h"
+#include "session/change_job.h"
 
 #include <string>
 #include <vector>
@@ -23,5 +24,9 @@ std::vector<std::string> planLines(const session::BatchPlan& plan);
 // each second of the settle time.
 std::string sendingText(const session::PlannedChange& change, std::size_t index, std::size_t count);
 std::string settlingText(int secondsLeft);
+
+// What a change job did, for a window's report and box: "00 0E C6 00 00 01: verified" for each
+// terminal of the plan, then a line when it was interrupted.
+std::vector<std::string> resultLines(const session::JobResult& result, bool verify = true);
 
 } // namespace ombrix::lists

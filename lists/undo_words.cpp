@@ -18,8 +18,10 @@ std::string settingNames(const std::vector<config::Setting>& settings) {
 
 } // namespace
 
-std::string undoProblemText(const session::UndoProblem& problem) {
+std::string undoProblemText(const session::UndoProblem& problem, Reader reader) {
     const std::string head = protocol::macText(problem.mac) + ": ";
+    // How a user changes a terminal by hand where they read this.
+    const char* changeByHand = reader == Reader::CommandLine ? "change it with set or apply" : "change it with Alter";
     if (problem.kind == session::UndoProblemKind::NothingBefore) {
         return head + "the change of " + visible(problem.time) +
                " was sent while it was not listed, so the journal holds no settings to put back";
@@ -27,7 +29,7 @@ std::string undoProblemText(const session::UndoProblem& problem) {
     if (problem.kind == session::UndoProblemKind::ChangedSince) {
         return head + settingNames(problem.settings) + " changed since the change of " + visible(problem.time) +
                ", which did not carry " + (problem.settings.size() == 1 ? "it" : "them") +
-               ": putting the settings back would undo that too; change it with set or apply";
+               ": putting the settings back would undo that too; " + changeByHand;
     }
     if (problem.kind == session::UndoProblemKind::CannotPutBack) {
         return head + settingNames(problem.settings) + " cannot be put back: before the change of " +
@@ -45,13 +47,13 @@ std::string undoProblemText(const session::UndoProblem& problem) {
     case VerificationKind::AnsweredDifferently: now = "it answered with conflicting settings"; break;
     default: now = "the search failed"; break;
     }
-    return head + "no longer as the change of " + visible(problem.time) + " left it (" + now +
-           "); change it with set or apply";
+    return head + "no longer as the change of " + visible(problem.time) + " left it (" + now + "); " + changeByHand;
 }
 
-std::vector<std::string> undoRefusalLines(const session::UndoPlan& undo, const session::BatchPlan& plan) {
+std::vector<std::string> undoRefusalLines(const session::UndoPlan& undo, const session::BatchPlan& plan,
+                                          Reader reader) {
     std::vector<std::string> problems;
-    for (const auto& problem : undo.problems) problems.push_back(undoProblemText(problem));
+    for (const auto& problem : undo.problems) problems.push_back(undoProblemText(problem, reader));
     for (const auto& problem : planProblemTexts(plan)) problems.push_back(problem);
     if (problems.empty()) return {};
     auto lines = problemLines("", problems);

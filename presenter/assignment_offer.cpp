@@ -50,7 +50,7 @@ AssignmentOffer offerAssignment(const AddressFields& fields, const session::Inve
     offer.refusal = lists::assignmentRefusalLines(planned);
     if (!offer.refusal.empty()) return offer;
     for (const auto& change : planned.plan.changes) {
-        for (const auto& line : lists::adviceLines("", change)) offer.plan.push_back(line);
+        for (const auto& line : lists::adviceLines("", change, lists::Reader::Window)) offer.plan.push_back(line);
     }
     offer.changes = planned.plan;
     return offer;

@@ -2,10 +2,13 @@
 
 #include "design/window_design.h"
 #include "journal/file_journal.h"
+#include "lists/change_lines.h"
 #include "lists/handover_content.h"
 #include "lists/shown_text.h"
 #include "presenter/list_export.h"
 #include "presenter/remembered_site.h"
+#include "presenter/undo_offer.h"
+#include "session/change_job.h"
 #include "session/error_guard.h"
 
 namespace ombrix::presenter {
@@ -26,6 +29,12 @@ void showOctets(FormControls& controls, FieldGroup group, const std::array<std::
 }
 
 std::string_view onlyField(FieldGroup group) { return design::editorGroupFields(group).front(); }
+
+std::string joinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
 
 } // namespace
 
@@ -87,6 +96,7 @@ void SearchForm::GridMenuClick(design::GridCommand command) {
         case GridCommand::OpenWebPage: m_session->openWebPage(m_controls.currentRow()); return;
         case GridCommand::OpenSiteFile: openSiteFile(); return;
         case GridCommand::ShowSite: showSite(true); return;
+        case GridCommand::UndoLastChange: undoLastChange(); return;
         case GridCommand::HandoverReport: saveHandoverReport(); return;
         }
     });
@@ -97,6 +107,8 @@ bool SearchForm::gridCommandUsable(design::GridCommand command) {
     switch (command) {
     case GridCommand::Copy:
     case GridCommand::OpenWebPage: return rowText(m_session->deviceTable(), m_controls.currentRow()).has_value();
+    case GridCommand::UndoLastChange:
+        return !m_files.dataFolder.empty() && rowText(m_session->deviceTable(), m_controls.currentRow()).has_value();
     case GridCommand::ShowSite: return m_site.isOpen();
     case GridCommand::CopyAll:
     case GridCommand::SaveList:
@@ -124,12 +136,12 @@ void SearchForm::openSiteFile() {
     if (!problems.empty()) {
         std::string text = "The site file " + lists::pathText(*path) + " was not opened:";
         for (const auto& problem : problems) text += "\n" + problem;
-        m_boxes.showMessage(text);
+        m_boxes.showNote(text);
         return;
     }
     std::string why;
     if (!m_files.dataFolder.empty() && !rememberSiteFile(m_files.dataFolder, *path, why)) {
-        m_boxes.showMessage("The site file is open, but it will not be proposed next time: " + why);
+        m_boxes.showNote("The site file is open, but it will not be proposed next time: " + why);
     }
     showSite(true);
 }
@@ -149,14 +161,40 @@ void SearchForm::saveHandoverReport() {
     const auto path = m_controls.askSavePath(design::HandoverQuestion);
     if (!path) return;
     const std::string now = journal::utcNow();
-    const auto journalLines =
-        m_files.dataFolder.empty() ? std::vector<std::string>{} : journal::readJournal(m_files.dataFolder).lines;
     const lists::HandoverOrigin origin{"", m_files.computer, m_session->localAddresses().usableTexts(), now};
-    saveHandoverPage(*path, lists::handoverOf(m_session->listedTerminals(), m_site.entries(), journalLines,
+    saveHandoverPage(*path, lists::handoverOf(m_session->listedTerminals(), m_site.entries(), journalLines(),
                                               now.substr(0, 10), origin));
     if (!m_urlOpener.open(fileUrl(*path))) {
-        m_boxes.showMessage("The report was saved as " + lists::pathText(*path) + ", but no browser opened it");
+        m_boxes.showNote("The report was saved as " + lists::pathText(*path) + ", but no browser opened it");
     }
+}
+
+std::vector<std::string> SearchForm::journalLines() const {
+    return m_files.dataFolder.empty() ? std::vector<std::string>{} : journal::readJournal(m_files.dataFolder).lines;
+}
+
+// The journal's last change of the current row's terminal, put back once the user has seen what
+// is sent and said yes; else why not.
+void SearchForm::undoLastChange() {
+    const auto& table = m_session->deviceTable();
+    const int row = m_controls.currentRow();
+    if (row < 1 || row > table.deviceCount()) return;
+    const auto offer = offerUndo(journalLines(), table.device(row).record.mac, m_session->listedTerminals());
+    if (!offer.refusal.empty()) {
+        m_boxes.showNote(joinedLines(offer.refusal));
+        return;
+    }
+    if (!m_boxes.confirm(joinedLines(offer.question))) return;
+    session::ChangeJobOptions options;
+    options.front = session::windowJournalFront(session::ChangeJob::Undo);
+    showJobResult(m_session->runChangeJob(offer.plan, session::ChangeJob::Undo, options));
+}
+
+// What was sent and what became of it, in the report and in a box.
+void SearchForm::showJobResult(const session::JobResult& result) {
+    const auto lines = lists::resultLines(result);
+    m_controls.appendLines(design::form::Report, lines);
+    m_boxes.showNote(joinedLines(lines));
 }
 
 void SearchForm::AlterClick() {

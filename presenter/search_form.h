@@ -60,6 +60,9 @@ private:
     void openSiteFile();
     void showSite(bool bringForward);
     void saveHandoverReport();
+    void undoLastChange();
+    void showJobResult(const session::JobResult& result);
+    std::vector<std::string> journalLines() const;
     session::SearchMode chosenMode();
     config::EditorFields editorFields();
 

@@ -25,13 +25,13 @@ UndoOffer offerUndo(const std::vector<std::string>& journalLines, const protocol
     }
     // Not strict: a window's Alter does not refuse advice either; the advice is shown in the box.
     offer.plan = session::planBatch(undo.entries, listed, {false, false});
-    offer.refusal = lists::undoRefusalLines(undo, offer.plan);
+    offer.refusal = lists::undoRefusalLines(undo, offer.plan, lists::Reader::Window);
     if (!offer.refusal.empty() || offer.plan.changes.empty()) return offer;
     const auto& change = offer.plan.changes.front();
     offer.question.push_back("Put back the settings the change of " + lists::visible(undoable.changes.back().time) +
                              " replaced? This is sent to " + protocol::macText(mac) + ":");
     for (const auto& line : lists::planLines(offer.plan)) offer.question.push_back(line);
-    for (const auto& line : lists::adviceLines("", change)) offer.question.push_back(line);
+    for (const auto& line : lists::adviceLines("", change, lists::Reader::Window)) offer.question.push_back(line);
     return offer;
 }
 

@@ -27,28 +27,38 @@ std::string sentWords(const ChangeOutcome& outcome) {
     return words;
 }
 
-JobRow sendOne(CommandSession& session, const PlannedChange& change, ChangeJob job) {
+JobRow sendOne(CommandSession& session, const PlannedChange& change, const char* front) {
     JobRow row{&change, RowStatus::NotSent, {}, std::nullopt, {}};
     const auto* before = change.current ? &*change.current : nullptr;
-    row.outcome = session.change(change.settings, journalFront(job), before, change.undoes);
+    row.outcome = session.change(change.settings, front, before, change.undoes);
     row.status = statusOf(row.outcome.result());
     row.words = sentWords(row.outcome);
     return row;
 }
 
 // One search after the settle time verifies every acknowledged change; the journal gets each result.
-void verifyAll(CommandSession& session, std::vector<JobRow>& rows, ChangeJob job, const ChangeJobHooks& hooks) {
+void verifyAll(CommandSession& session, std::vector<JobRow>& rows, const char* front, const ChangeJobHooks& hooks) {
     const auto after = hooks.search ? hooks.search() : std::optional<Inventory>(session.search({}));
     for (auto& row : rows) {
         if (row.status != RowStatus::Acknowledged || row.outcome.sent.sentFrom.empty()) continue;
         row.verification = verifyChange(after && !after->failed() ? after : std::nullopt, row.change->settings);
         row.status = row.verification->verified() ? RowStatus::Verified : RowStatus::NotVerified;
         row.words = verificationText(*row.verification, row.change->settings);
-        session.recordVerification(journalFront(job), row.change->settings.mac, row.words);
+        session.recordVerification(front, row.change->settings.mac, row.words);
     }
 }
 
 } // namespace
+
+const char* windowJournalFront(ChangeJob job) {
+    switch (job) {
+    case ChangeJob::Set: return "window";
+    case ChangeJob::Apply: return "window apply";
+    case ChangeJob::Assign: return "window assign";
+    case ChangeJob::Undo: return "window undo";
+    }
+    return "window";
+}
 
 const char* journalFront(ChangeJob job) {
     switch (job) {
@@ -77,6 +87,7 @@ bool JobRow::done(const ChangeJobOptions& options) const {
 
 JobResult runChangeJob(CommandSession& session, const BatchPlan& plan, ChangeJob job, const ChangeJobOptions& options,
                        const ChangeJobHooks& hooks) {
+    const char* front = options.front ? options.front : journalFront(job);
     JobResult result;
     for (const auto& change : plan.unchanged) {
         result.rows.push_back({&change, RowStatus::Unchanged, {}, std::nullopt, "unchanged: not sent"});
@@ -95,7 +106,7 @@ JobResult runChangeJob(CommandSession& session, const BatchPlan& plan, ChangeJob
             continue;
         }
         if (hooks.sending) hooks.sending(change, i, plan.changes.size());
-        result.rows.push_back(sendOne(session, change, job));
+        result.rows.push_back(sendOne(session, change, front));
         anySent = true;
     }
     if (!anySent || !options.verify) return result;
@@ -114,7 +125,7 @@ JobResult runChangeJob(CommandSession& session, const BatchPlan& plan, ChangeJob
         result.interrupted = true;
         return result;
     }
-    verifyAll(session, result.rows, job, hooks);
+    verifyAll(session, result.rows, front, hooks);
     return result;
 }
 

@@ -16,11 +16,14 @@ enum class ChangeJob { Set, Apply, Assign, Undo };
 
 // The name the journal keeps for the front that sent a job's requests: "ombrix set", ...
 const char* journalFront(ChangeJob job);
+// The window's: "window undo", "window assign".
+const char* windowJournalFront(ChangeJob job);
 
 struct ChangeJobOptions {
     bool dryRun = false;
     bool verify = true;
     int settleSeconds = 5;
+    const char* front = nullptr; // the journal's name of the front; nullptr: journalFront(job)
 };
 
 enum class RowStatus {

@@ -5,9 +5,28 @@
 #include "discovery/interface_inventory.h"
 #include "discovery/target_check.h"
 #include "protocol/requests.h"
+#include "session/change_job.h"
+#include "session/command_session.h"
 #include "session/error_guard.h"
 
+#include <stdexcept>
+
 namespace ombrix::session {
+namespace {
+
+// The progress bar's range: a sweep's hosts.
+constexpr int ProgressSteps = 255;
+
+// Sets the flag for as long as it lives.
+struct Raised {
+    bool& flag;
+    explicit Raised(bool& f) : flag(f) { flag = true; }
+    ~Raised() { flag = false; }
+    Raised(const Raised&) = delete;
+    Raised& operator=(const Raised&) = delete;
+};
+
+} // namespace
 
 class Session::CycleSide final : public discovery::CycleControls {
 public:
@@ -15,10 +34,7 @@ public:
     bool specificMode() override { return m_session.m_view.specificMode(); }
     std::string targetText() override { return m_session.m_view.targetText(); }
     int progress() override { return m_session.m_progress; }
-    void setProgress(int position) override {
-        m_session.m_progress = position;
-        m_session.m_view.setProgress(position);
-    }
+    void setProgress(int position) override { m_session.setProgress(position); }
     void processPendingEvents() override { m_session.m_view.processPendingEvents(); }
     bool scanRunning() override { return m_session.m_scanRunning; }
     bool abandoned() override { return m_session.m_closeRequested; }
@@ -115,11 +131,7 @@ void Session::searchEveryAddress() {
     m_view.clearMacField();
     m_selectedMac.clear();
     CycleSide controls(*this);
-    struct Searching {
-        bool& flag;
-        explicit Searching(bool& f) : flag(f) { flag = true; }
-        ~Searching() { flag = false; }
-    } searching(m_searching);
+    const Raised searching(m_searching);
     m_search.collect(m_localAddresses, controls);
     m_search.listDevices();
     m_view.showTable(m_search.table());
@@ -204,8 +216,8 @@ void Session::alter(const config::EditorFields& fields) {
     // What left is recorded, also when the round ended early.
     if (const auto sent = protocol::parseConfigRequest(request); sent && !sentFrom.empty()) {
         const auto* listed = m_search.table().findDevice(sent->settings.mac);
-        record({"window", listed ? std::optional(listed->record) : std::nullopt, sent->settings, sent->shortRequest,
-                sentFrom, 0, 0, error},
+        record({windowJournalFront(ChangeJob::Set), listed ? std::optional(listed->record) : std::nullopt,
+                sent->settings, sent->shortRequest, sentFrom, 0, 0, error},
                acksBefore);
     }
     endAction();
@@ -241,6 +253,49 @@ SentSettings Session::sendSettings(const protocol::ConfigSettings& settings, con
     }
     endAction();
     return sent;
+}
+
+JobResult Session::runChangeJob(const BatchPlan& plan, ChangeJob job, const ChangeJobOptions& options) {
+    if (!m_services.endpoints) throw std::logic_error("This window cannot send change jobs");
+    beginAction();
+    setBusy(true);
+    JobResult result;
+    {
+        struct IdleOnExit {
+            Session& session;
+            ~IdleOnExit() {
+                session.setProgress(0);
+                session.setBusy(false);
+            }
+        } idle{*this};
+        const Raised working(m_searching);
+        CommandSession command({static_cast<const PlatformServices&>(m_services), *m_services.endpoints});
+        ChangeJobHooks hooks;
+        hooks.sending = [this](const PlannedChange&, std::size_t index, std::size_t count) {
+            setProgress(static_cast<int>(ProgressSteps * index / std::max<std::size_t>(count, 1)));
+            m_view.processPendingEvents();
+        };
+        hooks.settling = [this, &options](int left) {
+            const int settle = std::max(options.settleSeconds, 1);
+            setProgress(ProgressSteps * (settle - left) / settle);
+            m_view.processPendingEvents();
+        };
+        hooks.interrupted = [this] {
+            m_view.processPendingEvents();
+            return !m_scanRunning || m_closeRequested;
+        };
+        result = session::runChangeJob(command, plan, job, options, hooks);
+    }
+    // The grid as the terminals now report themselves; a close asked for meanwhile goes first.
+    if (!m_closeRequested) guarded([this] { searchEveryAddress(); });
+    endAction();
+    if (m_closeRequested) exit();
+    return result;
+}
+
+void Session::setProgress(int position) {
+    m_progress = position;
+    m_view.setProgress(position);
 }
 
 void Session::exit() {

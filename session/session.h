@@ -36,7 +36,15 @@ using RunOnUiThread = std::function<void(std::function<void()>)>;
 
 struct SessionServices : PlatformServices {
     platform::UdpEndpoint& endpoint;
+    // Endpoints for the change jobs, which send and verify from every address at once as the
+    // command line does; none: the window runs no change job.
+    platform::EndpointMaker* endpoints = nullptr;
 };
+
+struct BatchPlan;
+struct ChangeJobOptions;
+struct JobResult;
+enum class ChangeJob;
 
 enum class SearchMode { Broadcast, SpecificAddress };
 
@@ -82,6 +90,12 @@ public:
     SentSettings sendSettings(const protocol::ConfigSettings& settings, const std::string& front = "command line",
                               const protocol::DeviceRecord* before = nullptr,
                               const std::vector<std::string>& undoes = {});
+    // A planned change job (an undo, new terminals' addresses) run as the command line runs it
+    // (see change_job.h): sent, journalled, and verified by a search after the settle time. The
+    // window is busy meanwhile, the settle time runs in the progress bar, and STOP or the close
+    // box sends nothing more. Then the grid is searched anew. Needs `endpoints`; an error before
+    // anything was sent passes to the caller.
+    JobResult runChangeJob(const BatchPlan& plan, ChangeJob job, const ChangeJobOptions& options);
     // Closes the endpoint, then the window.
     void exit();
     // The window's close box. Outside a search the window may close now (true). During one it
@@ -115,6 +129,7 @@ private:
     void takeInventory();
     void searchEveryAddress();
     void setBusy(bool busy);
+    void setProgress(int position);
     void guarded(const std::function<void()>& action);
     void beginAction();
     void endAction();
@@ -134,7 +149,7 @@ private:
     int m_progress = 0;
     bool m_showingAcknowledgement = false;
     bool m_inAction = false;
-    bool m_searching = false;
+    bool m_searching = false; // a search or a change job runs: the close box waits for its end
     bool m_closeRequested = false;
     std::size_t m_boxesThisAction = 0;
     std::size_t m_unshownAcknowledgements = 0;

@@ -137,6 +137,14 @@ public:
         if (onMessage) onMessage(text);
     }
     void showException(const std::string& message) override { exceptions.push_back(message); }
+    std::vector<std::string> notes;     // showNote's texts
+    std::vector<std::string> questions; // confirm's texts
+    bool answersYes = false;
+    void showNote(const std::string& utf8) override { notes.push_back(utf8); }
+    bool confirm(const std::string& utf8) override {
+        questions.push_back(utf8);
+        return answersYes;
+    }
 };
 
 class RecordingUrlOpener final : public platform::UrlOpener {

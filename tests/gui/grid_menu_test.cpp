@@ -141,8 +141,8 @@ TEST_F(GridMenuTest, TheRightButtonTheMenuKeyAndShiftF10OpenTheMenuOnTheCurrentR
     rightClickRow(2); // on B's row: the menu still acts on A's, the current one
     // The designed four first; the site's items after a separator (whose text is empty).
     EXPECT_EQ(seen.items, (Texts{"Copy", "Copy all", "Save list as...", "Open web page", "", "Open site file...",
-                                 "Site doors", "Handover report..."}));
-    EXPECT_EQ(seen.enabled, (std::vector<bool>{true, true, true, true, true, true, false, true}));
+                                 "Site doors", "Undo last change", "Handover report..."}));
+    EXPECT_EQ(seen.enabled, (std::vector<bool>{true, true, true, true, true, true, false, true, true}));
     EXPECT_EQ(seen.shortcutOfFirst, "Ctrl+C");
     EXPECT_EQ(clipboard(), RowA);
     expectPickOfA();
@@ -175,7 +175,7 @@ TEST_F(GridMenuTest, TheRightButtonTheMenuKeyAndShiftF10OpenTheMenuOnTheCurrentR
     ASSERT_EQ(currentRow(), 3);
     whenMenuOpens(-1);
     QTest::keyClick(window->StringGrid, Qt::Key_Menu);
-    EXPECT_EQ(seen.enabled, (std::vector<bool>{false, true, true, false, true, true, false, true}));
+    EXPECT_EQ(seen.enabled, (std::vector<bool>{false, true, true, false, true, true, false, false, true}));
     EXPECT_TRUE(boxes.exceptions.empty());
 }
 
@@ -278,6 +278,7 @@ TEST_F(SiteFileTest, EachRowShowsItsDoorAndTheSiteWindowListsTheMissingDoorAndSe
     QTest::keyClick(window->StringGrid, Qt::Key_Menu);
     EXPECT_TRUE(window->siteFrm()->isVisible());
     EXPECT_TRUE(boxes.messages.empty());
+    EXPECT_TRUE(boxes.notes.empty());
     EXPECT_TRUE(boxes.exceptions.empty());
 }
 
@@ -294,6 +295,39 @@ TEST_F(SiteFileTest, TheHandoverReportIsSavedAndOpenedInTheBrowser) {
     ASSERT_FALSE(opener.opened.empty());
     EXPECT_EQ(opener.opened.back(), presenter::fileUrl(page));
     expectPickOfA();
+}
+
+// Alter moves terminal A; "Undo last change" on its row names what it sends, sends it once the
+// box is answered Yes, verifies it and searches the grid anew: A is back where it was.
+TEST_F(GridMenuTest, UndoLastChangePutsTheTerminalBackOnceTheBoxIsAnsweredYes) {
+    openWithTwoTerminals();
+    window->IP4->setText("77");
+    window->Alter->click();
+    QCoreApplication::processEvents();
+    window->IPRefresh->click();
+    ASSERT_EQ(cell(3, 1), "10.51.1.77");
+    clickRow(1);
+
+    whenMenuOpensChoose("Undo last change"); // answered No: nothing is sent
+    QTest::keyClick(window->StringGrid, Qt::Key_Menu);
+    ASSERT_EQ(boxes.questions.size(), 1u);
+    EXPECT_NE(boxes.questions[0].find("This is sent to 00 00 00 00 00 0A:"), std::string::npos) << boxes.questions[0];
+    EXPECT_NE(boxes.questions[0].find("10.51.1.77     ->  10.51.1.10\n"), std::string::npos) << boxes.questions[0];
+    EXPECT_EQ(a->linesStartingWith("config 00:").size(), 1u);
+
+    boxes.answersYes = true;
+    whenMenuOpensChoose("Undo last change");
+    QTest::keyClick(window->StringGrid, Qt::Key_Menu);
+    ASSERT_EQ(boxes.questions.size(), 2u);
+    EXPECT_EQ(boxes.notes, Texts{"00 00 00 00 00 0A: verified"});
+    EXPECT_EQ(a->linesStartingWith("config 00:00:00:00:00:0A full applied").size(), 2u);
+    EXPECT_EQ(cell(3, 1), "10.51.1.10") << "the grid searched anew";
+    const auto lines = journalLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find("\"front\":\"window undo\""), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("\"undoes\""), std::string::npos) << lines[1];
+    expectIdle();
+    EXPECT_TRUE(boxes.exceptions.empty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A main window wired to the real endpoint, a replaced adapter listing and recording boxes.
 #include "journal/file_journal.h"
+#include "platform/sockets/socket_endpoint_maker.h"
 #include "platform/sockets/socket_udp_endpoint.h"
 #include "platform/system.h"
 #include "testkit/doubles.h"
@@ -33,10 +34,10 @@ protected:
     }
 
     ui::TSearchFrm& open() {
-        window = std::make_unique<ui::TSearchFrm>(
-            ui::SearchFrmServices{{{adapters, pause, opener, discovery::CyclePacing{300, 2}, &journal}, endpoint},
-                                  boxes,
-                                  {journalFolder, "test-pc"}});
+        window = std::make_unique<ui::TSearchFrm>(ui::SearchFrmServices{
+            {{adapters, pause, opener, discovery::CyclePacing{300, 2}, &journal}, endpoint, &endpoints},
+            boxes,
+            {journalFolder, "test-pc"}});
         window->show();
         return *window;
     }
@@ -97,6 +98,7 @@ protected:
         ("ombrix-gui-journal-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     journal::FileJournal journal{{journalFolder, "test-pc", nullptr, nullptr}};
     platform::SocketUdpEndpoint endpoint;
+    platform::SocketEndpointMaker endpoints;
     FixedAdapterListing adapters;
     platform::SleepingPause pause;
     RecordingBoxes boxes;

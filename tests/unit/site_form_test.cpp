@@ -109,7 +109,7 @@ TEST_F(SiteFormTest, ASiteFileMarksTheRowsListsTheMissingDoorAndIsProposedTheNex
     next->GridMenuClick(GridCommand::OpenSiteFile);
     EXPECT_EQ(controls.openProposed, folder / u8"T\u00fcren.csv");
     EXPECT_TRUE(controls.rowLooks.empty()) << "the dialog was cancelled";
-    EXPECT_TRUE(boxes.messages.empty());
+    EXPECT_TRUE(boxes.notes.empty());
 }
 
 TEST_F(SiteFormTest, AFileThatCannotBeUsedSaysWhyAndTheOpenSiteStays) {
@@ -121,17 +121,17 @@ TEST_F(SiteFormTest, AFileThatCannotBeUsedSaysWhyAndTheOpenSiteStays) {
     controls.openPath = file("broken.csv", "mac,ip\nnot a mac,10.0.0.1\n");
     controls.siteWindowShown = false;
     form->GridMenuClick(GridCommand::OpenSiteFile);
-    ASSERT_EQ(boxes.messages.size(), 1u);
+    ASSERT_EQ(boxes.notes.size(), 1u);
     EXPECT_TRUE(
-        boxes.messages[0].starts_with("The site file " + lists::pathText(folder / "broken.csv") + " was not opened:\n"))
-        << boxes.messages[0];
-    EXPECT_NE(boxes.messages[0].find("line 2"), std::string::npos) << boxes.messages[0];
+        boxes.notes[0].starts_with("The site file " + lists::pathText(folder / "broken.csv") + " was not opened:\n"))
+        << boxes.notes[0];
+    EXPECT_NE(boxes.notes[0].find("line 2"), std::string::npos) << boxes.notes[0];
     EXPECT_EQ(fixedTexts(), (Texts{"=1", "+2"}));
     EXPECT_FALSE(controls.siteWindowShown);
 
     controls.openPath = folder / "gone.csv";
     form->GridMenuClick(GridCommand::OpenSiteFile);
-    EXPECT_EQ(boxes.messages.size(), 2u);
+    EXPECT_EQ(boxes.notes.size(), 2u);
     EXPECT_TRUE(boxes.exceptions.empty());
 }
 
@@ -151,12 +151,12 @@ TEST_F(SiteFormTest, TheHandoverReportIsThePageOfTheGridAndTheSiteAndOpensInTheB
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_TRUE(opener.opened[0].starts_with("file:///")) << opener.opened[0];
     EXPECT_TRUE(opener.opened[0].ends_with("/%C3%BCbergabe.html")) << opener.opened[0];
-    EXPECT_TRUE(boxes.messages.empty());
+    EXPECT_TRUE(boxes.notes.empty());
 
     // Saved but not shown: said, as the page is there to be opened by hand.
     opener.succeeds = false;
     form->GridMenuClick(GridCommand::HandoverReport);
-    EXPECT_EQ(boxes.messages,
+    EXPECT_EQ(boxes.notes,
               Texts{"The report was saved as " + lists::pathText(*controls.savePath) + ", but no browser opened it"});
 
     // A place that cannot be written: the exception box says so, nothing is opened.

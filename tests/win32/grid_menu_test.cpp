@@ -68,6 +68,17 @@ void emptyClipboard() {
     CloseClipboard();
 }
 
+// Where the menu shows an item: its place in the design's list, counting the separators.
+int menuPosition(design::GridCommand command) {
+    int position = 0;
+    for (const auto& item : design::GridMenu) {
+        if (item.afterSeparator) ++position;
+        if (item.command == command) return position;
+        ++position;
+    }
+    return -1;
+}
+
 // A popup menu shown by this process, if any.
 HWND shownMenu() {
     HWND menu = FindWindowA("#32768", nullptr);
@@ -215,8 +226,8 @@ TEST_F(GridMenuTest, TheRightButtonTheMenuKeyAndShiftF10OpenItOnTheCurrentRowAnd
     pumpUntilChosen();
     // The designed four first; the site's items after a separator (no caption, never chosen).
     EXPECT_EQ(items, (Texts{"Copy\tCtrl+C", "Copy all", "Save list as...", "Open web page", "", "Open site file...",
-                            "Site doors", "Handover report..."}));
-    EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true, false, true, false, true}));
+                            "Site doors", "Undo last change", "Handover report..."}));
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true, false, true, false, true, true}));
     EXPECT_EQ(clipboardText(), RowA);
     expectPickOfTheFirst();
 
@@ -248,7 +259,7 @@ TEST_F(GridMenuTest, TheRightButtonTheMenuKeyAndShiftF10OpenItOnTheCurrentRowAnd
     chooseOnceShown(-1);
     press(VK_APPS);
     pumpUntilChosen();
-    EXPECT_EQ(enabled, (std::vector<bool>{false, true, true, false, false, true, false, true}));
+    EXPECT_EQ(enabled, (std::vector<bool>{false, true, true, false, false, true, false, false, true}));
     EXPECT_EQ(shownMenu(), nullptr);
     EXPECT_TRUE(boxes.exceptions.empty());
 }
@@ -374,7 +385,7 @@ TEST_F(SiteFileTest, EachRowShowsItsMarkAndDoorAndTheSiteWindowListsTheMissingDo
     EXPECT_NE(before.find("\r\n1\t161\t"), std::string::npos) << "no site file: the grid as designed";
     EXPECT_EQ(frm->siteFrm(), nullptr);
 
-    answerDialogOnceAsked(5, L"Open site file", siteFile().wstring());
+    answerDialogOnceAsked(menuPosition(design::GridCommand::OpenSiteFile), L"Open site file", siteFile().wstring());
     press(VK_APPS);
     pumpUntilChosen();
     const std::string grid = text(frm->StringGrid);
@@ -407,22 +418,23 @@ TEST_F(SiteFileTest, EachRowShowsItsMarkAndDoorAndTheSiteWindowListsTheMissingDo
     // Closed, it only hides; the menu brings it back.
     SendMessageA(frm->siteFrm()->window(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindowVisible(frm->siteFrm()->window()));
-    chooseOnceShown(6);
+    chooseOnceShown(menuPosition(design::GridCommand::ShowSite));
     press(VK_APPS);
     pumpUntilChosen();
     EXPECT_TRUE(IsWindowVisible(frm->siteFrm()->window()));
     EXPECT_TRUE(boxes.messages.empty());
+    EXPECT_TRUE(boxes.notes.empty());
     EXPECT_TRUE(boxes.exceptions.empty());
 }
 
 TEST_F(SiteFileTest, TheHandoverReportIsSavedAndOpenedInTheBrowser) {
-    answerDialogOnceAsked(5, L"Open site file", siteFile().wstring());
+    answerDialogOnceAsked(menuPosition(design::GridCommand::OpenSiteFile), L"Open site file", siteFile().wstring());
     press(VK_APPS);
     pumpUntilChosen();
     const auto page = folder / L"\u00fcbergabe.html";
     SetForegroundWindow(frm->window());
     SetFocus(frm->StringGrid);
-    answerDialogOnceAsked(7, L"Handover report", page.wstring());
+    answerDialogOnceAsked(menuPosition(design::GridCommand::HandoverReport), L"Handover report", page.wstring());
     press(VK_APPS);
     pumpUntilChosen();
     std::ifstream saved(page, std::ios::binary);
@@ -432,6 +444,42 @@ TEST_F(SiteFileTest, TheHandoverReportIsSavedAndOpenedInTheBrowser) {
     ASSERT_FALSE(opener.opened.empty());
     EXPECT_EQ(opener.opened.back(), presenter::fileUrl(page));
     expectPickOfTheFirst();
+    EXPECT_TRUE(boxes.exceptions.empty());
+}
+
+// Alter moves the first terminal; "Undo last change" on its row names what it sends, sends it once
+// the box is answered Yes, verifies it and searches the grid anew.
+TEST_F(GridMenuTest, UndoLastChangePutsTheTerminalBackOnceTheBoxIsAnsweredYes) {
+    SetWindowTextA(frm->IP4, "9");
+    click(frm->Alter);
+    endpoint.answers = {ombrix::testing::searchAnswer(0xA1, {10, 0, 0, 9}, 80),
+                        ombrix::testing::searchAnswer(0xB2, {10, 0, 0, 20}, 8080)};
+    click(frm->IPRefresh);
+    pump();
+    ASSERT_NE(text(frm->StringGrid).find("\t10.0.0.9\t"), std::string::npos);
+    gridMouse(WM_LBUTTONDOWN, 3, 1);
+    SetFocus(frm->StringGrid);
+    pump();
+
+    // The job's endpoints: the request is acknowledged, the verifying search finds it back.
+    endpoints.onCall = [this, n = 0](const std::string& line) mutable {
+        if (line.find(": open ") == std::string::npos) return;
+        endpoints.answersTo["10.0.0.1"] = {n++ == 0 ? ombrix::testing::acknowledgement(0x03)
+                                                    : ombrix::testing::searchAnswer(0xA1, {10, 0, 0, 10}, 80)};
+    };
+    endpoint.answers = {ombrix::testing::searchAnswer(0xA1, {10, 0, 0, 10}, 80),
+                        ombrix::testing::searchAnswer(0xB2, {10, 0, 0, 20}, 8080)};
+    boxes.answersYes = true;
+    chooseOnceShown(menuPosition(design::GridCommand::UndoLastChange));
+    press(VK_APPS);
+    pumpUntilChosen();
+    ASSERT_EQ(boxes.questions.size(), 1u);
+    EXPECT_NE(boxes.questions[0].find("This is sent to 00 0E C6 00 00 A1:"), std::string::npos) << boxes.questions[0];
+    EXPECT_EQ(boxes.notes, Texts{"00 0E C6 00 00 A1: verified"});
+    EXPECT_NE(text(frm->Memo).find("\r\n00 0E C6 00 00 A1: verified"), std::string::npos);
+    EXPECT_NE(text(frm->StringGrid).find("\t10.0.0.10\t"), std::string::npos) << "the grid searched anew";
+    EXPECT_TRUE(IsWindowVisible(frm->IPRefresh));
+    EXPECT_TRUE(IsWindowEnabled(frm->StringGrid));
     EXPECT_TRUE(boxes.exceptions.empty());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The Windows window in the test's own process, on recorded platform parts, with a bounded
 // message loop.
+#include "journal/file_journal.h"
 #include "testkit/answers.h"
 #include "testkit/doubles.h"
 #include "tests/win32/window_checks.h"
@@ -22,11 +23,14 @@ protected:
     void TearDown() override {
         frm.reset();
         pump();
+        std::filesystem::remove_all(dataFolder);
     }
 
     void open(int dotsPerInch = 96) {
-        frm = std::make_unique<TSearchFrm>(SearchFrmServices{{{adapters, pause, opener}, endpoint}, boxes},
-                                           DpiScale(dotsPerInch));
+        frm = std::make_unique<TSearchFrm>(
+            SearchFrmServices{
+                {{adapters, pause, opener, {}, &journal}, endpoint, &endpoints}, boxes, {dataFolder, "desk-pc"}},
+            DpiScale(dotsPerInch));
         frm->show();
         pump();
     }
@@ -52,6 +56,14 @@ protected:
     }
     std::string text(HWND control) { return ombrix::testing::windowText(control); }
 
+    // The user's data folder, with the journal of changes: the test's own.
+    std::filesystem::path dataFolder = [] {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        return std::filesystem::path(temp) / (L"ombrix-data-" + std::to_wstring(GetCurrentProcessId()));
+    }();
+    journal::FileJournal journal{{dataFolder, "desk-pc", nullptr, nullptr}};
+    ombrix::testing::RecordingEndpointMaker endpoints;
     ombrix::testing::RecordingEndpoint endpoint;
     ombrix::testing::FixedAdapterListing adapters;
     ombrix::testing::RecordingPause pause;

@@ -16,6 +16,8 @@ class QtMessageBoxes final : public platform::MessageBoxes {
 public:
     void showMessage(const std::string& text) override;
     void showException(const std::string& message) override;
+    void showNote(const std::string& utf8) override;
+    bool confirm(const std::string& utf8) override;
 };
 
 } // namespace ombrix::ui

@@ -1,6 +1,7 @@
 #include "ui/win32/win32_message_boxes.h"
 
 #include "design/window_design.h"
+#include "ui/win32/wide_text.h"
 
 #include <string>
 
@@ -12,7 +13,20 @@ const std::string& title() {
     return text;
 }
 HWND ownerOrNone(HWND owner) { return owner && IsWindow(owner) ? owner : nullptr; }
+const std::wstring& wideTitle() {
+    static const std::wstring text = wideFromUtf8(design::ApplicationTitle);
+    return text;
+}
 } // namespace
+
+void Win32MessageBoxes::showNote(const std::string& utf8) {
+    MessageBoxW(ownerOrNone(m_owner), withCrLf(wideFromUtf8(utf8)).c_str(), wideTitle().c_str(), MB_OK);
+}
+
+bool Win32MessageBoxes::confirm(const std::string& utf8) {
+    return MessageBoxW(ownerOrNone(m_owner), withCrLf(wideFromUtf8(utf8)).c_str(), wideTitle().c_str(),
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
 
 void Win32MessageBoxes::showMessage(const std::string& text) {
     MessageBoxA(ownerOrNone(m_owner), text.c_str(), title().c_str(), MB_OK);

@@ -11,6 +11,8 @@ public:
     void setOwner(HWND owner) { m_owner = owner; }
     void showMessage(const std::string& text) override;
     void showException(const std::string& message) override;
+    void showNote(const std::string& utf8) override;
+    bool confirm(const std::string& utf8) override;
 
 private:
     HWND m_owner = nullptr;
