@@ -75,6 +75,54 @@ if [ -n "$window" ]; then
   menu_opens "the menu key" key Menu
   menu_opens "Shift+F10" key shift+F10
   menu_opens "the right button" mousemove --window "$window" 200 68 click 3
+
+  # A site file opened from the grid's menu by keys, typed into the file dialog: the found door's
+  # row carries its mark, and the Site window lists the door that did not answer.
+  site="$out/site doors.csv"
+  printf '%s\n' "mac,ip,name,location,note" \
+    "00 0E C6 A1 02 FF,10.51.1.10,Main entrance,Ground floor,card and PIN after 19:00" \
+    "02 00 00 00 01 09,10.51.1.20,Back gate,Yard," >"$site"
+  xdotool mousemove --window "$window" 80 48 click 1
+  xdotool key Menu
+  sleep 0.5
+  xdotool key Down Down Down Down Down Return
+  dialog=""
+  for _ in $(seq 100); do
+    dialog=$(xdotool search --onlyvisible --name '^Open site file$' 2>/dev/null | head -n1)
+    [ -n "$dialog" ] && break
+    sleep 0.05
+  done
+  check "Open site file... asks for the file" test -n "$dialog"
+  sleep 0.5
+  xdotool type --delay 5 "$site"
+  xdotool key Return
+  doors=""
+  for _ in $(seq 100); do
+    doors=$(xdotool search --onlyvisible --name '^Site doors$' 2>/dev/null | head -n1)
+    [ -n "$doors" ] && break
+    sleep 0.05
+  done
+  check "the Site window shows" test -n "$doors"
+  sleep 0.5
+  "$build/ombrix-screenshot" "$out/site.png"
+  "$build/ombrix-screenshot" "$out/window-site.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+  # The grid's fixed column: the "ok" tint behind the found door's row number, the "new" one
+  # behind the terminals the file does not list.
+  marks() { "$build/ombrix-screenshot" --count "$out/site.png" "$X" "$Y" 40 140 "$1"; }
+  check "the found door's row carries the ok mark" test "$(marks '#bfe6da')" -gt 50
+  check "the terminals the file does not list carry the new mark" test "$(marks '#c7e4f6')" -gt 150
+  if [ -n "$doors" ]; then
+    site_geometry=$(xdotool getwindowgeometry --shell "$doors")
+    sx=$(echo "$site_geometry" | sed -n 's/^X=//p'); sy=$(echo "$site_geometry" | sed -n 's/^Y=//p')
+    sw=$(echo "$site_geometry" | sed -n 's/^WIDTH=//p'); sh=$(echo "$site_geometry" | sed -n 's/^HEIGHT=//p')
+    "$build/ombrix-screenshot" "$out/site-window.png" "$sx" "$sy" "$sw" "$sh"
+    # Both windows together, as the README shows them.
+    right=$(( X + WIDTH > sx + sw ? X + WIDTH : sx + sw )); bottom=$(( Y + HEIGHT > sy + sh ? Y + HEIGHT : sy + sh ))
+    "$build/ombrix-screenshot" "$out/window-with-site.png" "$X" "$Y" $((right - X)) $((bottom - Y))
+    check "the Site window lists the missing door on its tint" \
+      test "$("$build/ombrix-screenshot" --count "$out/site.png" "$sx" "$sy" "$sw" "$sh" '#f2c4aa')" -gt 200
+    xdotool windowclose "$doors" 2>/dev/null || xdotool key --window "$doors" Escape
+  fi
   xdotool mousemove --window "$window" 698 492 click 1
 fi
 for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.05; done

@@ -115,6 +115,27 @@ check "a double-click hands the row's web address to the desktop's opener" \
 check "a double-click on the header opens the current row's page" \
   test "$(sed -n 2p "$out/opened" 2>/dev/null)" = "http://10.51.2.100/"
 
+# A site file opened from the grid's menu and the system's file dialog: the found door's row
+# carries its mark, and the Site window lists every door, the one that did not answer among them.
+printf '%s\r\n' "mac,name,location,note" "00 0E C6 A1 02 FF,Main entrance,Ground floor,card and PIN after 19:00" \
+  "02 00 00 00 01 09,Back gate,Yard," >"$out/site.csv"
+probe click IPRefresh wait-rows 4 10 grid-menu "Open site file..." \
+  answer-dialog "Open site file" "$(winepath -w "$out/site.csv" 2>/dev/null)"
+probe site-lines | tr -d '\r' >"$out/site-lines.txt"
+check "the Site window lists the door that did not answer" \
+  grep -qx -- '- Back gate, Yard - 02 00 00 00 01 09 - missing' "$out/site-lines.txt"
+check "the Site window marks the found door ok" \
+  grep -qx -- '= Main entrance, Ground floor - 00 0E C6 A1 02 FF - ok' "$out/site-lines.txt"
+probe grid-text | tr -d '\r' >"$out/grid-site.txt"
+check "the found door's row carries its mark in the fixed column" \
+  grep -q $'^=[0-9]*\t.*\t00 0E C6 A1 02 FF\t' "$out/grid-site.txt"
+sleep 0.5
+read -r sx sy sw sh < <(probe site-rect | tr -d '\r')
+read -r wx wy ww wh < <(probe window-rect | tr -d '\r')
+right=$(( wx + ww > sx + sw ? wx + ww : sx + sw )); bottom=$(( wy + wh > sy + sh ? wy + wh : sy + sh ))
+left=$(( wx < sx ? wx : sx )); top=$(( wy < sy ? wy : sy ))
+"$linux/ombrix-screenshot" "$out/window-with-site.png" "$left" "$top" $((right - left)) $((bottom - top))
+
 # A subnet sweep: STOP stands over Refresh and ends it after the host at hand. A whole sweep takes
 # over 25 s (100 ms a host), so Refresh back within 5 s of STOP means the sweep was cut short.
 probe click RadioButton2 sleep 0.3 set-text Edit1 10.51.2.0 click IPRefresh

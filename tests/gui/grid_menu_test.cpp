@@ -243,6 +243,17 @@ TEST_F(SiteFileTest, EachRowShowsItsDoorAndTheSiteWindowListsTheMissingDoorAndSe
     EXPECT_EQ(window->StringGrid->model()->index(0, 4).data(Qt::ToolTipRole).toString().toStdString(),
               "Front door\nHall\nok");
     EXPECT_EQ(cell(2, 1), "OT-A") << "the ten columns stay";
+    // The fixed column shows the mark's colour: the ok tint behind row 1, the new one behind row 2.
+    const QImage header = window->StringGrid->verticalHeader()->grab().toImage();
+    const auto tinted = [&header](QRgb fill, int row) {
+        int count = 0;
+        for (int y = (row - 1) * 20; y < row * 20 && y < header.height(); ++y) {
+            for (int x = 0; x < header.width(); ++x) count += header.pixel(x, y) == fill;
+        }
+        return count;
+    };
+    EXPECT_GT(tinted(qRgb(191, 230, 218), 1), 100);
+    EXPECT_GT(tinted(qRgb(199, 228, 246), 2), 100);
 
     ASSERT_TRUE(window->siteFrm());
     EXPECT_TRUE(window->siteFrm()->isVisible());

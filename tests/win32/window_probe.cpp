@@ -214,6 +214,41 @@ void checkResources(const std::string& path) {
     std::cout << "resources: version, icon images of 16, 32 and 48 pixels\n";
 }
 
+// The Site window's list, once the window shows.
+HWND siteDoors() {
+    const std::string caption(design::SiteWindowCaption);
+    HWND site = nullptr;
+    if (!waitFor(10, [&] { return (site = FindWindowA(nullptr, caption.c_str())) && IsWindowVisible(site); })) {
+        fail("no Site window");
+    }
+    HWND doors = FindWindowExW(site, nullptr, L"ListBox", nullptr);
+    if (!doors) fail("the Site window has no list");
+    return doors;
+}
+
+// Opens the grid's menu as the menu key does and chooses the item of that caption with the arrow
+// keys and Return, as a person would: the keys pass over the separator, not over grey items.
+void chooseFromGridMenu(const std::string& caption) {
+    int downs = 0;
+    for (const auto& item : design::GridMenu) {
+        ++downs;
+        if (item.caption == caption) break;
+    }
+    HWND grid = controlNamed("StringGrid");
+    PostMessageA(grid, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid), -1);
+    HWND menu = nullptr;
+    if (!waitFor(5, [&] { return (menu = FindWindowA("#32768", nullptr)) && IsWindowVisible(menu); })) {
+        fail("the grid's menu did not open");
+    }
+    pause(300);
+    for (int i = 0; i < downs; ++i) {
+        pressKey(menu, VK_DOWN);
+        pause(100);
+    }
+    pressKey(menu, VK_RETURN);
+    pause(300);
+}
+
 class Commands {
 public:
     Commands(int argc, char** argv) : m_args(argv + 1, argv + argc) {}
@@ -336,6 +371,37 @@ private:
             PostMessageA(requireMainWindow(), WM_CLOSE, 0, 0); // as the title bar's close box does
         } else if (command == "wait-closed") {
             if (!waitFor(takeNumber(), [] { return mainWindow() == nullptr; })) fail("the window is still open");
+        } else if (command == "grid-menu") {
+            chooseFromGridMenu(take());
+        } else if (command == "answer-dialog") {
+            const std::string title = take(), path = take();
+            HWND dialog = nullptr;
+            if (!waitFor(10, [&] { return (dialog = FindWindowA("#32770", title.c_str())) != nullptr; })) {
+                fail("no dialog \"" + title + "\"");
+            }
+            pause(500);                                  // the dialog fills itself in
+            HWND name = GetDlgItem(dialog, 0x47C);       // the file name box (cmb13)
+            if (!name) name = GetDlgItem(dialog, 0x480); // or the older edit (edt1)
+            SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            if (!waitFor(10, [dialog] { return !IsWindow(dialog); })) fail("the dialog did not close");
+        } else if (command == "site-lines") {
+            HWND doors = siteDoors();
+            const auto count = SendMessageW(doors, LB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < count; ++i) {
+                std::wstring line(static_cast<std::size_t>(SendMessageW(doors, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+                SendMessageW(doors, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
+                std::string bytes(line.size() * 3, '\0');
+                bytes.resize(
+                    static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, bytes.data(),
+                                                                 static_cast<int>(bytes.size()), nullptr, nullptr)) -
+                    1);
+                std::cout << bytes << "\n";
+            }
+        } else if (command == "site-rect") {
+            RECT r;
+            GetWindowRect(GetParent(siteDoors()), &r);
+            std::cout << r.left << " " << r.top << " " << (r.right - r.left) << " " << (r.bottom - r.top) << "\n";
         } else if (command == "sleep") {
             pause(static_cast<int>(takeNumber() * 1000));
         } else {

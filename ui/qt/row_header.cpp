@@ -4,11 +4,17 @@
 
 namespace ombrix::ui {
 
+// A marked section is painted whole here: the style sheet's black border, then the mark's fill
+// and the section's text in black. Others are the style sheet's.
 void RowHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-    QHeaderView::paintSection(painter, rect, logicalIndex);
     const QVariant fill = model() ? model()->headerData(logicalIndex, Qt::Vertical, Qt::BackgroundRole) : QVariant();
-    if (!fill.isValid()) return;
+    if (!fill.isValid()) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
     painter->save();
+    painter->setClipRect(rect);
+    painter->fillRect(rect, Qt::black);
     const QRect inside = rect.adjusted(1, 1, -1, -1);
     painter->fillRect(inside, fill.value<QColor>());
     painter->setPen(Qt::black);

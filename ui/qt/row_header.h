@@ -1,7 +1,7 @@
 #pragma once
-// The grid's fixed column on Qt. The window's style sheet paints every header section alike, so
-// an open site's mark (the model's BackgroundRole) is painted here over its section, inside the
-// borders, with the section's text on it.
+// The grid's fixed column on Qt. The window's style sheet paints every header section alike and
+// ignores the model's colours, so a section with an open site's mark (the model's BackgroundRole)
+// is painted here: the style sheet's border, the mark's fill, the section's text.
 #include <QHeaderView>
 
 namespace ombrix::ui {

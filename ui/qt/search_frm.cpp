@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <QToolTip>
 
@@ -160,7 +161,17 @@ void TSearchFrm::showRowLooks(const std::vector<std::optional<presenter::RowLook
 
 void TSearchFrm::showDoorLines(const std::vector<presenter::DoorLine>& lines, bool bringForward) {
     if (!m_siteFrm && !bringForward) return;
-    if (!m_siteFrm) m_siteFrm = new SiteFrm(this, [this](int line) { m_form->SiteDoorChosen(line); });
+    if (!m_siteFrm) {
+        m_siteFrm = new SiteFrm(this, [this](int line) { m_form->SiteDoorChosen(line); });
+        // Beside the main window's right edge, or as far right as the screen allows, so that the
+        // grid stays in view; the user may move it from there.
+        const QRect frame = frameGeometry();
+        int left = frame.right() + 1;
+        if (const QScreen* shown = screen()) {
+            left = std::min(left, shown->availableGeometry().right() + 1 - m_siteFrm->frameGeometry().width());
+        }
+        m_siteFrm->move(std::max(0, left), frame.top());
+    }
     m_siteFrm->showLines(lines);
     if (!bringForward) return;
     m_siteFrm->show();
