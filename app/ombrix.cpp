@@ -20,8 +20,7 @@ int main(int argc, char** argv) {
         [](const std::string& problem) { std::cerr << "ombrix: warning: " << problem << "; the change goes on\n"; });
     cli::Environment env{system.endpoints, *system.adapters,      system.pause,    *system.urlOpener,  std::cout,
                          std::cerr,        OMBRIX_ISATTY(2) != 0, &system.journal, system.dataFolder()};
-    const auto neighbours = platform::makeSystemNeighbourProbe();
-    env.neighbours = neighbours.get();
+    env.neighbours = system.neighbours.get();
     platform::SocketPageServerMaker pages;
     env.pages = &pages;
     env.processFigures = &platform::readProcessFigures;

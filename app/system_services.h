@@ -1,7 +1,8 @@
 #pragma once
 // What every program entry runs on, made in one place: the system's endpoint, adapter listing,
-// pause, web-page opener and the journal of changes in the user's data folder. The Linux window
-// hands web pages to Qt's desktop services instead of the system opener, so it names its own.
+// pause, web-page opener, neighbour probe and the journal of changes in the user's data folder.
+// The Linux window hands web pages to Qt's desktop services instead of the system opener, so it
+// names its own.
 #include "journal/file_journal.h"
 #include "platform/sockets/socket_endpoint_maker.h"
 #include "platform/system.h"
@@ -24,10 +25,11 @@ struct SystemServices {
     std::unique_ptr<platform::AdapterListing> adapters = platform::makeSystemAdapterListing();
     platform::SleepingPause pause;
     std::unique_ptr<platform::UrlOpener> urlOpener = platform::makeSystemUrlOpener();
+    std::unique_ptr<platform::NeighbourProbe> neighbours = platform::makeSystemNeighbourProbe();
     journal::FileJournal journal;
 
     session::SessionServices session(platform::UrlOpener& opener) {
-        return {{*adapters, pause, opener, {}, &journal}, endpoint, &endpoints};
+        return {{*adapters, pause, opener, {}, &journal}, endpoint, &endpoints, neighbours.get()};
     }
     session::SessionServices session() { return session(*urlOpener); }
     // The user's data folder: the journal's, where the windows keep the site file opened last too.

@@ -129,6 +129,28 @@ std::span<const std::string_view> editorGroupFields(config::FieldGroup group) {
 
 std::span<const Control> controls() { return Controls; }
 
+namespace addresses {
+namespace {
+constexpr std::string_view Self = DialogName;
+const Control Controls[] = {
+    {"FirstLabel", Kind::Label, Self, {12, 15, 90, 16}, "First address:", Regular11},
+    {First, Kind::Edit, Self, {104, 12, 120, 21}, "", Regular11, 0, 15},
+    {"LastLabel", Kind::Label, Self, {236, 15, 72, 16}, "Last address:", Regular11},
+    {Last, Kind::Edit, Self, {308, 12, 120, 21}, "", Regular11, 1, 15},
+    {"GatewayLabel", Kind::Label, Self, {12, 42, 90, 16}, "Gateway:", Regular11},
+    {Gateway, Kind::Edit, Self, {104, 39, 120, 21}, "", Regular11, 2, 15},
+    {"MaskLabel", Kind::Label, Self, {236, 42, 72, 16}, "Mask:", Regular11},
+    {Mask, Kind::Edit, Self, {308, 39, 120, 21}, "", Regular11, 3, 15},
+    {PlanButton, Kind::Button, Self, {12, 68, 89, 25}, "Plan", Bold11, 4},
+    {Plan, Kind::Memo, Self, {12, 100, 416, 184}, "", Regular11, 5, NoLimit, true},
+    {Send, Kind::Button, Self, {244, 294, 89, 25}, "Send", Bold11, 6, NoLimit, false, true, false},
+    {Cancel, Kind::Button, Self, {339, 294, 89, 25}, "Cancel", Bold11, 7},
+};
+} // namespace
+
+std::span<const Control> controls() { return Controls; }
+} // namespace addresses
+
 const Control& control(std::string_view name) {
     for (const Control& c : Controls) {
         if (c.name == name) return c;

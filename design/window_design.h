@@ -95,7 +95,17 @@ inline constexpr std::string_view StopButton = "BitBtn1";
 // The grid's context menu (right button, the menu key, Shift+F10), in this order. It acts on the
 // grid's current row and never moves it. Ctrl+C on the grid is Copy. The designed four come
 // first; the site's items follow them after a separator.
-enum class GridCommand { Copy, CopyAll, SaveList, OpenWebPage, OpenSiteFile, ShowSite, UndoLastChange, HandoverReport };
+enum class GridCommand {
+    Copy,
+    CopyAll,
+    SaveList,
+    OpenWebPage,
+    OpenSiteFile,
+    ShowSite,
+    UndoLastChange,
+    GiveAddresses,
+    HandoverReport
+};
 struct GridMenuItem {
     GridCommand command;
     std::string_view caption;
@@ -110,6 +120,7 @@ inline constexpr GridMenuItem GridMenu[] = {
     {GridCommand::OpenSiteFile, "Open site file...", "", true},
     {GridCommand::ShowSite, "Site doors", ""},
     {GridCommand::UndoLastChange, "Undo last change", ""},
+    {GridCommand::GiveAddresses, "Give addresses...", ""},
     {GridCommand::HandoverReport, "Handover report...", ""},
 };
 
@@ -139,6 +150,25 @@ inline constexpr std::string_view SiteWindowName = "SiteFrm";
 inline constexpr std::string_view SiteWindowCaption = "Site doors";
 inline constexpr int SiteWindowWidth = 460;
 inline constexpr int SiteWindowHeight = 300;
+
+// The Give addresses dialog: new terminals that share one address each given the next free
+// address of a range. Modal. Its controls, like the main window's, in pixels at 96 dots per inch
+// with the dialog itself as their parent; the fields are UTF-8 and ASCII is all they need.
+namespace addresses {
+inline constexpr std::string_view DialogName = "AddressesFrm";
+inline constexpr std::string_view Caption = "Give addresses";
+inline constexpr int Width = 440;
+inline constexpr int Height = 330;
+inline constexpr std::string_view First = "FirstIp";
+inline constexpr std::string_view Last = "LastIp";
+inline constexpr std::string_view Gateway = "GatewayIp";
+inline constexpr std::string_view Mask = "MaskIp";
+inline constexpr std::string_view PlanButton = "PlanBtn";
+inline constexpr std::string_view Plan = "PlanMemo"; // the plan in words, or why nothing can be sent
+inline constexpr std::string_view Send = "SendBtn";  // enabled only while a plan that can be sent shows
+inline constexpr std::string_view Cancel = "CancelBtn";
+std::span<const Control> controls();
+} // namespace addresses
 
 // Every control, parents before their children; where siblings overlap, a later one lies above.
 std::span<const Control> controls();

@@ -3,6 +3,7 @@
 // things only its toolkit can do. Every call comes on the user-interface thread.
 #include "design/window_design.h"
 #include "discovery/device_table.h"
+#include "presenter/addresses_form.h"
 #include "presenter/site_looks.h"
 
 #include <filesystem>
@@ -51,6 +52,8 @@ public:
     virtual void showDoorLines(const std::vector<DoorLine>& lines, bool bringForward) = 0;
     // Makes the row the grid's current one; as with a rebuilt grid, moving there picks nothing.
     virtual void selectRow(int row) = 0;
+    // The Give addresses dialog, modal: its controls' events go to `form` until it closes.
+    virtual void askAddresses(AddressesForm& form) = 0;
 };
 
 } // namespace ombrix::presenter

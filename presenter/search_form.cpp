@@ -40,7 +40,8 @@ std::string joinedLines(const std::vector<std::string>& lines) {
 
 SearchForm::SearchForm(session::SessionServices services, FormControls& controls, platform::MessageBoxes& boxes,
                        session::RunOnUiThread runOnUiThread, UserFiles files)
-    : m_controls(controls), m_boxes(boxes), m_urlOpener(services.urlOpener), m_files(std::move(files)) {
+    : m_controls(controls), m_boxes(boxes), m_urlOpener(services.urlOpener), m_neighbours(services.neighbours),
+      m_files(std::move(files)) {
     session::SessionView& view = *this;
     m_session = std::make_unique<session::Session>(services, view, std::move(runOnUiThread));
 }
@@ -97,6 +98,7 @@ void SearchForm::GridMenuClick(design::GridCommand command) {
         case GridCommand::OpenSiteFile: openSiteFile(); return;
         case GridCommand::ShowSite: showSite(true); return;
         case GridCommand::UndoLastChange: undoLastChange(); return;
+        case GridCommand::GiveAddresses: giveAddresses(); return;
         case GridCommand::HandoverReport: saveHandoverReport(); return;
         }
     });
@@ -110,6 +112,7 @@ bool SearchForm::gridCommandUsable(design::GridCommand command) {
     case GridCommand::UndoLastChange:
         return !m_files.dataFolder.empty() && rowText(m_session->deviceTable(), m_controls.currentRow()).has_value();
     case GridCommand::ShowSite: return m_site.isOpen();
+    case GridCommand::GiveAddresses: return m_neighbours && addressesShared(m_session->listedTerminals());
     case GridCommand::CopyAll:
     case GridCommand::SaveList:
     case GridCommand::OpenSiteFile:
@@ -188,6 +191,19 @@ void SearchForm::undoLastChange() {
     session::ChangeJobOptions options;
     options.front = session::windowJournalFront(session::ChangeJob::Undo);
     showJobResult(m_session->runChangeJob(offer.plan, session::ChangeJob::Undo, options));
+}
+
+// The dialog shows the plan before anything is sent; what Send closed it with goes as `assign`
+// sends it.
+void SearchForm::giveAddresses() {
+    if (!m_neighbours) return;
+    AddressesForm form(m_session->listedTerminals(), m_session->adapters(), *m_neighbours,
+                       session::doorsOf(m_site.entries()));
+    m_controls.askAddresses(form);
+    if (!form.chosen()) return;
+    session::ChangeJobOptions options;
+    options.front = session::windowJournalFront(session::ChangeJob::Assign);
+    showJobResult(m_session->runChangeJob(*form.chosen(), session::ChangeJob::Assign, options));
 }
 
 // What was sent and what became of it, in the report and in a box.

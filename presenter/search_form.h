@@ -61,6 +61,7 @@ private:
     void showSite(bool bringForward);
     void saveHandoverReport();
     void undoLastChange();
+    void giveAddresses();
     void showJobResult(const session::JobResult& result);
     std::vector<std::string> journalLines() const;
     session::SearchMode chosenMode();
@@ -86,6 +87,7 @@ private:
     FormControls& m_controls;
     platform::MessageBoxes& m_boxes;
     platform::UrlOpener& m_urlOpener;
+    platform::NeighbourProbe* m_neighbours;
     UserFiles m_files;
     SiteOverlay m_site;
     std::unique_ptr<session::Session> m_session;

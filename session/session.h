@@ -21,6 +21,7 @@
 #include "discovery/device_search.h"
 #include "platform/adapter_listing.h"
 #include "platform/endpoint_maker.h"
+#include "platform/neighbour_probe.h"
 #include "platform/url_opener.h"
 #include "session/adapter_choice.h"
 #include "session/change_journal.h"
@@ -39,6 +40,9 @@ struct SessionServices : PlatformServices {
     // Endpoints for the change jobs, which send and verify from every address at once as the
     // command line does; none: the window runs no change job.
     platform::EndpointMaker* endpoints = nullptr;
+    // Asks the segment which addresses are free before new terminals are given theirs; none:
+    // the window gives no addresses.
+    platform::NeighbourProbe* neighbours = nullptr;
 };
 
 struct BatchPlan;

@@ -10,6 +10,21 @@
 
 namespace ombrix::testing {
 
+// The Give addresses dialog's controls as plain values: texts and enabled states by name.
+class RecordingDialog final : public presenter::DialogControls {
+public:
+    std::map<std::string, std::string, std::less<>> texts;
+    std::map<std::string, bool, std::less<>> enabled;
+    bool closed = false;
+    std::string text(std::string_view control) override {
+        const auto found = texts.find(control);
+        return found == texts.end() ? std::string() : found->second;
+    }
+    void setText(std::string_view control, const std::string& utf8) override { texts[std::string(control)] = utf8; }
+    void setEnabled(std::string_view control, bool on) override { enabled[std::string(control)] = on; }
+    void close() override { closed = true; }
+};
+
 class RecordingControls final : public presenter::FormControls {
 public:
     std::map<std::string, std::string, std::less<>> texts;
@@ -83,6 +98,14 @@ public:
     void showDoorLines(const std::vector<presenter::DoorLine>& lines, bool bringForward) override {
         doorLines = lines;
         siteWindowShown = siteWindowShown || bringForward;
+    }
+    // What the user does in the Give addresses dialog; without it the dialog is cancelled.
+    std::function<void(presenter::AddressesForm&, RecordingDialog&)> inAddresses;
+    RecordingDialog addresses;
+    void askAddresses(presenter::AddressesForm& form) override {
+        calls.push_back("addresses dialog");
+        addresses = RecordingDialog{};
+        if (inAddresses) inAddresses(form, addresses);
     }
     void selectRow(int selected) override {
         row = selected;

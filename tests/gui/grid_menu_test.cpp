@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include <QToolTip>
 
 #include <fstream>
+#include <set>
 
 namespace ombrix::testing {
 namespace {
@@ -141,8 +143,8 @@ TEST_F(GridMenuTest, TheRightButtonTheMenuKeyAndShiftF10OpenTheMenuOnTheCurrentR
     rightClickRow(2); // on B's row: the menu still acts on A's, the current one
     // The designed four first; the site's items after a separator (whose text is empty).
     EXPECT_EQ(seen.items, (Texts{"Copy", "Copy all", "Save list as...", "Open web page", "", "Open site file...",
-                                 "Site doors", "Undo last change", "Handover report..."}));
-    EXPECT_EQ(seen.enabled, (std::vector<bool>{true, true, true, true, true, true, false, true, true}));
+                                 "Site doors", "Undo last change", "Give addresses...", "Handover report..."}));
+    EXPECT_EQ(seen.enabled, (std::vector<bool>{true, true, true, true, true, true, false, true, false, true}));
     EXPECT_EQ(seen.shortcutOfFirst, "Ctrl+C");
     EXPECT_EQ(clipboard(), RowA);
     expectPickOfA();
@@ -175,7 +177,7 @@ TEST_F(GridMenuTest, TheRightButtonTheMenuKeyAndShiftF10OpenTheMenuOnTheCurrentR
     ASSERT_EQ(currentRow(), 3);
     whenMenuOpens(-1);
     QTest::keyClick(window->StringGrid, Qt::Key_Menu);
-    EXPECT_EQ(seen.enabled, (std::vector<bool>{false, true, true, false, true, true, false, false, true}));
+    EXPECT_EQ(seen.enabled, (std::vector<bool>{false, true, true, false, true, true, false, false, false, true}));
     EXPECT_TRUE(boxes.exceptions.empty());
 }
 
@@ -338,6 +340,61 @@ TEST_F(GridMenuTest, UndoLastChangePutsTheTerminalBackOnceTheBoxIsAnsweredYes) {
     EXPECT_NE(lines[1].find("\"front\":\"window undo\""), std::string::npos) << lines[1];
     EXPECT_NE(lines[1].find("\"undoes\""), std::string::npos) << lines[1];
     expectIdle();
+    EXPECT_TRUE(boxes.exceptions.empty());
+}
+
+// Six terminals out of the box on one factory address: "Give addresses..." opens the dialog, Plan
+// asks the segment and shows who gets which address, and Send gives them: each answers at its own
+// address afterwards.
+TEST_F(GridMenuTest, GiveAddressesGivesSixTerminalsOnOneFactoryAddressTheirOwn) {
+    std::string factory;
+    for (int i = 1; i <= 6; ++i) {
+        factory += "02:00:00:00:01:0" + std::to_string(i) +
+                   ",192.168.1.100,255.255.255.0,192.168.1.1,OT-100,10.0.0.5,5051," + std::to_string(i) + ",80\n";
+    }
+    const auto file = std::filesystem::temp_directory_path() / ("ombrix-gui-factory-" + std::to_string(getpid()));
+    std::ofstream(file) << factory;
+    a = std::make_unique<SimulatedTerminal>("ta", Texts{"--file", file.string()});
+    open();
+    ASSERT_EQ(rowCount(), 8);
+    clickRow(1);
+
+    std::string plan;
+    bool sendable = false;
+    pollUntil([&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != "AddressesFrm") return false;
+        dialog->findChild<QLineEdit*>("FirstIp")->setText("10.51.1.20");
+        dialog->findChild<QLineEdit*>("LastIp")->setText("10.51.1.60");
+        dialog->findChild<QLineEdit*>("GatewayIp")->setText("10.51.1.254");
+        dialog->findChild<QPushButton*>("PlanBtn")->click();
+        plan = dialog->findChild<QPlainTextEdit*>("PlanMemo")->toPlainText().toStdString();
+        auto* send = dialog->findChild<QPushButton*>("SendBtn");
+        sendable = send->isEnabled();
+        (sendable ? send : dialog->findChild<QPushButton*>("CancelBtn"))->click();
+        return true;
+    });
+    whenMenuOpensChoose("Give addresses...");
+    QTest::keyClick(window->StringGrid, Qt::Key_Menu);
+    std::filesystem::remove(file);
+
+    ASSERT_TRUE(sendable) << plan;
+    EXPECT_NE(plan.find("mask 255.255.255.0, gateway 10.51.1.254"), std::string::npos) << plan;
+    ASSERT_EQ(boxes.notes.size(), 1u);
+    const std::string& result = boxes.notes[0];
+    EXPECT_EQ(std::count(result.begin(), result.end(), '\n'), 5) << result;
+    for (int i = 1; i <= 6; ++i) {
+        const std::string mac = "02 00 00 00 01 0" + std::to_string(i);
+        EXPECT_NE(result.find(mac + ": verified"), std::string::npos) << result;
+    }
+    // The grid searched anew: six terminals, each at an address of the range of its own.
+    ASSERT_EQ(rowCount(), 8);
+    std::set<std::string> addresses;
+    for (int row = 1; row <= 6; ++row) {
+        EXPECT_TRUE(cell(3, row).starts_with("10.51.1.")) << cell(3, row);
+        addresses.insert(cell(3, row));
+    }
+    EXPECT_EQ(addresses.size(), 6u);
     EXPECT_TRUE(boxes.exceptions.empty());
 }
 

@@ -34,10 +34,13 @@ protected:
     }
 
     ui::TSearchFrm& open() {
-        window = std::make_unique<ui::TSearchFrm>(ui::SearchFrmServices{
-            {{adapters, pause, opener, discovery::CyclePacing{300, 2}, &journal}, endpoint, &endpoints},
-            boxes,
-            {journalFolder, "test-pc"}});
+        window = std::make_unique<ui::TSearchFrm>(
+            ui::SearchFrmServices{{{adapters, pause, opener, discovery::CyclePacing{300, 2}, &journal},
+                                   endpoint,
+                                   &endpoints,
+                                   neighbours.get()},
+                                  boxes,
+                                  {journalFolder, "test-pc"}});
         window->show();
         return *window;
     }
@@ -99,6 +102,7 @@ protected:
     journal::FileJournal journal{{journalFolder, "test-pc", nullptr, nullptr}};
     platform::SocketUdpEndpoint endpoint;
     platform::SocketEndpointMaker endpoints;
+    std::unique_ptr<platform::NeighbourProbe> neighbours = platform::makeSystemNeighbourProbe();
     FixedAdapterListing adapters;
     platform::SleepingPause pause;
     RecordingBoxes boxes;

@@ -226,8 +226,8 @@ TEST_F(GridMenuTest, TheRightButtonTheMenuKeyAndShiftF10OpenItOnTheCurrentRowAnd
     pumpUntilChosen();
     // The designed four first; the site's items after a separator (no caption, never chosen).
     EXPECT_EQ(items, (Texts{"Copy\tCtrl+C", "Copy all", "Save list as...", "Open web page", "", "Open site file...",
-                            "Site doors", "Undo last change", "Handover report..."}));
-    EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true, false, true, false, true, true}));
+                            "Site doors", "Undo last change", "Give addresses...", "Handover report..."}));
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true, false, true, false, true, false, true}));
     EXPECT_EQ(clipboardText(), RowA);
     expectPickOfTheFirst();
 
@@ -259,7 +259,7 @@ TEST_F(GridMenuTest, TheRightButtonTheMenuKeyAndShiftF10OpenItOnTheCurrentRowAnd
     chooseOnceShown(-1);
     press(VK_APPS);
     pumpUntilChosen();
-    EXPECT_EQ(enabled, (std::vector<bool>{false, true, true, false, false, true, false, false, true}));
+    EXPECT_EQ(enabled, (std::vector<bool>{false, true, true, false, false, true, false, false, false, true}));
     EXPECT_EQ(shownMenu(), nullptr);
     EXPECT_TRUE(boxes.exceptions.empty());
 }
@@ -480,6 +480,87 @@ TEST_F(GridMenuTest, UndoLastChangePutsTheTerminalBackOnceTheBoxIsAnsweredYes) {
     EXPECT_NE(text(frm->StringGrid).find("\t10.0.0.10\t"), std::string::npos) << "the grid searched anew";
     EXPECT_TRUE(IsWindowVisible(frm->IPRefresh));
     EXPECT_TRUE(IsWindowEnabled(frm->StringGrid));
+    EXPECT_TRUE(boxes.exceptions.empty());
+}
+
+// Three terminals out of the box on one factory address: "Give addresses..." opens the dialog,
+// whose Plan says why nothing can be sent while the system cannot ask its segment, and otherwise
+// who gets which address; only Send on that plan sends it.
+TEST_F(GridMenuTest, GiveAddressesShowsThePlanInItsDialogAndOnlySendSendsIt) {
+    const protocol::Ipv4 factory{192, 168, 1, 100};
+    endpoint.answers = {ombrix::testing::searchAnswer(0xC1, factory), ombrix::testing::searchAnswer(0xC2, factory),
+                        ombrix::testing::searchAnswer(0xC3, factory)};
+    click(frm->IPRefresh);
+    SetFocus(frm->StringGrid);
+    pump();
+    endpoints.onCall = [this, n = 0](const std::string& line) mutable {
+        if (line.find(": open ") == std::string::npos) return;
+        using ombrix::testing::searchAnswer;
+        endpoints.answersTo["10.0.0.1"] =
+            ++n <= 3
+                ? std::vector<protocol::Bytes>{ombrix::testing::acknowledgement(0x03)}
+                : std::vector<protocol::Bytes>{searchAnswer(0xC1, {10, 0, 0, 20}), searchAnswer(0xC2, {10, 0, 0, 21}),
+                                               searchAnswer(0xC3, {10, 0, 0, 22})};
+    };
+    // From another thread: the menu's item, then the dialog filled in, planned, and closed with
+    // `last` ("Send" or "Cancel"); what the plan said and whether Send could be pressed.
+    std::string plan;
+    bool sendable = false;
+    const auto giveAddresses = [&](const std::string& last) {
+        if (chooser.joinable()) chooser.join();
+        done = false;
+        plan.clear();
+        sendable = false;
+        SetForegroundWindow(frm->window());
+        SetFocus(frm->StringGrid);
+        pump();
+        chooser = std::thread([&, last] {
+            if (HWND menu = menuWithin(std::chrono::seconds(5))) {
+                goDownTo(reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0)),
+                         menuPosition(design::GridCommand::GiveAddresses));
+                press(VK_RETURN);
+            }
+            HWND dialog = nullptr;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!(dialog = FindWindowA(nullptr, "Give addresses")) && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (dialog) {
+                const auto item = [dialog](std::string_view name) {
+                    return GetDlgItem(dialog, addressesControlIdOf(name));
+                };
+                namespace d = design::addresses;
+                SendMessageW(item(d::First), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"10.0.0.20"));
+                SendMessageW(item(d::Last), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"10.0.0.30"));
+                SendMessageW(item(d::Gateway), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"10.0.0.1"));
+                SendMessageW(item(d::PlanButton), BM_CLICK, 0, 0);
+                wchar_t said[4096] = {};
+                SendMessageW(item(d::Plan), WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(said));
+                plan = utf8(said);
+                sendable = IsWindowEnabled(item(d::Send));
+                SendMessageW(item(last == "Send" ? d::Send : d::Cancel), BM_CLICK, 0, 0);
+            }
+            done = true;
+        });
+        press(VK_APPS);
+        pumpUntilChosen();
+    };
+
+    segment.answer = platform::NeighbourAnswer::Unknown; // as under Wine: the system cannot ask
+    giveAddresses("Cancel");
+    EXPECT_NE(plan.find("no free address for 3 of the 3"), std::string::npos) << plan;
+    EXPECT_FALSE(sendable);
+    EXPECT_TRUE(endpoints.calls.empty());
+    EXPECT_TRUE(IsWindowEnabled(frm->window())) << "the dialog gave the window back";
+
+    segment.answer = platform::NeighbourAnswer::Silent;
+    giveAddresses("Send");
+    EXPECT_TRUE(sendable);
+    for (const char* expected : {"00 0E C6 00 00 C1", "10.0.0.20", "00 0E C6 00 00 C3", "10.0.0.22"}) {
+        EXPECT_NE(plan.find(expected), std::string::npos) << expected << " in\n" << plan;
+    }
+    EXPECT_EQ(boxes.notes,
+              Texts{"00 0E C6 00 00 C1: verified\n00 0E C6 00 00 C2: verified\n00 0E C6 00 00 C3: verified"});
     EXPECT_TRUE(boxes.exceptions.empty());
 }
 

@@ -28,8 +28,9 @@ protected:
 
     void open(int dotsPerInch = 96) {
         frm = std::make_unique<TSearchFrm>(
-            SearchFrmServices{
-                {{adapters, pause, opener, {}, &journal}, endpoint, &endpoints}, boxes, {dataFolder, "desk-pc"}},
+            SearchFrmServices{{{adapters, pause, opener, {}, &journal}, endpoint, &endpoints, &segment},
+                              boxes,
+                              {dataFolder, "desk-pc"}},
             DpiScale(dotsPerInch));
         frm->show();
         pump();
@@ -64,6 +65,16 @@ protected:
     }();
     journal::FileJournal journal{{dataFolder, "desk-pc", nullptr, nullptr}};
     ombrix::testing::RecordingEndpointMaker endpoints;
+    // The segment as the Give addresses dialog asks it: every address answers `answer`.
+    class Segment final : public platform::NeighbourProbe {
+    public:
+        platform::NeighbourAnswer answer = platform::NeighbourAnswer::Silent;
+        std::vector<platform::NeighbourResult> probe(const std::vector<protocol::Ipv4>& addresses) override {
+            std::vector<platform::NeighbourResult> results;
+            for (const auto& address : addresses) results.push_back({address, answer, "the system cannot tell"});
+            return results;
+        }
+    } segment;
     ombrix::testing::RecordingEndpoint endpoint;
     ombrix::testing::FixedAdapterListing adapters;
     ombrix::testing::RecordingPause pause;

@@ -1,5 +1,6 @@
 #include "ui/qt/search_frm.h"
 
+#include "ui/qt/addresses_frm.h"
 #include "ui/qt/device_table_model.h"
 #include "ui/qt/latin1.h"
 #include "ui/qt/site_frm.h"
@@ -188,6 +189,8 @@ void TSearchFrm::selectRow(int row) {
     StringGrid->scrollTo(chosen);
     m_movingCurrentCell = false;
 }
+
+void TSearchFrm::askAddresses(presenter::AddressesForm& form) { runAddressesDialog(this, form); }
 
 void TSearchFrm::showDoorTip() {
     const QModelIndex current = StringGrid->currentIndex();

@@ -105,6 +105,7 @@ private:
     void showRowLooks(const std::vector<std::optional<presenter::RowLook>>& looks) override;
     void showDoorLines(const std::vector<presenter::DoorLine>& lines, bool bringForward) override;
     void selectRow(int row) override;
+    void askAddresses(presenter::AddressesForm& form) override;
     void showDoorTip();
 
     std::unique_ptr<presenter::SearchForm> m_form;

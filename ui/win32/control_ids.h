@@ -19,6 +19,15 @@ inline int controlIdOf(std::string_view name) {
     throw std::out_of_range("no control " + std::string(name) + " in the design");
 }
 
+// The Give addresses dialog's controls, likewise by their place in its design table.
+inline int addressesControlIdOf(std::string_view name) {
+    const auto all = design::addresses::controls();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].name == name) return FirstControlId + static_cast<int>(i);
+    }
+    throw std::out_of_range("no control " + std::string(name) + " in the dialog's design");
+}
+
 // The grid's notifications to its parent, as WM_COMMAND codes.
 inline constexpr int GridPickedCode = 1;        // the current cell moved by mouse or key
 inline constexpr int GridDoubleClickedCode = 2; // a double-click anywhere on the grid

@@ -1,6 +1,7 @@
 #include "ui/win32/search_frm.h"
 
 #include "design/window_design.h"
+#include "ui/win32/addresses_frm.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/device_grid.h"
 #include "ui/win32/site_frm.h"
@@ -265,6 +266,11 @@ void TSearchFrm::showDoorLines(const std::vector<presenter::DoorLine>& lines, bo
 }
 
 void TSearchFrm::selectRow(int row) { m_grid->selectRow(row); }
+
+void TSearchFrm::askAddresses(presenter::AddressesForm& form) {
+    runAddressesDialog(
+        m_window, m_scale, [this](const design::Font& font) { return fontOf(font); }, form);
+}
 
 // Bounded, so that a stream of messages cannot hold the sweep here.
 void TSearchFrm::processPendingEvents() {

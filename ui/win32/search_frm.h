@@ -93,6 +93,7 @@ private:
     void showRowLooks(const std::vector<std::optional<presenter::RowLook>>& looks) override;
     void showDoorLines(const std::vector<presenter::DoorLine>& lines, bool bringForward) override;
     void selectRow(int row) override;
+    void askAddresses(presenter::AddressesForm& form) override;
 
     // grid_menu.cpp: the grid's context menu from design/, at the grid's menu point.
     void showGridMenu();

@@ -1,0 +1,129 @@
+// "Give addresses..." in the form's logic, once for every window: the dialog's Plan shows who gets
+// which address before anything is sent, an edit takes Send away until the plan is made again,
+// Send runs the plan as `assign` runs it, and a plan that cannot be sent says why.
+#include "presenter/search_form.h"
+#include "testkit/answers.h"
+#include "testkit/doubles.h"
+#include "testkit/recording_controls.h"
+#include "testkit/recording_journal.h"
+
+#include <gtest/gtest.h>
+
+namespace ombrix::presenter {
+namespace {
+
+using namespace ombrix::testing;
+using design::GridCommand;
+using Texts = std::vector<std::string>;
+namespace d = design::addresses;
+
+// Every address the dialog asks about is free.
+class SilentSegment final : public platform::NeighbourProbe {
+public:
+    std::size_t asked = 0;
+    std::vector<platform::NeighbourResult> probe(const std::vector<protocol::Ipv4>& addresses) override {
+        std::vector<platform::NeighbourResult> results;
+        for (const auto& address : addresses) results.push_back({address, platform::NeighbourAnswer::Silent, ""});
+        asked += addresses.size();
+        return results;
+    }
+};
+
+const protocol::Ipv4 Factory{192, 168, 1, 100};
+
+// Three terminals out of the box on one factory address, beside a PC at 10.0.0.1/24.
+class WindowAddressesTest : public ::testing::Test {
+protected:
+    WindowAddressesTest() {
+        adapters.adapters = {adapter({{"10.0.0.1", "255.255.255.0"}}, "10.0.0.254")};
+        endpoint.answers = {searchAnswer(0xC1, Factory), searchAnswer(0xC2, Factory), searchAnswer(0xC3, Factory)};
+        controls.checked["RadioButton1"] = true;
+        form.start();
+    }
+    void fill(RecordingDialog& dialog, const std::string& last) {
+        dialog.texts[std::string(d::First)] = "10.0.0.20";
+        dialog.texts[std::string(d::Last)] = last;
+        dialog.texts[std::string(d::Gateway)] = "10.0.0.1";
+    }
+
+    RecordingEndpoint endpoint;
+    RecordingEndpointMaker endpoints;
+    SilentSegment segment;
+    FixedAdapterListing adapters;
+    RecordingPause pause;
+    RecordingUrlOpener opener;
+    RecordingBoxes boxes;
+    RecordingJournal journal;
+    RecordingControls controls;
+    SearchForm form{{{adapters, pause, opener, {}, &journal}, endpoint, &endpoints, &segment},
+                    controls,
+                    boxes,
+                    [](std::function<void()>) {}};
+};
+
+TEST_F(WindowAddressesTest, PlanShowsWhoGetsWhichAddressAndOnlySendOnThatPlanSendsIt) {
+    EXPECT_TRUE(form.gridCommandUsable(GridCommand::GiveAddresses));
+    // Each change is acknowledged; the verifying search finds them at their new addresses.
+    endpoints.onCall = [this, n = 0](const std::string& line) mutable {
+        if (line.find(": open ") == std::string::npos) return;
+        endpoints.answersTo["10.0.0.1"] = ++n <= 3 ? std::vector<protocol::Bytes>{acknowledgement(0x03)}
+                                                   : std::vector<protocol::Bytes>{searchAnswer(0xC1, {10, 0, 0, 20}),
+                                                                                  searchAnswer(0xC2, {10, 0, 0, 21}),
+                                                                                  searchAnswer(0xC3, {10, 0, 0, 22})};
+    };
+    std::string plan;
+    controls.inAddresses = [&](AddressesForm& dialogForm, RecordingDialog& dialog) {
+        fill(dialog, "10.0.0.30");
+        dialogForm.PlanBtnClick(dialog);
+        plan = dialog.texts[std::string(d::Plan)];
+        EXPECT_EQ(dialog.texts[std::string(d::Mask)], "255.255.255.0") << "the PC's subnet holding the range";
+        EXPECT_TRUE(dialog.enabled[std::string(d::Send)]);
+        EXPECT_TRUE(endpoints.calls.empty()) << "nothing is sent before Send";
+        // An edit: the plan on show is no longer the fields', so Send goes until Plan again.
+        dialog.texts[std::string(d::Gateway)] = "10.0.0.254";
+        dialogForm.FieldChange(dialog);
+        EXPECT_FALSE(dialog.enabled[std::string(d::Send)]);
+        dialogForm.SendBtnClick(dialog);
+        EXPECT_FALSE(dialog.closed);
+        dialog.texts[std::string(d::Gateway)] = "10.0.0.1";
+        dialogForm.PlanBtnClick(dialog);
+        dialogForm.SendBtnClick(dialog);
+        EXPECT_TRUE(dialog.closed);
+    };
+    form.GridMenuClick(GridCommand::GiveAddresses);
+    for (const char* expected : {"00 0E C6 00 00 C1", "10.0.0.20", "00 0E C6 00 00 C3", "10.0.0.22"}) {
+        EXPECT_NE(plan.find(expected), std::string::npos) << expected << " in\n" << plan;
+    }
+    ASSERT_EQ(boxes.notes.size(), 1u);
+    EXPECT_EQ(boxes.notes[0], "00 0E C6 00 00 C1: verified\n00 0E C6 00 00 C2: verified\n00 0E C6 00 00 C3: verified");
+    ASSERT_EQ(journal.changes.size(), 3u);
+    EXPECT_EQ(journal.changes[0].front, "window assign");
+    EXPECT_EQ(journal.changes[2].after.gateway, (protocol::Ipv4{10, 0, 0, 1}));
+    EXPECT_TRUE(boxes.exceptions.empty());
+}
+
+TEST_F(WindowAddressesTest, APlanThatCannotBeSentSaysWhyAndCancelSendsNothing) {
+    controls.inAddresses = [&](AddressesForm& dialogForm, RecordingDialog& dialog) {
+        fill(dialog, "10.0.0.21"); // two addresses for three terminals
+        dialogForm.PlanBtnClick(dialog);
+        EXPECT_NE(dialog.texts[std::string(d::Plan)].find("no free address for 1 of the 3"), std::string::npos)
+            << dialog.texts[std::string(d::Plan)];
+        EXPECT_FALSE(dialog.enabled[std::string(d::Send)]);
+        dialogForm.SendBtnClick(dialog);
+        EXPECT_FALSE(dialog.closed);
+        dialogForm.CancelBtnClick(dialog);
+        EXPECT_TRUE(dialog.closed);
+    };
+    form.GridMenuClick(GridCommand::GiveAddresses);
+    EXPECT_TRUE(endpoints.calls.empty());
+    EXPECT_TRUE(journal.changes.empty());
+    EXPECT_TRUE(boxes.notes.empty());
+
+    // Once every terminal has an address of its own, the item is not offered.
+    endpoint.answers = {searchAnswer(0xC1, {10, 0, 0, 20}), searchAnswer(0xC2, {10, 0, 0, 21})};
+    form.IPRefreshClick();
+    EXPECT_FALSE(form.gridCommandUsable(GridCommand::GiveAddresses));
+}
+
+} // namespace
+} // namespace ombrix::presenter

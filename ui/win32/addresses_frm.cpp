@@ -1,0 +1,160 @@
+#include "ui/win32/addresses_frm.h"
+
+#include "design/window_design.h"
+#include "ui/win32/control_ids.h"
+#include "ui/win32/wide_text.h"
+#include "ui/win32/window_class.h"
+
+#include <stdexcept>
+
+namespace ombrix::ui {
+namespace {
+
+constexpr const char* ClassName = "OmbrixAddressesFrm";
+namespace d = design::addresses;
+
+std::string utf8Of(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
+    return bytes;
+}
+
+class AddressesDialog final : public presenter::DialogControls {
+public:
+    AddressesDialog(presenter::AddressesForm& form) : m_form(form) {}
+
+    void run(HWND owner, const DpiScale& scale, const FontOf& fontOf) {
+        registerChildClass(ClassName, windowProc, 0);
+        constexpr DWORD Style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+        RECT frame{0, 0, scale.px(d::Width), scale.px(d::Height)};
+        AdjustWindowRectEx(&frame, Style, FALSE, WS_EX_DLGMODALFRAME);
+        const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+        RECT over{};
+        GetWindowRect(owner, &over);
+        const std::string caption(d::Caption);
+        m_window = CreateWindowExA(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, ClassName, caption.c_str(), Style,
+                                   over.left + (over.right - over.left - width) / 2,
+                                   over.top + (over.bottom - over.top - height) / 2, width, height, owner, nullptr,
+                                   GetModuleHandleA(nullptr), this);
+        if (!m_window) throw std::runtime_error("The Give addresses dialog could not be created");
+        makeControls(scale, fontOf);
+        EnableWindow(owner, FALSE);
+        ShowWindow(m_window, SW_SHOW);
+        SetFocus(GetDlgItem(m_window, addressesControlIdOf(d::First)));
+        MSG message;
+        while (!m_closed && IsWindow(m_window)) {
+            const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+            if (got <= 0) {
+                PostQuitMessage(got == 0 ? static_cast<int>(message.wParam) : 1); // the main loop's to take
+                break;
+            }
+            if (IsDialogMessageW(m_window, &message)) continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        // The owner first, so that it takes the activation back as the dialog goes.
+        EnableWindow(owner, TRUE);
+        if (IsWindow(m_window)) DestroyWindow(m_window);
+        SetActiveWindow(owner);
+    }
+
+    std::string text(std::string_view control) override {
+        HWND field = item(control);
+        std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(field)) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(GetWindowTextW(field, text.data(), static_cast<int>(text.size()))));
+        return utf8Of(text);
+    }
+    void setText(std::string_view control, const std::string& utf8) override {
+        SetWindowTextW(item(control), withCrLf(wideFromUtf8(utf8)).c_str());
+    }
+    void setEnabled(std::string_view control, bool enabled) override { EnableWindow(item(control), enabled); }
+    void close() override { m_closed = true; }
+
+private:
+    HWND item(std::string_view control) const { return GetDlgItem(m_window, addressesControlIdOf(control)); }
+
+    void makeControls(const DpiScale& scale, const FontOf& fontOf) {
+        for (const design::Control& c : d::controls()) {
+            const auto r = scale.rect(c.rect);
+            const std::wstring caption = wideFromUtf8(c.caption);
+            const wchar_t* kind = L"EDIT";
+            DWORD style = WS_CHILD | WS_VISIBLE;
+            DWORD extended = 0;
+            switch (c.kind) {
+            case design::Kind::Label: kind = L"STATIC"; break;
+            case design::Kind::Button:
+                kind = L"BUTTON";
+                style |= WS_TABSTOP | (c.name == d::PlanButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+                break;
+            case design::Kind::Memo:
+                style |= WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
+                         (c.readOnly ? ES_READONLY : 0);
+                extended = WS_EX_CLIENTEDGE;
+                break;
+            default:
+                style |= WS_TABSTOP | ES_AUTOHSCROLL;
+                extended = WS_EX_CLIENTEDGE;
+                break;
+            }
+            if (!c.enabled) style |= WS_DISABLED;
+            HWND control =
+                CreateWindowExW(extended, kind, caption.c_str(), style, r.left, r.top, r.width, r.height, m_window,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(addressesControlIdOf(c.name))),
+                                GetModuleHandleW(nullptr), nullptr);
+            if (!control) throw std::runtime_error("The control " + std::string(c.name) + " could not be created");
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(c.font)), FALSE);
+            if (c.kind == design::Kind::Edit && c.maxLength != design::NoLimit) {
+                SendMessageW(control, EM_SETLIMITTEXT, static_cast<WPARAM>(c.maxLength), 0);
+            }
+        }
+    }
+
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE) {
+            auto* dialog = static_cast<AddressesDialog*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+            dialog->m_window = window;
+            SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(dialog));
+        }
+        auto* dialog = reinterpret_cast<AddressesDialog*>(GetWindowLongPtrA(window, 0));
+        if (!dialog) return DefWindowProcA(window, message, wParam, lParam);
+        if (message == WM_NCDESTROY) SetWindowLongPtrA(window, 0, 0);
+        return dialog->handle(window, message, wParam, lParam);
+    }
+
+    LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+        // Return presses Plan, never Send.
+        case DM_GETDEFID: return MAKELRESULT(addressesControlIdOf(d::PlanButton), DC_HASDEFID);
+        case WM_CLOSE: m_form.CancelBtnClick(*this); return 0;
+        case WM_COMMAND: {
+            const int id = LOWORD(wParam), code = HIWORD(wParam);
+            if (id == IDCANCEL) m_form.CancelBtnClick(*this); // Escape
+            if (code == BN_CLICKED || (id == IDOK && lParam == 0)) {
+                if (id == addressesControlIdOf(d::PlanButton) || id == IDOK) m_form.PlanBtnClick(*this);
+                if (id == addressesControlIdOf(d::Send)) m_form.SendBtnClick(*this);
+                if (id == addressesControlIdOf(d::Cancel)) m_form.CancelBtnClick(*this);
+            }
+            if (code == EN_CHANGE && id != addressesControlIdOf(d::Plan)) m_form.FieldChange(*this);
+            return 0;
+        }
+        default: break;
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+
+    presenter::AddressesForm& m_form;
+    HWND m_window = nullptr;
+    bool m_closed = false;
+};
+
+} // namespace
+
+void runAddressesDialog(HWND owner, const DpiScale& scale, const FontOf& fontOf, presenter::AddressesForm& form) {
+    AddressesDialog dialog(form);
+    dialog.run(owner, scale, fontOf);
+}
+
+} // namespace ombrix::ui
