@@ -145,6 +145,7 @@ TEST_F(SiteFormTest, TheHandoverReportIsThePageOfTheGridAndTheSiteAndOpensInTheB
     EXPECT_EQ(controls.callsStartingWith("save dialog"), Texts{"save dialog handover.html"});
     std::ifstream saved(*controls.savePath, std::ios::binary);
     const std::string page{std::istreambuf_iterator<char>(saved), {}};
+    saved.close(); // Windows replaces no file that is open
     for (const char* expected : {"Front door", "Back gate", "00 0E C6 00 00 B2", "desk-pc", "10.0.0.1"}) {
         EXPECT_NE(page.find(expected), std::string::npos) << expected;
     }
