@@ -106,6 +106,24 @@ check "Alter is in the journal of changes, with what was sent and the answer" \
 check "an illegal field shows its message" probe grid-click 2 1 set-text IP2 300 click Alter \
   expect-box "The format of IP Address field is illegal " none 10
 
+# Undo last change on terminal A's row: the question names what is sent; No sends nothing, Yes
+# puts back the address Alter replaced, verified, journalled as the window's undo.
+applied() { grep -c "^config 00:0E:C6:A1:02:FF full applied" "$out/ta.log"; }
+probe click IPRefresh wait-rows 4 10 grid-click 2 1
+check "terminal A's row is the current one" probe expect-text MacS "00 0E C6 A1 02 FF"
+check "Undo last change asks first, naming the terminal" probe grid-menu "Undo last change" \
+  answer-question "This is sent to 00 0E C6 A1 02 FF:" no 10
+sleep 1
+check "No sends nothing" test "$(applied)" = 1
+probe grid-menu "Undo last change" answer-question "This is sent to 00 0E C6 A1 02 FF:" yes 10
+check "Yes sends the undo and says it was verified" probe expect-box "00 0E C6 A1 02 FF: verified" none 40
+check "the terminal took its old address back" test "$(applied)" = 2
+probe grid-text | tr -d '\r' >"$out/grid-undone.txt"
+check "the grid shows terminal A at its old address again" \
+  grep -q $'\t10.51.1.10\t255.255.255.0\t10.51.1.254\t00 0E C6 A1 02 FF' "$out/grid-undone.txt"
+check "the undo is in the journal as the window's" \
+  grep -q '"front":"window undo","event":"change","mac":"00 0E C6 A1 02 FF".*"after":{"ip":"10.51.1.10"' "${journal:-/nonexistent}"
+
 # The web page: a double-click opens the current row's page; one on the header row too. Wine's
 # shell hands the address on in its canonical form, without the default port and with a slash.
 probe click IPRefresh wait-rows 4 10 grid-click 2 2 grid-dblclick 2 2 sleep 1 grid-dblclick 4 0
@@ -136,6 +154,34 @@ right=$(( wx + ww > sx + sw ? wx + ww : sx + sw )); bottom=$(( wy + wh > sy + sh
 left=$(( wx < sx ? wx : sx )); top=$(( wy < sy ? wy : sy ))
 "$linux/ombrix-screenshot" "$out/window-with-site.png" "$left" "$top" $((right - left)) $((bottom - top))
 
+# Six terminals out of the box on one factory address, on segment A. Give addresses... opens its
+# dialog as designed; under Wine the system cannot ask the segment which addresses are taken, so
+# the plan says why nothing can be sent, Send stays disabled and Cancel sends nothing.
+for n in 1 2 3 4 5 6; do echo "02:00:00:00:01:0$n,192.168.1.100,255.255.255.0,192.168.1.1,OT-100,10.0.0.5,5051,$n,80"; done \
+  >"$out/factory.txt"
+start_sim tf "$out/tf.log" --file "$out/factory.txt"
+probe click IPRefresh wait-rows 10 10
+check "Give addresses... opens the dialog as designed" probe grid-menu "Give addresses..." addresses-dialog 10 \
+  dialog-geometry
+probe dialog-set FirstIp 10.51.1.30 dialog-set LastIp 10.51.1.40 dialog-set GatewayIp 10.51.1.254 \
+  dialog-click PlanBtn dialog-wait-text PlanMemo 30 | tr -d '\r' >"$out/plan.txt"
+check "the plan says no address could be found free" grep -q "no free address for 6 of the 6" "$out/plan.txt"
+check "the mask proposed is the PC's subnet holding the range" \
+  test "$(probe dialog-wait-text MaskIp 1 | tr -d '\r')" = 255.255.255.0
+check "Send stays disabled" probe dialog-expect-enabled SendBtn 0
+sleep 0.5
+read -r dx dy dw dh < <(probe dialog-rect | tr -d '\r')
+"$linux/ombrix-screenshot" "$out/addresses.png" "$dx" "$dy" "$dw" "$dh"
+# Between the plan and Cancel lies nothing but the dialog's face: 218 by 30 pixels of it.
+read -r cx cy _ _ < <(probe dialog-client-rect | tr -d '\r')
+face=$(probe face-colour | tr -d '\r')
+"$linux/ombrix-screenshot" "$out/screenshot-addresses.png"
+check "the dialog is drawn on the face colour of its controls" \
+  test "$("$linux/ombrix-screenshot" --count "$out/screenshot-addresses.png" $((cx + 12)) $((cy + 292)) 218 30 "$face" \
+    2>/dev/null || echo 0)" = 6540
+check "Cancel closes the dialog" probe dialog-click CancelBtn dialog-wait-closed 5
+check "nothing was sent to the six" bash -c "sleep 1; ! grep -q '^config' '$out/tf.log'"
+
 # A subnet sweep: STOP stands over Refresh and ends it after the host at hand. A whole sweep takes
 # over 25 s (100 ms a host), so Refresh back within 5 s of STOP means the sweep was cut short.
 probe click RadioButton2 sleep 0.3 set-text Edit1 10.51.2.0 click IPRefresh
@@ -149,7 +195,7 @@ ip link set pcA down
 check "an adapter unplugged mid-sweep shows the exception box" probe expect-box-prefix "Socket Error # " error 30
 ip link set pcA up
 check "no second box follows" probe expect-no-box 2
-check "the next broadcast lists every terminal again" probe click RadioButton1 sleep 0.3 click IPRefresh wait-rows 4 10
+check "the next broadcast lists every terminal again" probe click RadioButton1 sleep 0.3 click IPRefresh wait-rows 10 10
 
 probe click ExitFrm
 check "Exit closes the window" probe wait-closed 15
@@ -166,6 +212,12 @@ set_dpi 144
 start_program 144
 check "the window appears at 144 dpi" probe wait-window 60
 check "every control scaled by 1.5 at 144 dpi" probe scale 144 geometry
+probe click IPRefresh wait-rows 10 10 grid-menu "Open site file..." \
+  answer-dialog "Open site file" "$(winepath -w "$out/site.csv" 2>/dev/null)"
+check "the Site window scaled by 1.5 at 144 dpi" probe scale 144 site-geometry
+check "the Give addresses dialog scaled by 1.5 at 144 dpi" probe scale 144 grid-menu "Give addresses..." \
+  addresses-dialog 10 dialog-geometry
+probe dialog-click CancelBtn dialog-wait-closed 5
 sleep 0.5
 read -r wx wy ww wh < <(probe window-rect | tr -d '\r')
 "$linux/ombrix-screenshot" "$out/window-144dpi.png" "$wx" "$wy" "$ww" "$wh"

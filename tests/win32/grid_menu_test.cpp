@@ -6,6 +6,7 @@
 #include "tests/win32/window_fixture.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/site_frm.h"
+#include "ui/win32/wide_text.h"
 
 #include <commctrl.h>
 
@@ -44,18 +45,11 @@ void rightClickAt(POINT screen) {
     SendInput(2, inputs, sizeof(INPUT));
 }
 
-std::string utf8(const wchar_t* text) {
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(std::max(length, 1)) - 1, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), length, nullptr, nullptr);
-    return out;
-}
-
 std::string clipboardText() {
     if (!OpenClipboard(nullptr)) return "(clipboard busy)";
     std::string text;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        text = utf8(static_cast<const wchar_t*>(GlobalLock(data)));
+        text = ui::utf8FromWide(static_cast<const wchar_t*>(GlobalLock(data)));
         GlobalUnlock(data);
     }
     CloseClipboard();
@@ -182,7 +176,7 @@ protected:
         for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
             wchar_t caption[128] = {};
             GetMenuStringW(menu, static_cast<UINT>(i), caption, 128, MF_BYPOSITION);
-            items.push_back(utf8(caption));
+            items.push_back(ui::utf8FromWide(caption));
             enabled.push_back((GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) == 0);
         }
     }
@@ -324,7 +318,7 @@ Texts shownTips() {
                 lstrcmpiW(className, TOOLTIPS_CLASSW) == 0) {
                 wchar_t text[512] = {};
                 GetWindowTextW(window, text, 512);
-                reinterpret_cast<Texts*>(found)->push_back(utf8(text));
+                reinterpret_cast<Texts*>(found)->push_back(ui::utf8FromWide(text));
             }
             return TRUE;
         },
@@ -359,7 +353,7 @@ protected:
         for (LRESULT i = 0; i < count; ++i) {
             std::wstring line(static_cast<std::size_t>(SendMessageW(doors, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
             SendMessageW(doors, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
-            lines.push_back(utf8(line.c_str()));
+            lines.push_back(ui::utf8FromWide(line.c_str()));
         }
         return lines;
     }
@@ -536,7 +530,7 @@ TEST_F(GridMenuTest, GiveAddressesShowsThePlanInItsDialogAndOnlySendSendsIt) {
                 SendMessageW(item(d::PlanButton), BM_CLICK, 0, 0);
                 wchar_t said[4096] = {};
                 SendMessageW(item(d::Plan), WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(said));
-                plan = utf8(said);
+                plan = ui::utf8FromWide(said);
                 sendable = IsWindowEnabled(item(d::Send));
                 SendMessageW(item(last == "Send" ? d::Send : d::Cancel), BM_CLICK, 0, 0);
             }

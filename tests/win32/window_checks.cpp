@@ -133,6 +133,51 @@ std::vector<std::string> geometryDifferences(HWND window, const ui::DpiScale& sc
     return differences;
 }
 
+std::vector<std::string> addressesDialogDifferences(HWND dialog, const ui::DpiScale& scale) {
+    namespace d = design::addresses;
+    std::vector<std::string> differences;
+    auto differ = [&](std::string_view control, const std::string& what) {
+        differences.push_back(std::string(control) + ": " + what);
+    };
+    RECT client;
+    GetClientRect(dialog, &client);
+    if (client.right != scale.px(d::Width) || client.bottom != scale.px(d::Height)) {
+        differ(d::DialogName, "client area " + describe(client));
+    }
+    for (const design::Control& c : d::controls()) {
+        HWND control = GetDlgItem(dialog, ui::addressesControlIdOf(c.name));
+        if (!control) {
+            differ(c.name, "missing");
+            continue;
+        }
+        const auto expected = scale.rect(c.rect);
+        const RECT wanted{expected.left, expected.top, expected.left + expected.width, expected.top + expected.height};
+        const RECT actual = rectInParent(control);
+        if (!EqualRect(&wanted, &actual)) differ(c.name, "at " + describe(actual) + ", designed " + describe(wanted));
+        if (hasCaption(c.kind) && windowText(control) != c.caption) {
+            differ(c.name, "caption \"" + windowText(control) + "\"");
+        }
+        if ((IsWindowEnabled(control) != 0) != c.enabled) differ(c.name, "enabled is not as designed");
+    }
+    return differences;
+}
+
+std::vector<std::string> siteWindowDifferences(HWND site, const ui::DpiScale& scale) {
+    std::vector<std::string> differences;
+    RECT client;
+    GetClientRect(site, &client);
+    if (client.right != scale.px(design::SiteWindowWidth) || client.bottom != scale.px(design::SiteWindowHeight)) {
+        differences.push_back(std::string(design::SiteWindowName) + ": client area " + describe(client));
+    }
+    HWND doors = GetWindow(site, GW_CHILD);
+    RECT list{};
+    if (doors) list = rectInParent(doors);
+    if (!doors || !EqualRect(&list, &client)) {
+        differences.push_back(std::string(design::SiteWindowName) + ": the list does not fill the window");
+    }
+    return differences;
+}
+
 std::vector<std::string> cutOffCaptions(HWND window) {
     std::vector<std::string> cut;
     HDC dc = GetDC(window);

@@ -21,6 +21,11 @@ enum class FontCheck { Skip, Check };
 // parent, rectangle, caption, shown and enabled state, read-only state and length limit, the
 // stacking of siblings, and with FontCheck::Check (same process only) each control's font.
 std::vector<std::string> geometryDifferences(HWND mainWindow, const ui::DpiScale& scale, FontCheck fonts);
+// The Give addresses dialog and the Site window against their design at that scale: client area,
+// and each of the dialog's controls' rectangle, caption and enabled state as the dialog opens; the
+// Site window's list filling it.
+std::vector<std::string> addressesDialogDifferences(HWND dialog, const ui::DpiScale& scale);
+std::vector<std::string> siteWindowDifferences(HWND site, const ui::DpiScale& scale);
 // Captions that do not fit their control with the control's own font (same process only).
 std::vector<std::string> cutOffCaptions(HWND mainWindow);
 

@@ -1,14 +1,15 @@
 // Reads and drives the running Windows window from another process, as a test under Wine needs:
 // the geometry of every control against the design table (fonts aside: their handles are the
-// window process's own), the tab order, the grid's text,
-// clicks on controls and grid cells, and the message boxes. Commands run in the order given and
-// the first that fails ends the run with status 1, after saying why.
+// window process's own), the tab order, the grid's text, clicks on controls and grid cells, the
+// grid's menu, the message boxes and questions, the Site window and the Give addresses dialog. Commands run in the
+// order given and the first that fails ends the run with status 1, after saying why.
 //   ombrix-window-probe.exe COMMAND [ARGUMENTS] [COMMAND [ARGUMENTS]...]
 #include "config/config_request.h"
 #include "design/window_design.h"
 #include "tests/win32/window_checks.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/dpi_scale.h"
+#include "ui/win32/wide_text.h"
 
 #include <windows.h>
 
@@ -226,6 +227,41 @@ HWND siteDoors() {
     return doors;
 }
 
+std::string unicodeText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    return ui::utf8FromWide(text);
+}
+
+// The Give addresses dialog, once it shows.
+HWND addressesDialog(double seconds) {
+    const std::string caption(design::addresses::Caption);
+    HWND dialog = nullptr;
+    if (!waitFor(seconds,
+                 [&] { return (dialog = FindWindowA(nullptr, caption.c_str())) && IsWindowVisible(dialog); })) {
+        fail("no Give addresses dialog");
+    }
+    return dialog;
+}
+
+HWND dialogControl(const std::string& name) {
+    HWND control = GetDlgItem(addressesDialog(5), ui::addressesControlIdOf(name));
+    if (!control) fail("the dialog has no control " + name);
+    return control;
+}
+
+void printRect(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    std::cout << r.left << " " << r.top << " " << (r.right - r.left) << " " << (r.bottom - r.top) << "\n";
+}
+
+void failOnDifferences(const std::vector<std::string>& differences, const std::string& what) {
+    for (const auto& d : differences) std::cout << "differs: " << d << "\n";
+    if (!differences.empty()) fail(std::to_string(differences.size()) + " differences from the design of " + what);
+}
+
 // Opens the grid's menu as the menu key does and chooses the item of that caption with the arrow
 // keys and Return, as a person would: the keys pass over the separator, not over grey items.
 void chooseFromGridMenu(const std::string& caption) {
@@ -343,6 +379,19 @@ private:
             if (contents.icon != (icon == "error")) fail("box icon is not " + icon);
             PostMessageA(box, WM_COMMAND, IDOK, 0);
             if (!waitFor(5, [box] { return !IsWindow(box); })) fail("the box did not close");
+        } else if (command == "answer-question") {
+            // A Yes/No box whose text holds CONTAINS, answered as the user would.
+            const std::string contains = take(), answer = take();
+            if (!waitFor(takeNumber(), [] { return messageBox() != nullptr; })) fail("no question");
+            HWND box = messageBox();
+            const BoxContents contents = contentsOf(box);
+            std::cout << "question: \"" << contents.text << "\"\n";
+            if (contents.caption != design::ApplicationTitle) fail("box caption \"" + contents.caption + "\"");
+            if (contents.text.find(contains) == std::string::npos)
+                fail("the question does not say \"" + contains + "\"");
+            if (!GetDlgItem(box, IDYES) || !GetDlgItem(box, IDNO)) fail("the box has no Yes and No");
+            PostMessageA(box, WM_COMMAND, answer == "yes" ? IDYES : IDNO, 0);
+            if (!waitFor(5, [box] { return !IsWindow(box); })) fail("the box did not close");
         } else if (command == "expect-no-box") {
             if (waitFor(takeNumber(), [] { return messageBox() != nullptr; })) {
                 fail("unexpected box \"" + contentsOf(messageBox()).text + "\"");
@@ -353,9 +402,7 @@ private:
         } else if (command == "resources") {
             checkResources(take());
         } else if (command == "window-rect") {
-            RECT r;
-            GetWindowRect(requireMainWindow(), &r);
-            std::cout << r.left << " " << r.top << " " << (r.right - r.left) << " " << (r.bottom - r.top) << "\n";
+            printRect(requireMainWindow());
         } else if (command == "client-rect") {
             // The client area on the screen: the window without the frame the window manager draws.
             POINT origin{0, 0};
@@ -391,17 +438,53 @@ private:
             for (LRESULT i = 0; i < count; ++i) {
                 std::wstring line(static_cast<std::size_t>(SendMessageW(doors, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
                 SendMessageW(doors, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
-                std::string bytes(line.size() * 3, '\0');
-                bytes.resize(
-                    static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, bytes.data(),
-                                                                 static_cast<int>(bytes.size()), nullptr, nullptr)) -
-                    1);
-                std::cout << bytes << "\n";
+                std::cout << ui::utf8FromWide(line.c_str()) << "\n";
             }
         } else if (command == "site-rect") {
+            printRect(GetParent(siteDoors()));
+        } else if (command == "site-geometry") {
+            failOnDifferences(testing::siteWindowDifferences(GetParent(siteDoors()), m_scale), "the Site window");
+            std::cout << "site geometry: as designed at " << m_scale.dotsPerInch() << " dpi\n";
+        } else if (command == "addresses-dialog") {
+            addressesDialog(takeNumber());
+        } else if (command == "dialog-geometry") {
+            failOnDifferences(testing::addressesDialogDifferences(addressesDialog(5), m_scale), "the dialog");
+            std::cout << "dialog geometry: as designed at " << m_scale.dotsPerInch() << " dpi\n";
+        } else if (command == "dialog-rect") {
+            printRect(addressesDialog(5));
+        } else if (command == "dialog-client-rect") {
+            HWND dialog = addressesDialog(5);
+            POINT origin{0, 0};
+            ClientToScreen(dialog, &origin);
             RECT r;
-            GetWindowRect(GetParent(siteDoors()), &r);
-            std::cout << r.left << " " << r.top << " " << (r.right - r.left) << " " << (r.bottom - r.top) << "\n";
+            GetClientRect(dialog, &r);
+            std::cout << origin.x << " " << origin.y << " " << r.right << " " << r.bottom << "\n";
+        } else if (command == "face-colour") {
+            // The colour the system draws its controls' faces in, as the screenshot tool reads one.
+            const COLORREF face = GetSysColor(COLOR_BTNFACE);
+            char text[8];
+            std::snprintf(text, sizeof text, "#%02x%02x%02x", GetRValue(face), GetGValue(face), GetBValue(face));
+            std::cout << text << "\n";
+        } else if (command == "dialog-set") {
+            const std::string name = take(), text = take();
+            SendMessageA(dialogControl(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        } else if (command == "dialog-click") {
+            PostMessageA(dialogControl(take()), BM_CLICK, 0, 0);
+        } else if (command == "dialog-wait-text") {
+            HWND control = dialogControl(take());
+            if (!waitFor(takeNumber(), [control] { return !unicodeText(control).empty(); })) fail("no text came");
+            std::cout << unicodeText(control) << "\n";
+        } else if (command == "dialog-expect-enabled") {
+            const std::string name = take();
+            const bool enabled = take() == "1";
+            if ((IsWindowEnabled(dialogControl(name)) != 0) != enabled) {
+                fail(name + (enabled ? " is disabled" : " is enabled"));
+            }
+        } else if (command == "dialog-wait-closed") {
+            const std::string caption(design::addresses::Caption);
+            if (!waitFor(takeNumber(), [&] { return FindWindowA(nullptr, caption.c_str()) == nullptr; })) {
+                fail("the dialog is still open");
+            }
         } else if (command == "sleep") {
             pause(static_cast<int>(takeNumber() * 1000));
         } else {

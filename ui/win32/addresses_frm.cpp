@@ -13,21 +13,12 @@ namespace {
 constexpr const char* ClassName = "OmbrixAddressesFrm";
 namespace d = design::addresses;
 
-std::string utf8Of(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
-    return bytes;
-}
-
 class AddressesDialog final : public presenter::DialogControls {
 public:
     AddressesDialog(presenter::AddressesForm& form) : m_form(form) {}
 
     void run(HWND owner, const DpiScale& scale, const FontOf& fontOf) {
-        registerChildClass(ClassName, windowProc, 0);
+        registerWindowClass(ClassName, windowProc, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
         constexpr DWORD Style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
         RECT frame{0, 0, scale.px(d::Width), scale.px(d::Height)};
         AdjustWindowRectEx(&frame, Style, FALSE, WS_EX_DLGMODALFRAME);
@@ -65,7 +56,7 @@ public:
         HWND field = item(control);
         std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(field)) + 1, L'\0');
         text.resize(static_cast<std::size_t>(GetWindowTextW(field, text.data(), static_cast<int>(text.size()))));
-        return utf8Of(text);
+        return utf8FromWide(text);
     }
     void setText(std::string_view control, const std::string& utf8) override {
         SetWindowTextW(item(control), withCrLf(wideFromUtf8(utf8)).c_str());

@@ -71,7 +71,7 @@ LRESULT CALLBACK containerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 } // namespace
 
 const char* containerClassName() {
-    registerChildClass(ClassName, containerProc, 0);
+    registerWindowClass(ClassName, containerProc, 0);
     return ClassName;
 }
 

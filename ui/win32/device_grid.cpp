@@ -54,7 +54,7 @@ DeviceGrid::DeviceGrid(const DpiScale& scale, const discovery::DeviceTable& tabl
 
 std::unique_ptr<DeviceGrid> DeviceGrid::create(HWND parent, int id, const RECT& rect, const DpiScale& scale, HFONT font,
                                                const discovery::DeviceTable& table) {
-    registerChildClass(ClassName, windowProc, CS_DBLCLKS);
+    registerWindowClass(ClassName, windowProc, CS_DBLCLKS);
     std::unique_ptr<DeviceGrid> grid(new DeviceGrid(scale, table));
     grid->m_font = font;
     HWND window = CreateWindowExA(

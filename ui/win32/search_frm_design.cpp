@@ -28,7 +28,7 @@ COLORREF inkOf(design::Colour colour) {
 
 RECT windowRect(const design::Rect& r) { return {r.left, r.top, r.left + r.width, r.top + r.height}; }
 
-const char* registerWindowClass(WNDPROC procedure) {
+const char* registerMainClass(WNDPROC procedure) {
     static const bool registered = [procedure] {
         HINSTANCE instance = GetModuleHandleA(nullptr);
         WNDCLASSEXA windowClass{};
@@ -64,7 +64,7 @@ HFONT TSearchFrm::fontOf(const design::Font& font) {
 }
 
 void TSearchFrm::createWindow() {
-    const char* className = registerWindowClass(&TSearchFrm::windowProc);
+    const char* className = registerMainClass(&TSearchFrm::windowProc);
     RECT frame{0, 0, m_scale.px(design::ClientWidth), m_scale.px(design::ClientHeight)};
     AdjustWindowRectEx(&frame, FrameStyle, FALSE, 0);
     const std::string caption(design::WindowCaption);

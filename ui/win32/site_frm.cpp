@@ -14,7 +14,7 @@ constexpr int DoorsId = 1;
 } // namespace
 
 std::unique_ptr<SiteFrm> SiteFrm::create(HWND owner, const DpiScale& scale, HFONT font, Chosen chosen) {
-    registerChildClass(ClassName, windowProc, 0);
+    registerWindowClass(ClassName, windowProc, 0);
     std::unique_ptr<SiteFrm> frm(new SiteFrm(scale, std::move(chosen)));
     RECT frame{0, 0, scale.px(design::SiteWindowWidth), scale.px(design::SiteWindowHeight)};
     constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;

@@ -1,6 +1,7 @@
 #pragma once
-// The window classes of the window's own child controls, registered once per process. Each
-// keeps one pointer-sized slot for its window's own data.
+// The window classes of the window's own controls and windows, registered once per process. Each
+// keeps one pointer-sized slot for its window's own data. Without a background the window paints
+// all of itself; a window with the system's controls on it takes the face colour they are drawn on.
 #include <windows.h>
 
 #include <stdexcept>
@@ -8,7 +9,7 @@
 
 namespace ombrix::ui {
 
-inline void registerChildClass(const char* name, WNDPROC procedure, UINT style) {
+inline void registerWindowClass(const char* name, WNDPROC procedure, UINT style, HBRUSH background = nullptr) {
     WNDCLASSA existing{};
     if (GetClassInfoA(GetModuleHandleA(nullptr), name, &existing)) return;
     WNDCLASSA windowClass{};
@@ -17,6 +18,7 @@ inline void registerChildClass(const char* name, WNDPROC procedure, UINT style) 
     windowClass.cbWndExtra = sizeof(LONG_PTR);
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = background;
     windowClass.lpszClassName = name;
     if (!RegisterClassA(&windowClass))
         throw std::runtime_error(std::string("The window class ") + name + " could not be registered");
