@@ -123,6 +123,42 @@ if [ -n "$window" ]; then
       test "$("$build/ombrix-screenshot" --count "$out/site.png" "$sx" "$sy" "$sw" "$sh" '#f2c4aa')" -gt 200
     xdotool windowclose "$doors" 2>/dev/null || xdotool key --window "$doors" Escape
   fi
+
+  # Six terminals out of the box on one factory address, on segment A: Give addresses... (the
+  # menu's last item but one) opens its dialog; the addresses typed, Return plans and never
+  # sends; Escape leaves without sending. The README's picture of the dialog is taken here.
+  for n in 1 2 3 4 5 6; do echo "02:00:00:00:01:0$n,192.168.1.100,255.255.255.0,192.168.1.1,OT-100,10.0.0.5,5051,$n,80"; done \
+    >"$out/factory.txt"
+  start_sim tf "$out/tf.log" --file "$out/factory.txt"
+  xdotool mousemove --window "$window" 698 276 click 1
+  sleep 1.5
+  xdotool mousemove --window "$window" 80 48 click 1
+  xdotool key Menu
+  sleep 0.5
+  xdotool key Up Up Return
+  addresses=""
+  for _ in $(seq 100); do
+    addresses=$(xdotool search --onlyvisible --name '^Give addresses$' 2>/dev/null | head -n1)
+    [ -n "$addresses" ] && break
+    sleep 0.05
+  done
+  check "Give addresses... opens its dialog" test -n "$addresses"
+  if [ -n "$addresses" ]; then
+    sleep 0.3
+    xdotool type --delay 5 "10.51.1.30"
+    xdotool key Tab
+    xdotool type --delay 5 "10.51.1.40"
+    xdotool key Tab
+    xdotool type --delay 5 "10.51.1.254"
+    xdotool key Return
+    sleep 4 # the segment is asked about each address of the range
+    eval "$(xdotool getwindowgeometry --shell "$addresses" | sed 's/^/A_/')"
+    "$build/ombrix-screenshot" "$out/addresses.png" "$A_X" "$A_Y" "$A_WIDTH" "$A_HEIGHT"
+    xdotool key Escape
+    for _ in $(seq 100); do xdotool search --onlyvisible --name '^Give addresses$' >/dev/null 2>&1 || break; sleep 0.05; done
+    check "Escape closes the dialog" bash -c "! xdotool search --onlyvisible --name '^Give addresses\$' >/dev/null 2>&1"
+    check "Return planned and Escape left: nothing was sent" bash -c "! grep -q '^config' '$out/tf.log'"
+  fi
   xdotool mousemove --window "$window" 698 492 click 1
 fi
 for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.05; done
