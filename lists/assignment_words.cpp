@@ -84,4 +84,9 @@ std::vector<std::string> assignmentRefusalLines(const session::AssignmentPlan& p
     return {};
 }
 
+std::string noSubnetForRangeText(Reader reader) {
+    return std::string("no subnet of this PC holds the range: give ") +
+           (reader == Reader::CommandLine ? "--mask" : "the mask");
+}
+
 } // namespace ombrix::lists

@@ -1,6 +1,7 @@
 #pragma once
 // The words of an address assignment (session/address_assignment.h): why a range cannot be read,
 // and the plan shown before anything is sent.
+#include "lists/batch_file.h"
 #include "session/address_assignment.h"
 #include "session/door.h"
 #include "session/inventory.h"
@@ -12,6 +13,10 @@ namespace ombrix::lists {
 
 // "the range \"10.51.1.99-10.51.1.50\" ends before it starts"
 std::string rangeProblemText(const std::string& text, session::RangeProblem problem);
+
+// No mask given, and none of the PC's subnets holds the range to propose its own: the reader is
+// told where to give one ("--mask" on the command line, the dialog's Mask in a window).
+std::string noSubnetForRangeText(Reader reader);
 
 // "10.51.1.15: the gateway", "10.51.1.20: terminal 00 0E C6 00 00 01 answered with it", ...
 std::string passedText(const session::PassedAddress& passed);

@@ -1,17 +1,9 @@
 #include "presenter/addresses_form.h"
 
 #include "design/window_design.h"
+#include "lists/shown_text.h"
 
 namespace ombrix::presenter {
-namespace {
-
-std::string joinedLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
-    return text;
-}
-
-} // namespace
 
 AddressesForm::AddressesForm(session::Inventory listed, std::vector<platform::Adapter> adapters,
                              platform::NeighbourProbe& probe, session::DoorBook doors)
@@ -37,7 +29,7 @@ void AddressesForm::PlanBtnClick(DialogControls& controls) {
     } else {
         m_shown = offer.changes;
     }
-    controls.setText(d::Plan, joinedLines(lines));
+    controls.setText(d::Plan, lists::joined(lines, "\n"));
     controls.setEnabled(d::Send, m_shown.has_value());
 }
 

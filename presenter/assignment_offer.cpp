@@ -39,7 +39,7 @@ AssignmentOffer offerAssignment(const AddressFields& fields, const session::Inve
         mask = fieldAddress("Mask", fields.mask, offer.refusal);
     } else if (!range.problem) {
         mask = session::subnetMaskFor(range.range.first, adapters);
-        if (!mask) offer.refusal.push_back("no subnet of this PC holds the range: give the mask");
+        if (!mask) offer.refusal.push_back(lists::noSubnetForRangeText(lists::Reader::Window));
     }
     if (!offer.refusal.empty()) return offer;
     session::AssignRequest request{range.range, *mask, *gateway, {}, {}};

@@ -30,12 +30,6 @@ void showOctets(FormControls& controls, FieldGroup group, const std::array<std::
 
 std::string_view onlyField(FieldGroup group) { return design::editorGroupFields(group).front(); }
 
-std::string joinedLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
-    return text;
-}
-
 } // namespace
 
 SearchForm::SearchForm(session::SessionServices services, FormControls& controls, platform::MessageBoxes& boxes,
@@ -184,10 +178,10 @@ void SearchForm::undoLastChange() {
     if (row < 1 || row > table.deviceCount()) return;
     const auto offer = offerUndo(journalLines(), table.device(row).record.mac, m_session->listedTerminals());
     if (!offer.refusal.empty()) {
-        m_boxes.showNote(joinedLines(offer.refusal));
+        m_boxes.showNote(lists::joined(offer.refusal, "\n"));
         return;
     }
-    if (!m_boxes.confirm(joinedLines(offer.question))) return;
+    if (!m_boxes.confirm(lists::joined(offer.question, "\n"))) return;
     session::ChangeJobOptions options;
     options.front = session::windowJournalFront(session::ChangeJob::Undo);
     showJobResult(m_session->runChangeJob(offer.plan, session::ChangeJob::Undo, options));
@@ -210,7 +204,7 @@ void SearchForm::giveAddresses() {
 void SearchForm::showJobResult(const session::JobResult& result) {
     const auto lines = lists::resultLines(result);
     m_controls.appendLines(design::form::Report, lines);
-    m_boxes.showNote(joinedLines(lines));
+    m_boxes.showNote(lists::joined(lines, "\n"));
 }
 
 void SearchForm::AlterClick() {

@@ -88,7 +88,7 @@ private:
             } catch (const platform::AdapterListingError&) {
             }
         }
-        if (!mask) return usageError(env, "assign", "no subnet of this PC holds the range: give --mask");
+        if (!mask) return usageError(env, "assign", noSubnetForRangeText(Reader::CommandLine));
         request.mask = *mask;
         for (const auto& text : m_macs) request.name(*protocol::parseMac(text)); // each checked as it was read
         return ExitSuccess;

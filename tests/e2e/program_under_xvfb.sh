@@ -86,22 +86,12 @@ if [ -n "$window" ]; then
   xdotool key Menu
   sleep 0.5
   xdotool key Down Down Down Down Down Return
-  dialog=""
-  for _ in $(seq 100); do
-    dialog=$(xdotool search --onlyvisible --name '^Open site file$' 2>/dev/null | head -n1)
-    [ -n "$dialog" ] && break
-    sleep 0.05
-  done
+  dialog=$(shown_window '^Open site file$')
   check "Open site file... asks for the file" test -n "$dialog"
   sleep 0.5
   xdotool type --delay 5 "$site"
   xdotool key Return
-  doors=""
-  for _ in $(seq 100); do
-    doors=$(xdotool search --onlyvisible --name '^Site doors$' 2>/dev/null | head -n1)
-    [ -n "$doors" ] && break
-    sleep 0.05
-  done
+  doors=$(shown_window '^Site doors$')
   check "the Site window shows" test -n "$doors"
   sleep 0.5
   "$build/ombrix-screenshot" "$out/site.png"
@@ -136,12 +126,7 @@ if [ -n "$window" ]; then
   xdotool key Menu
   sleep 0.5
   xdotool key Up Up Return
-  addresses=""
-  for _ in $(seq 100); do
-    addresses=$(xdotool search --onlyvisible --name '^Give addresses$' 2>/dev/null | head -n1)
-    [ -n "$addresses" ] && break
-    sleep 0.05
-  done
+  addresses=$(shown_window '^Give addresses$')
   check "Give addresses... opens its dialog" test -n "$addresses"
   if [ -n "$addresses" ]; then
     sleep 0.3

@@ -29,3 +29,12 @@ start_xvfb() { # start_xvfb DIR WIDTHxHEIGHT: an X server without TCP; exports D
   for _ in $(seq 100); do [ -s "$1/display" ] && break; sleep 0.05; done
   export DISPLAY=":$(head -n1 "$1/display")"
 }
+shown_window() { # shown_window TITLE-REGEX: the X window of that title once it shows (up to 5 s)
+  local found
+  for _ in $(seq 100); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}

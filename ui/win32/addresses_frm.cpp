@@ -18,7 +18,8 @@ public:
     AddressesDialog(presenter::AddressesForm& form) : m_form(form) {}
 
     void run(HWND owner, const DpiScale& scale, const FontOf& fontOf) {
-        registerWindowClass(ClassName, windowProc, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+        registerWindowClass(ClassName, OwnedWindow<AddressesDialog>::procedure, 0,
+                            reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
         constexpr DWORD Style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
         RECT frame{0, 0, scale.px(d::Width), scale.px(d::Height)};
         AdjustWindowRectEx(&frame, Style, FALSE, WS_EX_DLGMODALFRAME);
@@ -103,19 +104,7 @@ private:
         }
     }
 
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_NCCREATE) {
-            auto* dialog = static_cast<AddressesDialog*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-            dialog->m_window = window;
-            SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(dialog));
-        }
-        auto* dialog = reinterpret_cast<AddressesDialog*>(GetWindowLongPtrA(window, 0));
-        if (!dialog) return DefWindowProcA(window, message, wParam, lParam);
-        if (message == WM_NCDESTROY) SetWindowLongPtrA(window, 0, 0);
-        return dialog->handle(window, message, wParam, lParam);
-    }
-
-    LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) {
         switch (message) {
         // Return presses Plan, never Send.
         case DM_GETDEFID: return MAKELRESULT(addressesControlIdOf(d::PlanButton), DC_HASDEFID);
@@ -133,9 +122,10 @@ private:
         }
         default: break;
         }
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcA(m_window, message, wParam, lParam);
     }
 
+    friend struct OwnedWindow<AddressesDialog>;
     presenter::AddressesForm& m_form;
     HWND m_window = nullptr;
     bool m_closed = false;

@@ -54,7 +54,7 @@ DeviceGrid::DeviceGrid(const DpiScale& scale, const discovery::DeviceTable& tabl
 
 std::unique_ptr<DeviceGrid> DeviceGrid::create(HWND parent, int id, const RECT& rect, const DpiScale& scale, HFONT font,
                                                const discovery::DeviceTable& table) {
-    registerWindowClass(ClassName, windowProc, CS_DBLCLKS);
+    registerWindowClass(ClassName, OwnedWindow<DeviceGrid>::procedure, CS_DBLCLKS);
     std::unique_ptr<DeviceGrid> grid(new DeviceGrid(scale, table));
     grid->m_font = font;
     HWND window = CreateWindowExA(
@@ -64,22 +64,6 @@ std::unique_ptr<DeviceGrid> DeviceGrid::create(HWND parent, int id, const RECT& 
     if (!window) throw std::runtime_error("The control StringGrid could not be created");
     grid->makeTooltips();
     return grid;
-}
-
-LRESULT CALLBACK DeviceGrid::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* grid = static_cast<DeviceGrid*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-        grid->m_window = window;
-        SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(grid));
-    }
-    auto* grid = reinterpret_cast<DeviceGrid*>(GetWindowLongPtrA(window, 0));
-    if (!grid) return DefWindowProcA(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrA(window, 0, 0);
-        grid->m_window = nullptr;
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    return grid->handle(message, wParam, lParam);
 }
 
 LRESULT DeviceGrid::handle(UINT message, WPARAM wParam, LPARAM lParam) {

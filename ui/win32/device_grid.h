@@ -10,6 +10,7 @@
 #include "presenter/site_looks.h"
 #include "ui/win32/dpi_scale.h"
 #include "ui/win32/grid_layout.h"
+#include "ui/win32/window_class.h"
 
 #include <windows.h>
 
@@ -45,7 +46,7 @@ public:
 
 private:
     DeviceGrid(const DpiScale& scale, const discovery::DeviceTable& table);
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend struct OwnedWindow<DeviceGrid>;
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void paint(HDC dc);

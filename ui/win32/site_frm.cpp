@@ -14,7 +14,7 @@ constexpr int DoorsId = 1;
 } // namespace
 
 std::unique_ptr<SiteFrm> SiteFrm::create(HWND owner, const DpiScale& scale, HFONT font, Chosen chosen) {
-    registerWindowClass(ClassName, windowProc, 0);
+    registerWindowClass(ClassName, OwnedWindow<SiteFrm>::procedure, 0);
     std::unique_ptr<SiteFrm> frm(new SiteFrm(scale, std::move(chosen)));
     RECT frame{0, 0, scale.px(design::SiteWindowWidth), scale.px(design::SiteWindowHeight)};
     constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
@@ -43,22 +43,6 @@ std::unique_ptr<SiteFrm> SiteFrm::create(HWND owner, const DpiScale& scale, HFON
 
 SiteFrm::~SiteFrm() {
     if (m_window && IsWindow(m_window)) DestroyWindow(m_window);
-}
-
-LRESULT CALLBACK SiteFrm::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* frm = static_cast<SiteFrm*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-        frm->m_window = window;
-        SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(frm));
-    }
-    auto* frm = reinterpret_cast<SiteFrm*>(GetWindowLongPtrA(window, 0));
-    if (!frm) return DefWindowProcA(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrA(window, 0, 0);
-        frm->m_window = nullptr;
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    return frm->handle(message, wParam, lParam);
 }
 
 LRESULT SiteFrm::handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -4,6 +4,7 @@
 // the form, which makes a found door's row the grid's current one. Closing it only hides it.
 #include "presenter/site_looks.h"
 #include "ui/win32/dpi_scale.h"
+#include "ui/win32/window_class.h"
 
 #include <windows.h>
 
@@ -31,7 +32,7 @@ public:
 
 private:
     SiteFrm(const DpiScale& scale, Chosen chosen) : m_scale(scale), m_chosen(std::move(chosen)) {}
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend struct OwnedWindow<SiteFrm>;
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void drawLine(const DRAWITEMSTRUCT& item);
 
