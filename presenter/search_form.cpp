@@ -170,13 +170,23 @@ std::vector<std::string> SearchForm::journalLines() const {
     return m_files.dataFolder.empty() ? std::vector<std::string>{} : journal::readJournal(m_files.dataFolder).lines;
 }
 
+// Every address searched afresh, as Refresh does: a change is decided on what the terminals
+// report now, never on a grid that may be older than the last change (made here, or by another
+// PC). False when the window closes meanwhile.
+bool SearchForm::listAfresh() {
+    m_session->refresh(session::SearchMode::Broadcast, "");
+    return !m_session->closeRequested();
+}
+
 // The journal's last change of the current row's terminal, put back once the user has seen what
 // is sent and said yes; else why not.
 void SearchForm::undoLastChange() {
     const auto& table = m_session->deviceTable();
     const int row = m_controls.currentRow();
     if (row < 1 || row > table.deviceCount()) return;
-    const auto offer = offerUndo(journalLines(), table.device(row).record.mac, m_session->listedTerminals());
+    const protocol::MacAddress mac = table.device(row).record.mac;
+    if (!listAfresh()) return;
+    const auto offer = offerUndo(journalLines(), mac, m_session->listedTerminals());
     if (!offer.refusal.empty()) {
         m_boxes.showNote(lists::joined(offer.refusal, "\n"));
         return;
@@ -190,7 +200,7 @@ void SearchForm::undoLastChange() {
 // The dialog shows the plan before anything is sent; what Send closed it with goes as `assign`
 // sends it.
 void SearchForm::giveAddresses() {
-    if (!m_neighbours) return;
+    if (!m_neighbours || !listAfresh()) return;
     AddressesForm form(m_session->listedTerminals(), m_session->adapters(), *m_neighbours,
                        session::doorsOf(m_site.entries()));
     m_controls.askAddresses(form);

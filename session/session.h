@@ -113,6 +113,8 @@ public:
     const discovery::LocalAddressTable& localAddresses() const { return m_localAddresses; }
     const std::string& selectedMac() const { return m_selectedMac; }
     bool scanRunning() const { return m_scanRunning; }
+    // The close box was pressed during a search: the window is closing.
+    bool closeRequested() const { return m_closeRequested; }
     const discovery::DeviceTable& deviceTable() const { return m_search.table(); }
     // The listed terminals with their findings (shared address, foreign subnet, ...), as the
     // command line's scan reports them.

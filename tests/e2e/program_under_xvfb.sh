@@ -71,10 +71,41 @@ if [ -n "$window" ]; then
     sleep 0.3
     check "$what: Escape closes it and no second menu follows" test "$(shown_windows)" = "$before"
   }
-  xdotool mousemove --window "$window" 80 48 click 1 # row 1 of the grid: the grid has the focus
+  xdotool mousemove --window "$window" 80 48 click 1 # row 2 of the grid: the grid has the focus
   menu_opens "the menu key" key Menu
   menu_opens "Shift+F10" key shift+F10
   menu_opens "the right button" mousemove --window "$window" 200 68 click 3
+
+  # Alter moves terminal A (the first row: segment A is searched first); Undo last change asks
+  # first, and Yes puts it back, verified and journalled.
+  applied() { grep -c "^config 00:0E:C6:A1:02:FF full applied" "$out/ta.log"; }
+  journal="$XDG_DATA_HOME/ombrix-search/journal.jsonl"
+  xdotool mousemove --window "$window" 80 30 click 1 # row 1
+  xdotool mousemove --window "$window" 596 290 click 1 key ctrl+a
+  xdotool type --delay 5 77
+  xdotool mousemove --window "$window" 572 492 click 1
+  box=$(shown_window '^Ombrix Search$')
+  check "Alter answers with its box" test -n "$box"
+  xdotool key Return
+  gone_window '^Ombrix Search$'
+  check "Alter moved terminal A" test "$(applied)" = 1
+  xdotool mousemove --window "$window" 80 30 click 1 # row 1
+  xdotool key Menu
+  sleep 0.5
+  xdotool key Down Down Down Down Down Down Return # the keys pass over the grey Site doors
+  question=$(shown_window '^Ombrix Search$')
+  check "Undo last change asks first" test -n "$question"
+  sleep 0.3 # the box takes the keys once it has the focus
+  xdotool key alt+y
+  gone_window '^Ombrix Search$'
+  result=$(shown_window '^Ombrix Search$' 40) # sent, settled, searched for again
+  check "Undo last change says what became of it" test -n "$result"
+  xdotool key Return
+  gone_window '^Ombrix Search$'
+  check "Yes put terminal A back" test "$(applied)" = 2
+  check "the undo is journalled as the window's, with the address put back" \
+    grep -q '"front":"window undo","event":"change","mac":"00 0E C6 A1 02 FF".*"after":{"ip":"10.51.1.10"' "$journal"
+  check "and its verification" grep -q '"front":"window undo","event":"verification".*"verified"' "$journal"
 
   # A site file opened from the grid's menu by keys, typed into the file dialog: the found door's
   # row carries its mark, and the Site window lists the door that did not answer.
@@ -116,19 +147,19 @@ if [ -n "$window" ]; then
 
   # Six terminals out of the box on one factory address, on segment A: Give addresses... (the
   # menu's last item but one) opens its dialog; the addresses typed, Return plans and never
-  # sends; Escape leaves without sending. The README's picture of the dialog is taken here.
+  # sends. Escape leaves without sending; the second time Send sends the plan, and each of the
+  # six is verified at its new address. The README's picture of the dialog is taken here.
   for n in 1 2 3 4 5 6; do echo "02:00:00:00:01:0$n,192.168.1.100,255.255.255.0,192.168.1.1,OT-100,10.0.0.5,5051,$n,80"; done \
     >"$out/factory.txt"
   start_sim tf "$out/tf.log" --file "$out/factory.txt"
   xdotool mousemove --window "$window" 698 276 click 1
   sleep 1.5
-  xdotool mousemove --window "$window" 80 48 click 1
-  xdotool key Menu
-  sleep 0.5
-  xdotool key Up Up Return
-  addresses=$(shown_window '^Give addresses$')
-  check "Give addresses... opens its dialog" test -n "$addresses"
-  if [ -n "$addresses" ]; then
+  plan_addresses() { # the dialog opened from the menu, the range typed and planned
+    xdotool mousemove --window "$window" 80 48 click 1
+    xdotool key Menu
+    sleep 0.5
+    xdotool key Up Up Return
+    addresses=$(shown_window '^Give addresses$') || return 1
     sleep 0.3
     xdotool type --delay 5 "10.51.1.30"
     xdotool key Tab
@@ -137,12 +168,24 @@ if [ -n "$window" ]; then
     xdotool type --delay 5 "10.51.1.254"
     xdotool key Return
     sleep 4 # the segment is asked about each address of the range
+  }
+  check "Give addresses... opens its dialog" plan_addresses
+  if [ -n "$addresses" ]; then
     eval "$(xdotool getwindowgeometry --shell "$addresses" | sed 's/^/A_/')"
     "$build/ombrix-screenshot" "$out/addresses.png" "$A_X" "$A_Y" "$A_WIDTH" "$A_HEIGHT"
     xdotool key Escape
-    for _ in $(seq 100); do xdotool search --onlyvisible --name '^Give addresses$' >/dev/null 2>&1 || break; sleep 0.05; done
-    check "Escape closes the dialog" bash -c "! xdotool search --onlyvisible --name '^Give addresses\$' >/dev/null 2>&1"
+    check "Escape closes the dialog" gone_window '^Give addresses$'
     check "Return planned and Escape left: nothing was sent" bash -c "! grep -q '^config' '$out/tf.log'"
+    plan_addresses
+    xdotool mousemove --window "$addresses" 288 306 click 1 # Send
+    check "Send closes the dialog" gone_window '^Give addresses$'
+    result=$(shown_window '^Ombrix Search$' 60)
+    check "Give addresses says what became of the six" test -n "$result"
+    xdotool key Return
+    gone_window '^Ombrix Search$'
+    check "each of the six took its address" test "$(grep -c 'full applied' "$out/tf.log")" = 6
+    check "six different addresses were sent" test "$(grep -o '"front":"window assign","event":"change".*"after":{"ip":"10.51.1.3[0-9]"' "$journal" | sed 's/.*"ip"://' | sort -u | wc -l)" = 6
+    check "and each was verified" test "$(grep -c '"front":"window assign","event":"verification".*"verified"' "$journal")" = 6
   fi
   xdotool mousemove --window "$window" 698 492 click 1
 fi

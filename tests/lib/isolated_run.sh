@@ -29,11 +29,18 @@ start_xvfb() { # start_xvfb DIR WIDTHxHEIGHT: an X server without TCP; exports D
   for _ in $(seq 100); do [ -s "$1/display" ] && break; sleep 0.05; done
   export DISPLAY=":$(head -n1 "$1/display")"
 }
-shown_window() { # shown_window TITLE-REGEX: the X window of that title once it shows (up to 5 s)
+shown_window() { # shown_window TITLE-REGEX [SECONDS]: the X window of that title once it shows (5 s)
   local found
-  for _ in $(seq 100); do
+  for _ in $(seq $((${2:-5} * 20))); do
     found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
     [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+gone_window() { # gone_window TITLE-REGEX: true once no window of that title shows (up to 5 s)
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
     sleep 0.05
   done
   return 1

@@ -85,7 +85,11 @@ TEST_F(WindowUndoTest, TheBoxNamesWhatIsSentAndOnlyYesSendsItThenTheResultIsShow
 
     boxes.answersYes = true;
     script({{acknowledgement(0x03)}, {searchAnswer(0xA1, {10, 0, 0, 10})}});
-    endpoint.answers = {searchAnswer(0xA1, {10, 0, 0, 10}), searchAnswer(0xB2, {10, 0, 0, 20})};
+    // Once the change has left, A1 answers the window's own searches at its old address again.
+    endpoints.onCall = [&, previous = endpoints.onCall](const std::string& line) {
+        previous(line);
+        endpoint.answers = {searchAnswer(0xA1, {10, 0, 0, 10}), searchAnswer(0xB2, {10, 0, 0, 20})};
+    };
     const int tablesBefore = controls.tablesShown;
     controls.calls.clear();
     form.GridMenuClick(GridCommand::UndoLastChange);
@@ -93,11 +97,9 @@ TEST_F(WindowUndoTest, TheBoxNamesWhatIsSentAndOnlyYesSendsItThenTheResultIsShow
     EXPECT_EQ(boxes.notes[0], "00 0E C6 00 00 A1: verified") << boxes.notes[0];
     EXPECT_NE(controls.texts["Memo"].find("\n00 0E C6 00 00 A1: verified"), std::string::npos);
     EXPECT_EQ(journalFronts(), (Texts{"window", "window undo", "window undo"})) << "the change and its verification";
-    // Busy while it ran, idle after, and the grid searched anew.
-    const auto busy = controls.callsStartingWith("show BitBtn1");
-    ASSERT_GE(busy.size(), 2u);
-    EXPECT_EQ(busy.front(), "show BitBtn1 1");
-    EXPECT_EQ(busy.back(), "show BitBtn1 0");
+    // Idle after the search that decided, busy while the job ran, idle after, and the grid searched anew.
+    EXPECT_EQ(controls.callsStartingWith("show BitBtn1"),
+              (Texts{"show BitBtn1 0", "show BitBtn1 1", "show BitBtn1 0"}));
     EXPECT_GT(controls.tablesShown, tablesBefore);
     EXPECT_EQ(form.session().deviceTable().device(1).record.ipAddress, (protocol::Ipv4{10, 0, 0, 10}));
     EXPECT_TRUE(boxes.exceptions.empty());
@@ -152,6 +154,34 @@ TEST_F(WindowUndoTest, ARefusalSaysWhyInTheWindowsWordsAndSendsNothing) {
     EXPECT_NE(boxes.notes[1].find("; change it with Alter"), std::string::npos) << boxes.notes[1];
     EXPECT_EQ(boxes.notes[1].find("set or apply"), std::string::npos) << boxes.notes[1];
     EXPECT_TRUE(boxes.questions.empty());
+    EXPECT_TRUE(endpoints.calls.empty());
+}
+
+// The grid may be older than what the terminals report: Undo asks them afresh before it decides.
+// The grid still shows A1 where it was before Alter (not refreshed since), yet A1 reports what
+// Alter left: the undo is offered. The grid shows what Alter left, yet a second PC has changed A1
+// since: the undo is refused, and nothing is sent even to a user who would say yes.
+TEST_F(WindowUndoTest, TheTerminalsAnswersNowDecideNotTheGridAsItStands) {
+    endpoint.answers = {searchAnswer(0xA1, {10, 0, 0, 10}), searchAnswer(0xB2, {10, 0, 0, 20})};
+    form.IPRefreshClick(); // a grid from before Alter
+    endpoint.answers = {searchAnswer(0xA1, {10, 0, 0, 9}), searchAnswer(0xB2, {10, 0, 0, 20})};
+    controls.row = 1;
+    form.GridMenuClick(GridCommand::UndoLastChange);
+    ASSERT_EQ(boxes.questions.size(), 1u) << (boxes.notes.empty() ? "" : boxes.notes[0]);
+    EXPECT_NE(boxes.questions[0].find("10.0.0.9       ->  10.0.0.10"), std::string::npos) << boxes.questions[0];
+    EXPECT_EQ(form.session().deviceTable().device(1).record.ipAddress, (protocol::Ipv4{10, 0, 0, 9}))
+        << "the grid shows what was asked";
+
+    auto moved = deviceRecord(0xA1, {10, 0, 0, 9});
+    moved.gateway = {10, 0, 0, 254};
+    endpoint.answers[0] = protocol::encodeDeviceRecord(moved); // a second PC's change, not listed yet
+    boxes.answersYes = true;
+    controls.row = 1;
+    form.GridMenuClick(GridCommand::UndoLastChange);
+    EXPECT_EQ(boxes.questions.size(), 1u) << "no second question";
+    ASSERT_EQ(boxes.notes.size(), 1u);
+    EXPECT_NE(boxes.notes[0].find("00 0E C6 00 00 A1: no longer as the change of "), std::string::npos)
+        << boxes.notes[0];
     EXPECT_TRUE(endpoints.calls.empty());
 }
 

@@ -455,14 +455,15 @@ TEST_F(GridMenuTest, UndoLastChangePutsTheTerminalBackOnceTheBoxIsAnsweredYes) {
     SetFocus(frm->StringGrid);
     pump();
 
-    // The job's endpoints: the request is acknowledged, the verifying search finds it back.
+    // The job's endpoints: the request is acknowledged, the verifying search finds it back; from
+    // then on the window's own searches find it at its old address too.
     endpoints.onCall = [this, n = 0](const std::string& line) mutable {
         if (line.find(": open ") == std::string::npos) return;
         endpoints.answersTo["10.0.0.1"] = {n++ == 0 ? ombrix::testing::acknowledgement(0x03)
                                                     : ombrix::testing::searchAnswer(0xA1, {10, 0, 0, 10}, 80)};
+        endpoint.answers = {ombrix::testing::searchAnswer(0xA1, {10, 0, 0, 10}, 80),
+                            ombrix::testing::searchAnswer(0xB2, {10, 0, 0, 20}, 8080)};
     };
-    endpoint.answers = {ombrix::testing::searchAnswer(0xA1, {10, 0, 0, 10}, 80),
-                        ombrix::testing::searchAnswer(0xB2, {10, 0, 0, 20}, 8080)};
     boxes.answersYes = true;
     chooseOnceShown(menuPosition(design::GridCommand::UndoLastChange));
     press(VK_APPS);
