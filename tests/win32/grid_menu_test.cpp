@@ -95,14 +95,29 @@ protected:
         WindowTest::TearDown();
     }
 
-    // The menu once it shows, or nullptr after the time given.
-    static HWND menuWithin(std::chrono::seconds limit) {
+    // Polls `holds` every 10 ms until it does, at most for `limit`; whether it came to hold.
+    template <typename Condition>
+    static bool within(std::chrono::seconds limit, Condition holds) {
         const auto until = std::chrono::steady_clock::now() + limit;
-        HWND menu = nullptr;
-        while (!(menu = shownMenu()) && std::chrono::steady_clock::now() < until) {
+        while (!holds()) {
+            if (std::chrono::steady_clock::now() >= until) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        return true;
+    }
+    // The menu once it shows, or nullptr after the time given.
+    static HWND menuWithin(std::chrono::seconds limit) {
+        HWND menu = nullptr;
+        within(limit, [&] { return (menu = shownMenu()) != nullptr; });
         return menu;
+    }
+    // A window of this test's that is still open after 5 s (a dialog answered wrongly, or never
+    // ready) is closed as Escape closes it: the test then fails on what it found instead of
+    // waiting for ever.
+    static void closeUnlessGone(HWND window) {
+        if (!within(std::chrono::seconds(5), [window] { return !IsWindow(window); })) {
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        }
     }
     static int highlighted(HMENU menu) {
         for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
@@ -110,22 +125,58 @@ protected:
         }
         return -1;
     }
-    // Moves the highlight down to item `index` a key at a time, pressing again when the menu did
-    // not take a key (one that has only just opened may not yet, the first time on a loaded
-    // machine); a key taken late and overshooting goes round again. At most 3 s.
-    static void goDownTo(HMENU menu, int index) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (highlighted(menu) != index && std::chrono::steady_clock::now() < until) {
-            const int before = highlighted(menu);
+    // Moves the highlight down to item `index` a key at a time, the next key only once the last
+    // was taken: a key still on its way when Return follows would choose the item below it (a
+    // file dialog nobody answers). Only the first key, which a menu whose loop has not started
+    // may never get, is pressed again after a second without effect; a late twin of it has half a
+    // second to arrive before the count goes on. True once the highlight rests on the item; at
+    // most 10 s.
+    static bool goDownTo(HMENU menu, int index) {
+        using Clock = std::chrono::steady_clock;
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        bool taken = false;
+        while (Clock::now() < until) {
+            const int at = highlighted(menu);
+            if (at == index) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                if (highlighted(menu) == index) return true;
+                continue;
+            }
             press(VK_DOWN);
-            const auto step = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-            while (highlighted(menu) == before && std::chrono::steady_clock::now() < step) {
+            const auto step = Clock::now() + std::chrono::seconds(taken ? 3 : 1);
+            while (highlighted(menu) == at && Clock::now() < step) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
+            if (highlighted(menu) == at) {
+                if (taken) return false; // a key not taken in 3 s: something else holds the input
+                continue;
+            }
+            if (!taken) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            taken = true;
         }
+        return false;
+    }
+    // Return on the item once the highlight rests on it; Escape otherwise, so that a missed item
+    // fails the test instead of opening what nobody answers.
+    void chooseItem(HMENU menu, int index) {
+        const bool there = goDownTo(menu, index);
+        if (!there) missedItem = index;
+        press(there ? VK_RETURN : VK_ESCAPE);
+    }
+    // Any system dialog still open on the window's thread (one the test did not expect) cancelled.
+    void cancelStrayDialogs() const {
+        EnumThreadWindows(
+            windowThread,
+            [](HWND window, LPARAM) {
+                wchar_t kind[16] = {};
+                GetClassNameW(window, kind, 16);
+                if (std::wstring_view(kind) == L"#32770") PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+                return TRUE;
+            },
+            0);
     }
     // From another thread, once the menu shows: reads its items, then goes down to item `index`
-    // and presses Return (Escape for -1). At most 5 s.
+    // and presses Return (Escape for -1, or when the keys never rest on it). At most 15 s.
     void chooseOnceShown(int index) {
         if (chooser.joinable()) chooser.join();
         done = false;
@@ -136,8 +187,7 @@ protected:
                 if (index < 0) {
                     press(VK_ESCAPE);
                 } else {
-                    goDownTo(items, index);
-                    press(VK_RETURN);
+                    chooseItem(items, index);
                 }
             }
             done = true;
@@ -151,22 +201,25 @@ protected:
         if (chooser.joinable()) chooser.join();
         done = false;
         chooser = std::thread([this, index, title, path] {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            HWND menu = menuWithin(std::chrono::seconds(5));
-            if (menu) goDownTo(reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0)), index);
-            if (menu) press(VK_RETURN);
-            HWND dialog = nullptr;
-            while (!(dialog = FindWindowW(L"#32770", title.c_str())) && std::chrono::steady_clock::now() < until) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (HWND menu = menuWithin(std::chrono::seconds(5))) {
+                chooseItem(reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0)), index);
             }
-            if (dialog) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the dialog fills itself in
+            // The dialog fills itself in after its title shows: ready once its file name box is
+            // there (cmb13, or the older edit edt1).
+            HWND dialog = nullptr, name = nullptr;
+            if (within(std::chrono::seconds(10), [&] {
+                    dialog = FindWindowW(L"#32770", title.c_str());
+                    name = dialog ? GetDlgItem(dialog, 0x47C) : nullptr;
+                    if (dialog && !name) name = GetDlgItem(dialog, 0x480);
+                    return name && IsWindowVisible(dialog);
+                })) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the folder's list too
                 savedTitle = true;
-                HWND name = GetDlgItem(dialog, 0x47C);       // the file name box (cmb13)
-                if (!name) name = GetDlgItem(dialog, 0x480); // or the older edit (edt1)
                 SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
                 SendMessageW(dialog, WM_COMMAND, IDOK, 0);
             }
+            if (dialog) closeUnlessGone(dialog);
+            cancelStrayDialogs();
             done = true;
         });
     }
@@ -180,9 +233,10 @@ protected:
             enabled.push_back((GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) == 0);
         }
     }
-    // The loop runs until the chooser is done and the window has handled what followed.
+    // The loop runs until the chooser is done (it gives up within 30 s) and the window has handled
+    // what followed.
     void pumpUntilChosen() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
         while (!done && std::chrono::steady_clock::now() < until) {
             pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -193,6 +247,7 @@ protected:
             pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        EXPECT_EQ(missedItem.exchange(-1), -1) << "the keys never rested on that item of the menu";
     }
     POINT gridScreenPoint(int column, int row) {
         const LPARAM at = gridPoint(column, row);
@@ -206,6 +261,8 @@ protected:
     }
 
     std::thread chooser;
+    const DWORD windowThread = GetCurrentThreadId();
+    std::atomic<int> missedItem{-1}; // the menu's item the keys never rested on
     bool savedTitle = false;
     std::atomic<bool> done{false};
     Texts items;
@@ -511,20 +568,20 @@ TEST_F(GridMenuTest, GiveAddressesShowsThePlanInItsDialogAndOnlySendSendsIt) {
         pump();
         chooser = std::thread([&, last] {
             if (HWND menu = menuWithin(std::chrono::seconds(5))) {
-                goDownTo(reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0)),
-                         menuPosition(design::GridCommand::GiveAddresses));
-                press(VK_RETURN);
+                chooseItem(reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0)),
+                           menuPosition(design::GridCommand::GiveAddresses));
             }
+            // The dialog's title is found while it is still being made: it is ready once shown,
+            // with its last control made.
+            namespace d = design::addresses;
             HWND dialog = nullptr;
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!(dialog = FindWindowA(nullptr, "Give addresses")) && std::chrono::steady_clock::now() < until) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            if (dialog) {
-                const auto item = [dialog](std::string_view name) {
-                    return GetDlgItem(dialog, addressesControlIdOf(name));
-                };
-                namespace d = design::addresses;
+            const auto item = [&dialog](std::string_view name) {
+                return GetDlgItem(dialog, addressesControlIdOf(name));
+            };
+            if (within(std::chrono::seconds(10), [&] {
+                    dialog = FindWindowA(nullptr, "Give addresses");
+                    return dialog && IsWindowVisible(dialog) && item(d::Cancel);
+                })) {
                 SendMessageW(item(d::First), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"10.0.0.20"));
                 SendMessageW(item(d::Last), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"10.0.0.30"));
                 SendMessageW(item(d::Gateway), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"10.0.0.1"));
@@ -535,6 +592,8 @@ TEST_F(GridMenuTest, GiveAddressesShowsThePlanInItsDialogAndOnlySendSendsIt) {
                 sendable = IsWindowEnabled(item(d::Send));
                 SendMessageW(item(last == "Send" ? d::Send : d::Cancel), BM_CLICK, 0, 0);
             }
+            if (dialog) closeUnlessGone(dialog);
+            cancelStrayDialogs();
             done = true;
         });
         press(VK_APPS);
