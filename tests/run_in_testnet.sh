@@ -23,6 +23,11 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+# A run killed outright (ctest's timeout kills the whole tree with SIGKILL, which no trap sees)
+# still takes its network down: a watcher outside that tree waits for this script to go.
+script=$$
+(setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done; "$2" down "$3"; rm -rf "$4"' \
+  watcher "$script" "$here/../scripts/testnet" "$prefix" "$XDG_DATA_HOME" </dev/null >/dev/null 2>&1 &)
 "$here/../scripts/testnet" up "$prefix" || exit 1
 export OMBRIX_TESTNET="$prefix"
 ip netns exec "$prefix-pc" "$@"
