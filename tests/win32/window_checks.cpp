@@ -28,6 +28,30 @@ bool hasCaption(design::Kind kind) {
            kind == design::Kind::GroupBox;
 }
 
+// A window's client area against its designed size at 96 dpi.
+void checkClientArea(HWND window, std::string_view name, int width, int height, const ui::DpiScale& scale,
+                     std::vector<std::string>& out) {
+    RECT client;
+    GetClientRect(window, &client);
+    if (client.right != scale.px(width) || client.bottom != scale.px(height)) {
+        out.push_back(std::string(name) + ": client area " + describe(client));
+    }
+}
+
+// A control's place in its parent and its caption against its design.
+void checkPlaceAndCaption(HWND control, const design::Control& d, const ui::DpiScale& scale,
+                          std::vector<std::string>& out) {
+    const auto expected = scale.rect(d.rect);
+    const RECT wanted{expected.left, expected.top, expected.left + expected.width, expected.top + expected.height};
+    const RECT actual = rectInParent(control);
+    if (!EqualRect(&wanted, &actual)) {
+        out.push_back(std::string(d.name) + ": at " + describe(actual) + ", designed " + describe(wanted));
+    }
+    if (hasCaption(d.kind) && windowText(control) != d.caption) {
+        out.push_back(std::string(d.name) + ": caption \"" + windowText(control) + "\"");
+    }
+}
+
 void checkFont(HWND control, const design::Control& d, const ui::DpiScale& scale, std::vector<std::string>& out) {
     auto differ = [&](const std::string& what) { out.push_back(std::string(d.name) + ": " + what); };
     LOGFONTA font{};
@@ -78,11 +102,7 @@ std::vector<std::string> geometryDifferences(HWND window, const ui::DpiScale& sc
     auto differ = [&](std::string_view control, const std::string& what) {
         differences.push_back(std::string(control) + ": " + what);
     };
-    RECT client;
-    GetClientRect(window, &client);
-    if (client.right != scale.px(design::ClientWidth) || client.bottom != scale.px(design::ClientHeight)) {
-        differ(design::WindowName, "client area " + describe(client));
-    }
+    checkClientArea(window, design::WindowName, design::ClientWidth, design::ClientHeight, scale, differences);
     const LONG style = GetWindowLongA(window, GWL_STYLE);
     if ((style & WS_THICKFRAME) || !(style & WS_MAXIMIZEBOX) || !(style & WS_MINIMIZEBOX) || !(style & WS_SYSMENU)) {
         differ(design::WindowName, "frame is not single and fixed with system menu, minimise and maximise");
@@ -98,13 +118,7 @@ std::vector<std::string> geometryDifferences(HWND window, const ui::DpiScale& sc
         }
         if (GetParent(control) != controlIn(window, d.parent)) differ(d.name, "parent is not " + std::string(d.parent));
         siblingsByParent[GetParent(control)].push_back(i);
-        const auto expected = scale.rect(d.rect);
-        const RECT wanted{expected.left, expected.top, expected.left + expected.width, expected.top + expected.height};
-        const RECT actual = rectInParent(control);
-        if (!EqualRect(&wanted, &actual)) differ(d.name, "at " + describe(actual) + ", designed " + describe(wanted));
-        if (hasCaption(d.kind) && windowText(control) != d.caption) {
-            differ(d.name, "caption \"" + windowText(control) + "\"");
-        }
+        checkPlaceAndCaption(control, d, scale, differences);
         if (fonts == FontCheck::Check) checkFont(control, d, scale, differences);
         const LONG controlStyle = GetWindowLongA(control, GWL_STYLE);
         if (((controlStyle & WS_VISIBLE) != 0) != d.visible) differ(d.name, "shown is not as designed");
@@ -139,24 +153,14 @@ std::vector<std::string> addressesDialogDifferences(HWND dialog, const ui::DpiSc
     auto differ = [&](std::string_view control, const std::string& what) {
         differences.push_back(std::string(control) + ": " + what);
     };
-    RECT client;
-    GetClientRect(dialog, &client);
-    if (client.right != scale.px(d::Width) || client.bottom != scale.px(d::Height)) {
-        differ(d::DialogName, "client area " + describe(client));
-    }
+    checkClientArea(dialog, d::DialogName, d::Width, d::Height, scale, differences);
     for (const design::Control& c : d::controls()) {
         HWND control = GetDlgItem(dialog, ui::addressesControlIdOf(c.name));
         if (!control) {
             differ(c.name, "missing");
             continue;
         }
-        const auto expected = scale.rect(c.rect);
-        const RECT wanted{expected.left, expected.top, expected.left + expected.width, expected.top + expected.height};
-        const RECT actual = rectInParent(control);
-        if (!EqualRect(&wanted, &actual)) differ(c.name, "at " + describe(actual) + ", designed " + describe(wanted));
-        if (hasCaption(c.kind) && windowText(control) != c.caption) {
-            differ(c.name, "caption \"" + windowText(control) + "\"");
-        }
+        checkPlaceAndCaption(control, c, scale, differences);
         if ((IsWindowEnabled(control) != 0) != c.enabled) differ(c.name, "enabled is not as designed");
     }
     return differences;
@@ -164,11 +168,10 @@ std::vector<std::string> addressesDialogDifferences(HWND dialog, const ui::DpiSc
 
 std::vector<std::string> siteWindowDifferences(HWND site, const ui::DpiScale& scale) {
     std::vector<std::string> differences;
+    checkClientArea(site, design::SiteWindowName, design::SiteWindowWidth, design::SiteWindowHeight, scale,
+                    differences);
     RECT client;
     GetClientRect(site, &client);
-    if (client.right != scale.px(design::SiteWindowWidth) || client.bottom != scale.px(design::SiteWindowHeight)) {
-        differences.push_back(std::string(design::SiteWindowName) + ": client area " + describe(client));
-    }
     HWND doors = GetWindow(site, GW_CHILD);
     RECT list{};
     if (doors) list = rectInParent(doors);

@@ -257,6 +257,15 @@ void printRect(HWND window) {
     std::cout << r.left << " " << r.top << " " << (r.right - r.left) << " " << (r.bottom - r.top) << "\n";
 }
 
+// The client area on the screen: the window without the frame the window manager draws.
+void printClientRect(HWND window) {
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    RECT r;
+    GetClientRect(window, &r);
+    std::cout << origin.x << " " << origin.y << " " << r.right << " " << r.bottom << "\n";
+}
+
 void failOnDifferences(const std::vector<std::string>& differences, const std::string& what) {
     for (const auto& d : differences) std::cout << "differs: " << d << "\n";
     if (!differences.empty()) fail(std::to_string(differences.size()) + " differences from the design of " + what);
@@ -404,12 +413,7 @@ private:
         } else if (command == "window-rect") {
             printRect(requireMainWindow());
         } else if (command == "client-rect") {
-            // The client area on the screen: the window without the frame the window manager draws.
-            POINT origin{0, 0};
-            ClientToScreen(requireMainWindow(), &origin);
-            RECT r;
-            GetClientRect(requireMainWindow(), &r);
-            std::cout << origin.x << " " << origin.y << " " << r.right << " " << r.bottom << "\n";
+            printClientRect(requireMainWindow());
         } else if (command == "client-origin") {
             POINT origin{0, 0};
             ClientToScreen(requireMainWindow(), &origin);
@@ -453,12 +457,7 @@ private:
         } else if (command == "dialog-rect") {
             printRect(addressesDialog(5));
         } else if (command == "dialog-client-rect") {
-            HWND dialog = addressesDialog(5);
-            POINT origin{0, 0};
-            ClientToScreen(dialog, &origin);
-            RECT r;
-            GetClientRect(dialog, &r);
-            std::cout << origin.x << " " << origin.y << " " << r.right << " " << r.bottom << "\n";
+            printClientRect(addressesDialog(5));
         } else if (command == "face-colour") {
             // The colour the system draws its controls' faces in, as the screenshot tool reads one.
             const COLORREF face = GetSysColor(COLOR_BTNFACE);
