@@ -6,8 +6,8 @@
 namespace ombrix::presenter {
 
 AddressesForm::AddressesForm(session::Inventory listed, std::vector<platform::Adapter> adapters,
-                             platform::NeighbourProbe& probe, session::DoorBook doors)
-    : m_listed(std::move(listed)), m_adapters(std::move(adapters)), m_probe(probe), m_doors(std::move(doors)) {}
+                             platform::NeighbourProbe& probe, std::vector<session::BatchEntry> site)
+    : m_listed(std::move(listed)), m_adapters(std::move(adapters)), m_probe(probe), m_site(std::move(site)) {}
 
 // A mask left empty becomes that of the PC's subnet holding the first address, shown in its field.
 void AddressesForm::PlanBtnClick(DialogControls& controls) {
@@ -20,7 +20,7 @@ void AddressesForm::PlanBtnClick(DialogControls& controls) {
         controls.setText(d::Mask, fields.mask);
         m_filling = false;
     }
-    const auto offer = offerAssignment(fields, m_listed, m_adapters, m_probe, m_doors);
+    const auto offer = offerAssignment(fields, m_listed, m_adapters, m_probe, m_site);
     std::vector<std::string> lines = offer.plan;
     if (!offer.refusal.empty()) {
         if (!lines.empty()) lines.emplace_back();

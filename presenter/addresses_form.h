@@ -6,7 +6,7 @@
 #include "platform/adapter_listing.h"
 #include "platform/neighbour_probe.h"
 #include "presenter/assignment_offer.h"
-#include "session/door.h"
+#include "session/batch_plan.h"
 
 #include <optional>
 #include <string>
@@ -26,8 +26,9 @@ public:
 
 class AddressesForm {
 public:
+    // `site`: the site file open in the window, planned with as `assign --expect` plans.
     AddressesForm(session::Inventory listed, std::vector<platform::Adapter> adapters, platform::NeighbourProbe& probe,
-                  session::DoorBook doors = {});
+                  std::vector<session::BatchEntry> site = {});
 
     // The design's handlers.
     void PlanBtnClick(DialogControls& controls);
@@ -42,7 +43,7 @@ private:
     session::Inventory m_listed;
     std::vector<platform::Adapter> m_adapters;
     platform::NeighbourProbe& m_probe;
-    session::DoorBook m_doors;
+    std::vector<session::BatchEntry> m_site;
     std::optional<session::BatchPlan> m_shown; // the plan on show, when it can be sent
     std::optional<session::BatchPlan> m_chosen;
     bool m_filling = false; // the form writes a field: not the user's edit

@@ -18,7 +18,9 @@ std::optional<protocol::Ipv4> fieldAddress(const std::string& name, const std::s
 
 } // namespace
 
-bool addressesShared(const session::Inventory& listed) { return !session::terminalsToAssign(listed, {}).empty(); }
+bool addressesShared(const session::Inventory& listed, const std::vector<session::BatchEntry>& site) {
+    return !session::terminalsToAssign(listed, site).empty();
+}
 
 std::string proposedMask(const std::string& first, const std::vector<platform::Adapter>& adapters) {
     const auto address = session::readSettingAddress(first);
@@ -28,7 +30,7 @@ std::string proposedMask(const std::string& first, const std::vector<platform::A
 
 AssignmentOffer offerAssignment(const AddressFields& fields, const session::Inventory& listed,
                                 const std::vector<platform::Adapter>& adapters, platform::NeighbourProbe& probe,
-                                const session::DoorBook& doors) {
+                                const std::vector<session::BatchEntry>& site) {
     AssignmentOffer offer;
     const std::string rangeText = fields.first + "-" + fields.last;
     const auto range = session::readAddressRange(rangeText);
@@ -43,9 +45,9 @@ AssignmentOffer offerAssignment(const AddressFields& fields, const session::Inve
     }
     if (!offer.refusal.empty()) return offer;
     session::AssignRequest request{range.range, *mask, *gateway, {}, {}};
-    const auto planned = session::planAssignment(request, {}, listed, adapters, probe, {false, false});
+    const auto planned = session::planAssignment(request, site, listed, adapters, probe, {false, false});
     if (planned.refusal != session::AssignRefusal::NoTerminals) {
-        offer.plan = lists::assignmentPlanLines(planned.request, planned.assignment, listed, doors);
+        offer.plan = lists::assignmentPlanLines(planned.request, planned.assignment, listed, session::doorsOf(site));
     }
     offer.refusal = lists::assignmentRefusalLines(planned);
     if (!offer.refusal.empty()) return offer;

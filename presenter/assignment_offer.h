@@ -22,8 +22,9 @@ struct AddressFields {
     std::string mask; // empty: the mask of the PC's subnet that holds the range
 };
 
-// Whether the item is offered: two or more listed terminals share an address.
-bool addressesShared(const session::Inventory& listed);
+// Whether the item is offered: some terminal needs an address, as `assign` takes them when none are
+// named (with a site file open, a door at its planned address does not).
+bool addressesShared(const session::Inventory& listed, const std::vector<session::BatchEntry>& site = {});
 
 // The mask the dialog proposes for a first address: that of the PC's subnet holding it, or empty.
 std::string proposedMask(const std::string& first, const std::vector<platform::Adapter>& adapters);
@@ -35,8 +36,10 @@ struct AssignmentOffer {
 };
 
 // Asks the segment (`probe`) which addresses of the range are free; nothing is sent to a terminal.
+// With the site file open in the window (`site`), planned as `assign --expect` plans: its doors keep
+// their planned addresses, and an address it plans for any door is passed over.
 AssignmentOffer offerAssignment(const AddressFields& fields, const session::Inventory& listed,
                                 const std::vector<platform::Adapter>& adapters, platform::NeighbourProbe& probe,
-                                const session::DoorBook& doors = {});
+                                const std::vector<session::BatchEntry>& site = {});
 
 } // namespace ombrix::presenter

@@ -106,7 +106,8 @@ bool SearchForm::gridCommandUsable(design::GridCommand command) {
     case GridCommand::UndoLastChange:
         return !m_files.dataFolder.empty() && rowText(m_session->deviceTable(), m_controls.currentRow()).has_value();
     case GridCommand::ShowSite: return m_site.isOpen();
-    case GridCommand::GiveAddresses: return m_neighbours && addressesShared(m_session->listedTerminals());
+    case GridCommand::GiveAddresses:
+        return m_neighbours && addressesShared(m_session->listedTerminals(), m_site.entries());
     case GridCommand::CopyAll:
     case GridCommand::SaveList:
     case GridCommand::OpenSiteFile:
@@ -119,7 +120,12 @@ void SearchForm::SiteDoorChosen(int line) {
     guarded([this, line] {
         const auto& lines = m_site.lines();
         if (line < 0 || static_cast<std::size_t>(line) >= lines.size()) return;
-        if (const int row = lines[static_cast<std::size_t>(line)].row; row > 0) m_controls.selectRow(row);
+        // As a click on the row: the highlighted row and the terminal in the editor never part, so
+        // Alter sends to the terminal the user sees highlighted.
+        if (const int row = lines[static_cast<std::size_t>(line)].row; row > 0) {
+            m_controls.selectRow(row);
+            m_session->pickRow(row);
+        }
     });
 }
 
@@ -201,8 +207,7 @@ void SearchForm::undoLastChange() {
 // sends it.
 void SearchForm::giveAddresses() {
     if (!m_neighbours || !listAfresh()) return;
-    AddressesForm form(m_session->listedTerminals(), m_session->adapters(), *m_neighbours,
-                       session::doorsOf(m_site.entries()));
+    AddressesForm form(m_session->listedTerminals(), m_session->adapters(), *m_neighbours, m_site.entries());
     m_controls.askAddresses(form);
     if (!form.chosen()) return;
     session::ChangeJobOptions options;

@@ -48,7 +48,8 @@ public:
     // Whether the item acts on something now: Copy and Open web page need a terminal's row, the
     // Site window an open site file.
     bool gridCommandUsable(design::GridCommand command);
-    // A line of the Site window chosen (0 is its first): a door that answered makes its row current.
+    // A line of the Site window chosen (0 is its first): a door that answered makes its row current
+    // and picks it, as a click on that row does.
     void SiteDoorChosen(int line);
     // The window's close box: true when the window may close now (see Session::requestClose).
     bool closeAsked() { return m_session->requestClose(); }

@@ -265,19 +265,24 @@ TEST_F(SiteFileTest, EachRowShowsItsDoorAndTheSiteWindowListsTheMissingDoorAndSe
     EXPECT_EQ(lines, (Texts{"= Front door, Hall - 00 00 00 00 00 0A - ok",
                             "- Back gate, Yard - 00 00 00 00 00 0C - missing", "+ 00 00 00 00 00 0B - new"}));
 
-    // Choosing B's line makes its row current; the pick (and so Alter's target) stays A.
+    // Opening the file and its window chose nothing: A's row is current and picked, as before.
+    expectPickOfA();
+    // Choosing B's line makes its row current and picks B, as a click on the row does.
     QTest::mouseClick(doors->viewport(), Qt::LeftButton, {}, doors->visualItemRect(doors->item(2)).center());
     EXPECT_EQ(currentRow(), 2);
-    EXPECT_EQ(window->session().selectedMac(), "00 00 00 00 00 0A");
+    EXPECT_EQ(window->session().selectedMac(), "00 00 00 00 00 0B");
+    EXPECT_EQ(ui::toBytes(window->MacS->text()), "00 00 00 00 00 0B");
     // The missing door has no row to go to.
     QTest::mouseClick(doors->viewport(), Qt::LeftButton, {}, doors->visualItemRect(doors->item(1)).center());
     EXPECT_EQ(currentRow(), 2);
+    EXPECT_EQ(window->session().selectedMac(), "00 00 00 00 00 0B");
     // The arrow keys choose as well: up to the front door, A's row.
     QTest::keyClick(doors, Qt::Key_Up);
-    EXPECT_EQ(currentRow(), 1);
+    expectPickOfA();
     QTest::keyClick(doors, Qt::Key_Down);
     QTest::keyClick(doors, Qt::Key_Down);
     EXPECT_EQ(currentRow(), 2);
+    EXPECT_EQ(window->session().selectedMac(), "00 00 00 00 00 0B");
 
     // The keyboard's way to the tooltip: the door key on the grid.
     window->activateWindow();
@@ -293,6 +298,21 @@ TEST_F(SiteFileTest, EachRowShowsItsDoorAndTheSiteWindowListsTheMissingDoorAndSe
     EXPECT_TRUE(boxes.messages.empty());
     EXPECT_TRUE(boxes.notes.empty());
     EXPECT_TRUE(boxes.exceptions.empty());
+}
+
+// The installer picks row 2, then opens a site file: the highlighted row and the terminal in the
+// editor stay one, and Alter goes to the terminal highlighted.
+TEST_F(SiteFileTest, OpeningASiteFileLeavesTheHighlightedRowTheEditorsTerminal) {
+    openWithTwoTerminals();
+    clickRow(2);
+    ASSERT_EQ(window->session().selectedMac(), "00 00 00 00 00 0B");
+    choose("Open site file...", siteFile());
+    ASSERT_TRUE(window->siteFrm() && window->siteFrm()->isVisible());
+    QApplication::processEvents();
+    const auto highlighted = cell(6, currentRow());
+    EXPECT_EQ(currentRow(), 2);
+    EXPECT_EQ(ui::toBytes(window->MacS->text()), highlighted);
+    EXPECT_EQ(window->session().selectedMac(), highlighted);
 }
 
 TEST_F(SiteFileTest, TheHandoverReportIsSavedAndOpenedInTheBrowser) {

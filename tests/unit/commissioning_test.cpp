@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace ombrix::session {
@@ -218,6 +219,30 @@ TEST(AddressAssignment, TheWindowsDialogShowsThePlanOrWhyNothingCanBeSent) {
         for (const auto& line : refusal.refusal) said += line + '\n';
         EXPECT_NE(said.find(c.why), std::string::npos) << said;
     }
+}
+
+// With a site file open, the window plans as `assign --expect` does: a door at its planned
+// address stays, even when a second unit answers with that address, and an address the file plans
+// for another door is passed over, though that door did not answer.
+TEST(AddressAssignment, TheWindowsDialogPlansWithTheOpenSiteFile) {
+    const Ipv4 entrance{10, 51, 1, 10};
+    const auto units = inventoryOf({testing::deviceRecord(1, entrance), testing::deviceRecord(2, entrance)});
+    BatchEntry mainEntrance{1, mac(1), {}, {"Main entrance", "", ""}};
+    mainEntrance.given[config::Setting::Ip] = entrance;
+    BatchEntry goodsIn{2, mac(3), {}, {"Goods in", "", ""}};
+    goodsIn.given[config::Setting::Ip] = Ipv4{10, 51, 1, 30};
+    const std::vector<BatchEntry> site = {mainEntrance, goodsIn};
+
+    ScriptedProbe probe;
+    const presenter::AddressFields fields{"10.51.1.30", "10.51.1.40", "10.51.1.254", ""};
+    const auto offer = presenter::offerAssignment(fields, units, Adapters, probe, site);
+    ASSERT_TRUE(offer.refusal.empty()) << offer.refusal.front();
+    ASSERT_EQ(offer.changes.changes.size(), 1u) << ::testing::PrintToString(offer.plan);
+    EXPECT_EQ(offer.changes.changes[0].settings.mac, mac(2)) << "the door at its planned address stays";
+    EXPECT_EQ(offer.changes.changes[0].settings.ipAddress, (Ipv4{10, 51, 1, 31})) << "planned for Goods in";
+    EXPECT_EQ(std::count(probe.asked.begin(), probe.asked.end(), "10.51.1.30"), 0);
+    EXPECT_TRUE(presenter::addressesShared(units, site)) << "the second unit still needs an address";
+    EXPECT_FALSE(presenter::addressesShared(inventoryOf({testing::deviceRecord(1, entrance)}), site));
 }
 
 TEST(AddressAssignment, WithoutNamesTheSiteFilesUnaddressedTerminalsThenTheSharingOnes) {

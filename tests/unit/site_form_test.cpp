@@ -87,12 +87,18 @@ TEST_F(SiteFormTest, ASiteFileMarksTheRowsListsTheMissingDoorAndIsProposedTheNex
                      }));
     EXPECT_TRUE(form->gridCommandUsable(GridCommand::ShowSite));
 
-    // Choosing a door that answered makes its row current without a pick; a missing one has none.
-    controls.calls.clear();
+    // Choosing a door that answered makes its row current and picks it, as a click on the row does:
+    // the editor holds the highlighted terminal. A missing one has no row and changes nothing.
     form->SiteDoorChosen(2);
+    EXPECT_EQ(controls.row, 2);
+    EXPECT_EQ(controls.texts["MacS"], "00 0E C6 00 00 B2");
+    EXPECT_EQ(form->session().selectedMac(), "00 0E C6 00 00 B2");
+    EXPECT_EQ(controls.texts["IP4"], "20");
+    controls.calls.clear();
     form->SiteDoorChosen(1);
     form->SiteDoorChosen(7);
-    EXPECT_EQ(controls.calls, Texts{"select 2"});
+    EXPECT_TRUE(controls.calls.empty());
+    EXPECT_EQ(form->session().selectedMac(), "00 0E C6 00 00 B2");
 
     // A search that finds the back gate too: the marks follow it.
     endpoint.answers.push_back(searchAnswer(0xC3, {10, 0, 0, 31}));

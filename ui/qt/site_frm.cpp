@@ -36,7 +36,14 @@ void SiteFrm::showLines(const std::vector<presenter::DoorLine>& lines) {
         item->setBackground(QColor(line.fill.red, line.fill.green, line.fill.blue));
         item->setForeground(Qt::black);
     }
-    if (current >= 0 && current < Doors->count()) Doors->setCurrentRow(current);
+    if (current >= 0 && current < Doors->count()) {
+        Doors->setCurrentRow(current);
+    } else if (Doors->count() > 0) {
+        // A list without a current line makes its first one current when it takes the focus, as
+        // the window opens: that would choose a door, and so a terminal, the user never chose. The
+        // first line is made current here, unselected and quietly; the arrow keys go on from it.
+        Doors->selectionModel()->setCurrentIndex(Doors->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    }
 }
 
 } // namespace ombrix::ui
