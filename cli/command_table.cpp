@@ -12,6 +12,7 @@ constexpr ExitStatusRow ExitStatuses[] = {
     {ExitUsage, "wrong usage or malformed input"},
     {ExitIncomplete, "incomplete (answers were lost even in the repeated search)"},
     {ExitNothingAnswered, "nothing answered"},
+    {ExitCannotServe, "the status could not be served (the address is not up, the port is taken)"},
     {ExitInterrupted, "interrupted (Ctrl+C, SIGTERM) after sending; what was sent is reported"},
 };
 
@@ -20,6 +21,7 @@ constexpr int Searches[] = {ExitSuccess, ExitFailure, ExitUsage, ExitIncomplete,
 constexpr int Opens[] = {ExitSuccess, ExitFailure, ExitUsage, ExitNothingAnswered};
 constexpr int ChangesNamed[] = {ExitSuccess, ExitFailure, ExitUsage, ExitNothingAnswered, ExitInterrupted};
 constexpr int ChangesListed[] = {ExitSuccess, ExitFailure, ExitUsage, ExitInterrupted};
+constexpr int Watches[] = {ExitSuccess, ExitFailure, ExitUsage, ExitCannotServe};
 
 constexpr CommandEntry Commands[] = {
     {"interfaces", "List the local addresses: those a search uses, in its order, and why the others are not.",
@@ -35,7 +37,7 @@ constexpr CommandEntry Commands[] = {
      false},
     {"undo", "Put back the settings journalled changes replaced, while the terminals still report what they left.",
      makeUndo, ChangesListed},
-    {"watch", "Search again and again and tell, line by line, what appears, changes and goes.", makeWatch, Reads},
+    {"watch", "Search again and again and tell, line by line, what appears, changes and goes.", makeWatch, Watches},
     {"report", "Write a handover report: a fresh search and the day's changes, as one HTML page or CSV files.",
      makeReport, Searches},
 };

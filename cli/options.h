@@ -50,6 +50,7 @@ inline constexpr int ExitFailure = 1;         // refused, or failed by a termina
 inline constexpr int ExitUsage = 2;           // wrong usage, or a value or file that cannot be read
 inline constexpr int ExitIncomplete = 3;      // answers were lost even in the repeated search
 inline constexpr int ExitNothingAnswered = 4; // no terminal, or not the one named, answered
+inline constexpr int ExitCannotServe = 5;     // a watch's --metrics could not be served: its service restarts it
 inline constexpr int ExitInterrupted = 130;   // Ctrl+C or SIGTERM after sending, as a shell reports it
 
 struct SearchOptions {

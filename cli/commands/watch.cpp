@@ -62,7 +62,16 @@ public:
         m_doors = session::doorsOf(expected.entries);
         // Ctrl+C and SIGTERM end a watch after the search at hand.
         const platform::InterruptionWatch interruption;
-        WatchMetrics metrics(serveMetrics(env), {m_options.site, m_doors, m_options.intervalSeconds, Version, Revision},
+        // A watch that cannot serve what it was asked to serve has failed, unlike one that found a
+        // door missing: its own status, which the service restarts (the address may come up later).
+        std::unique_ptr<platform::PageServer> server;
+        try {
+            server = serveMetrics(env);
+        } catch (const platform::SocketError& error) {
+            env.err << "ombrix: " << oneLine(error.what()) << "; nothing was searched\n";
+            return ExitCannotServe;
+        }
+        WatchMetrics metrics(std::move(server), {m_options.site, m_doors, m_options.intervalSeconds, Version, Revision},
                              expected.entries, env.processFigures);
         CommandRun run(env, discovery::AnswerWaitMs);
         session::SiteWatch watch(m_options.goneAfter);

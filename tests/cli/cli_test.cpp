@@ -450,6 +450,12 @@ TEST_F(CliTest, UsageFollowsTheConventionsOfOtherCommandLineTools) {
         {{"watch", "--metrics", "10.51.1:9671"}, 2, "\"10.51.1:9671\" is not PORT or ADDRESS:PORT", "Usage"},
         {{"watch", "--metrics", "70000"}, 2, "\"70000\" is not PORT or ADDRESS:PORT", "Usage"},
         {{"watch", "--help"}, 0, "ADDRESS is 127.0.0.1 when only a port is given", "Excludes"},
+        // An address this PC does not have (not up yet at boot): a failure its service restarts,
+        // not the "door missing" of status 1.
+        {{"watch", "--metrics", "10.99.99.99:9671", "--count", "1"},
+         5,
+         "ombrix: --metrics 10.99.99.99:9671: ",
+         "searches"},
         {{"log", "--since", "yesterday"}, 2, "--since \"yesterday\" is not a UTC date (2026-12-15)", "Usage"},
         {{"log", "--since", "2026-13-45"}, 2, "--since \"2026-13-45\" is not a UTC date", "Usage"},
         {{"undo", "--since", "1"}, 2, "--since \"1\" is not a UTC date", "nothing to undo"},
