@@ -198,6 +198,8 @@ std::string labelValue(std::string_view utf8) {
             out += "\\\"";
         else if (c == '\n')
             out += "\\n";
+        else if (isDirectionControl(c))
+            out += "\\" + directionControlText(c); // the label's own escape of the backslash first
         else
             out.append(utf8.substr(0, length));
         utf8.remove_prefix(length);

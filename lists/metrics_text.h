@@ -28,7 +28,8 @@ std::string metricsText(const session::WatchStatus& status, const MetricsLabels&
                         const platform::ProcessFigures& process = {});
 
 // A label value as the format writes it between its quotes: valid UTF-8 (a byte that is not part
-// of it as U+FFFD), with backslash, double quote and line feed escaped.
+// of it as U+FFFD), with backslash, double quote and line feed escaped, and a direction control
+// written as text (\\u202E), so that a door's name cannot reorder a dashboard's line.
 std::string labelValue(std::string_view utf8);
 
 } // namespace ombrix::lists

@@ -12,16 +12,29 @@ constexpr char Guard = '\'';
 // the file's: the quotes around a text protect it only from the file's own.
 constexpr std::string_view CellSeparators = ",;\t";
 
-void appendEscape(std::string& out, unsigned value) {
+void appendHex(std::string& out, unsigned value, int digits) {
     static constexpr char Digits[] = "0123456789ABCDEF";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += Digits[(value >> shift) & 0x0F];
+}
+
+void appendEscape(std::string& out, unsigned value) {
     out += "\\x";
-    out += Digits[(value >> 4) & 0x0F];
-    out += Digits[value & 0x0F];
+    appendHex(out, value, 2);
 }
 
 bool isControl(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
 
 } // namespace
+
+bool isDirectionControl(char32_t c) {
+    return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+std::string directionControlText(char32_t c) {
+    std::string out = "\\u";
+    appendHex(out, static_cast<unsigned>(c), 4);
+    return out;
+}
 
 std::string utf8FromBytes(std::string_view bytes) { return protocol::utf8FromLatin1(bytes); }
 
@@ -38,6 +51,8 @@ std::string visible(std::string_view utf8) {
         }
         if (isControl(c)) {
             appendEscape(out, static_cast<unsigned>(c));
+        } else if (isDirectionControl(c)) {
+            out += directionControlText(c);
         } else if (c == '\\') {
             out += "\\\\";
         } else {

@@ -13,8 +13,15 @@ namespace ombrix::lists {
 // Each byte as the character of the same number (Latin-1), in UTF-8.
 std::string utf8FromBytes(std::string_view bytes);
 
-// UTF-8 text for a screen: C0 controls, DEL and C1 controls as \xHH, a backslash as \\, and any
-// byte that is not part of valid UTF-8 as \xHH.
+// The characters that reorder the text around them: the embeddings and overrides U+202A to U+202E,
+// the isolates U+2066 to U+2069 and the direction marks U+200E and U+200F. A door's name holding
+// one could reverse the MAC or the mark written after it.
+bool isDirectionControl(char32_t c);
+// Such a character as every output writes it: "\u202E".
+std::string directionControlText(char32_t c);
+
+// UTF-8 text for a screen: C0 controls, DEL and C1 controls as \xHH, direction controls as \uHHHH,
+// a backslash as \\, and any byte that is not part of valid UTF-8 as \xHH.
 std::string visible(std::string_view utf8);
 
 // A terminal's or a file's bytes for a screen.

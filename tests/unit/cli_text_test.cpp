@@ -48,6 +48,14 @@ TEST(ShownText, BytesBecomeUtf8AndControlsBecomeVisible) {
     EXPECT_EQ(visible("Caf\xC3\xA9 \xE2\x82\xAC"), "Caf\xC3\xA9 \xE2\x82\xAC");
     EXPECT_EQ(visible("bad\xC3(\xFF"), "bad\\xC3(\\xFF");
     EXPECT_EQ(visible("\xC2\x9B"), "\\x9B");
+    // A name cannot reverse what follows it: the embeddings, overrides, isolates and direction
+    // marks are shown, not obeyed.
+    EXPECT_EQ(visible("Door \xE2\x80\xAE"
+                      "ecnartne - 00 0E C6 00 00 0A - missing"),
+              "Door \\u202Eecnartne - 00 0E C6 00 00 0A - missing");
+    EXPECT_EQ(visible("\xE2\x80\xAA\xE2\x81\xA6\xE2\x81\xA9\xE2\x80\x8E\xE2\x80\x8F"),
+              "\\u202A\\u2066\\u2069\\u200E\\u200F");
+    EXPECT_EQ(visible("\xE2\x80\x8D\xE2\x80\xAF"), "\xE2\x80\x8D\xE2\x80\xAF") << "U+200D and U+202F are no controls";
 }
 
 TEST(ShownText, AnErrorIsOneReadableLine) {

@@ -194,6 +194,19 @@ TEST_F(WatchMetricsTest, LabelValuesAreTheTextsAsTheyAreEscapedOnlyAsTheFormatAs
         << text;
 }
 
+// A door's name that would reverse the labels after it on a dashboard: its direction control is
+// written as text, its backslash escaped as the format asks.
+TEST_F(WatchMetricsTest, ADirectionControlInADoorsNameIsWrittenNotObeyed) {
+    const auto door = deviceRecord(1, {10, 0, 0, 1});
+    labels.doors[door.mac] = {"Door \xE2\x80\xAE"
+                              "ecnartne",
+                              "", ""};
+    search({door}, 1'797'000'000'000);
+    const std::string text = lists::metricsText(status, labels);
+    EXPECT_NE(text.find(R"(name="Door \\u202Eecnartne")"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\xE2\x80\xAE"), std::string::npos) << text;
+}
+
 TEST_F(WatchMetricsTest, TheBuildTheIntervalAndTheProcessAreSaid) {
     labels.version = "1.4";
     labels.revision = "0123456789ab";
