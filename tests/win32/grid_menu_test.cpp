@@ -447,10 +447,14 @@ TEST_F(SiteFileTest, EachRowShowsItsMarkAndDoorAndTheSiteWindowListsTheMissingDo
     EXPECT_EQ(doorLines(), (Texts{"= Front door, Hall - 00 0E C6 00 00 A1 - ok",
                                   "- Back gate, Yard - 00 0E C6 00 00 C3 - missing", "+ 00 0E C6 00 00 B2 - new"}));
 
-    // Choosing B's line makes its row current; the pick (and so Alter's target) stays the first.
-    clickDoorLine(2);
-    clickDoorLine(1); // the missing door has no row to go to
+    // Opening the file and its window chose nothing: the first row is still the pick.
     expectPickOfTheFirst();
+    // Choosing B's line makes its row current and picks B, as a click on the row does.
+    clickDoorLine(2);
+    EXPECT_EQ(text(frm->MacS), "00 0E C6 00 00 B2");
+    EXPECT_EQ(text(frm->IP4), "20");
+    clickDoorLine(1); // the missing door has no row to go to
+    EXPECT_EQ(text(frm->MacS), "00 0E C6 00 00 B2");
     SetForegroundWindow(frm->window());
     SetFocus(frm->StringGrid);
     pump();
@@ -465,6 +469,7 @@ TEST_F(SiteFileTest, EachRowShowsItsMarkAndDoorAndTheSiteWindowListsTheMissingDo
     sendKeys({{VK_CONTROL, true}, {VK_F1, true}, {VK_F1, false}, {VK_CONTROL, false}});
     pumpUntilChosen();
     EXPECT_EQ(shownTips(), Texts{"Front door\r\nHall\r\nok"});
+    expectPickOfTheFirst(); // the arrow key moved the row and the pick together
 
     // Closed, it only hides; the menu brings it back.
     SendMessageA(frm->siteFrm()->window(), WM_CLOSE, 0, 0);
@@ -476,6 +481,28 @@ TEST_F(SiteFileTest, EachRowShowsItsMarkAndDoorAndTheSiteWindowListsTheMissingDo
     EXPECT_TRUE(boxes.messages.empty());
     EXPECT_TRUE(boxes.notes.empty());
     EXPECT_TRUE(boxes.exceptions.empty());
+}
+
+// The installer picks row 2, then opens a site file: the highlighted row and the terminal in the
+// editor stay one, and Alter goes to the terminal highlighted.
+TEST_F(SiteFileTest, OpeningASiteFileLeavesTheHighlightedRowTheEditorsTerminal) {
+    gridMouse(WM_LBUTTONDOWN, 3, 2);
+    gridMouse(WM_LBUTTONUP, 3, 2);
+    pump();
+    ASSERT_EQ(text(frm->MacS), "00 0E C6 00 00 B2");
+    answerDialogOnceAsked(menuPosition(design::GridCommand::OpenSiteFile), L"Open site file", siteFile().wstring());
+    press(VK_APPS);
+    pumpUntilChosen();
+    ASSERT_NE(frm->siteFrm(), nullptr);
+    EXPECT_EQ(text(frm->MacS), "00 0E C6 00 00 B2");
+    // Ctrl+C copies the highlighted row: B's.
+    SetForegroundWindow(frm->window());
+    SetFocus(frm->StringGrid);
+    emptyClipboard();
+    sendKeys({{VK_CONTROL, true}, {'C', true}, {'C', false}, {VK_CONTROL, false}});
+    done = true;
+    pumpUntilChosen();
+    EXPECT_NE(clipboardText().find("\t00 0E C6 00 00 B2\t"), std::string::npos) << clipboardText();
 }
 
 TEST_F(SiteFileTest, TheHandoverReportIsSavedAndOpenedInTheBrowser) {
