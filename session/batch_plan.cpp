@@ -6,16 +6,15 @@
 #include <variant>
 
 namespace ombrix::session {
-namespace {
 
-void checkAddressClashes(BatchPlan& plan, const Inventory& inventory) {
+std::vector<PlanProblem> addressClashes(const BatchPlan& plan, const Inventory& inventory) {
+    std::vector<PlanProblem> clashes;
     std::map<protocol::MacAddress, protocol::Ipv4> ipOfMac;
     for (const auto& terminal : inventory.terminals) ipOfMac[terminal.record().mac] = terminal.record().ipAddress;
     for (const auto& change : plan.changes) ipOfMac[change.settings.mac] = change.settings.ipAddress;
     std::map<protocol::Ipv4, std::vector<protocol::MacAddress>> macsOfIp;
     for (const auto& [mac, ip] : ipOfMac) macsOfIp[ip].push_back(mac);
     for (const auto& change : plan.changes) {
-        // A terminal that keeps its address keeps what it shares: the scan warns of it already.
         if (change.current && change.current->ipAddress == change.settings.ipAddress) continue;
         const auto& sharing = macsOfIp[change.settings.ipAddress];
         if (sharing.size() < 2) continue;
@@ -24,9 +23,12 @@ void checkAddressClashes(BatchPlan& plan, const Inventory& inventory) {
         for (const auto& mac : sharing) {
             if (mac != change.settings.mac) problem.sharing.push_back(mac);
         }
-        plan.problems.push_back(std::move(problem));
+        clashes.push_back(std::move(problem));
     }
+    return clashes;
 }
+
+namespace {
 
 // The given values a spreadsheet likely damaged, taken out of `given` so that the terminal keeps
 // its own.
@@ -113,7 +115,7 @@ BatchPlan planBatch(const std::vector<BatchEntry>& entries, const Inventory& inv
             plan.changes.push_back(std::move(change));
         }
     }
-    checkAddressClashes(plan, inventory);
+    for (auto& clash : addressClashes(plan, inventory)) plan.problems.push_back(std::move(clash));
     return plan;
 }
 

@@ -69,6 +69,11 @@ struct BatchPlan {
     std::vector<PlanProblem> problems;    // empty when the plan may be sent
 };
 
+// The changes whose new address another terminal would share, among the planned ones and all
+// others `inventory` lists: a WouldShareAddress problem each. A terminal that keeps its address
+// keeps what it shares (the search warns of that already).
+std::vector<PlanProblem> addressClashes(const BatchPlan& plan, const Inventory& inventory);
+
 // The doors the entries name (those with a name, location or note).
 DoorBook doorsOf(const std::vector<BatchEntry>& entries);
 

@@ -48,7 +48,51 @@ void verifyAll(CommandSession& session, std::vector<JobRow>& rows, const char* f
     }
 }
 
+// The search just before sending: every change still on the ground it was planned on, or nothing
+// of the job is sent.
+bool groundHolds(const BatchPlan& plan, JobResult& result, CommandSession& session, const ChangeJobHooks& hooks) {
+    const auto now = hooks.search ? hooks.search() : std::optional<Inventory>(session.search({}));
+    const auto why = movedGround(plan, now);
+    if (std::none_of(why.begin(), why.end(), [](const auto& reason) { return reason.has_value(); })) return true;
+    for (std::size_t i = 0; i < plan.changes.size(); ++i) {
+        result.rows.push_back({&plan.changes[i],
+                               RowStatus::GroundMoved,
+                               {},
+                               std::nullopt,
+                               "not sent: " + why[i].value_or("another change of this job no longer stands on "
+                                                              "what the terminals report")});
+    }
+    return false;
+}
+
 } // namespace
+
+std::vector<std::optional<std::string>> movedGround(const BatchPlan& plan, const std::optional<Inventory>& now) {
+    std::vector<std::optional<std::string>> why(plan.changes.size());
+    if (!now || now->failed()) {
+        for (auto& reason : why) reason = "the search just before sending failed";
+        return why;
+    }
+    for (std::size_t i = 0; i < plan.changes.size(); ++i) {
+        const auto& change = plan.changes[i];
+        if (!change.current) continue;
+        const Pick pick = pickTerminal(*now, change.settings.mac);
+        if (pick.kind == PickKind::NotListed) {
+            why[i] = "it did not answer the search just before sending";
+        } else if (pick.kind == PickKind::AnsweredDifferently) {
+            why[i] = "it answered the search just before sending with conflicting settings";
+        } else {
+            why[i] = changedSinceText(pick.terminal->record(), protocol::settingsReported(*change.current));
+        }
+    }
+    for (const auto& clash : addressClashes(plan, *now)) {
+        for (std::size_t i = 0; i < plan.changes.size(); ++i) {
+            if (plan.changes[i].settings.mac != clash.mac || why[i]) continue;
+            why[i] = addressTakenText(clash.address, clash.sharing);
+        }
+    }
+    return why;
+}
 
 const char* windowJournalFront(ChangeJob job) {
     switch (job) {
@@ -93,6 +137,9 @@ JobResult runChangeJob(CommandSession& session, const BatchPlan& plan, ChangeJob
         result.rows.push_back({&change, RowStatus::Unchanged, {}, std::nullopt, "unchanged: not sent"});
     }
     const auto interrupted = [&] { return result.interrupted || (hooks.interrupted && hooks.interrupted()); };
+    if (!options.dryRun && !plan.changes.empty() && !interrupted() && !groundHolds(plan, result, session, hooks)) {
+        return result;
+    }
     bool anySent = false;
     for (std::size_t i = 0; i < plan.changes.size(); ++i) {
         const auto& change = plan.changes[i];

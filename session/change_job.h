@@ -30,6 +30,7 @@ enum class RowStatus {
     Unchanged,         // already as asked: not sent
     DryRun,            // a dry run: not sent
     Interrupted,       // the job was interrupted before it: not sent
+    GroundMoved,       // the search just before sending found the ground of the plan moved: nothing sent
     Refused,           // refused before sending
     NotSent,           // an error before the request left any address
     Failed,            // a terminal answered failure
@@ -56,7 +57,8 @@ struct ChangeJobHooks {
     std::function<void(const PlannedChange& change, std::size_t index, std::size_t count)> sending;
     // Each second of the settle time before the verification: the seconds left.
     std::function<void(int secondsLeft)> settling;
-    // The verification search; by default the session's search with nothing said.
+    // The job's searches (the one just before sending, the verification); by default the session's
+    // search with nothing said.
     std::function<std::optional<Inventory>()> search;
     // Asked before each change and before the settle time: once it says yes nothing more is sent
     // and nothing verified; what was sent is still returned.
@@ -71,6 +73,16 @@ struct JobResult {
     bool allDone(const ChangeJobOptions& options) const;
 };
 
+// Why each change of `plan` no longer stands on what `now` reports (nullopt: it stands): the
+// terminal is silent, answers with conflicting settings, or reports other settings than those the
+// change was planned on, or its new address is held by a terminal the plan did not count on. A
+// change planned for a silent terminal (all six settings given) is checked for its address only.
+std::vector<std::optional<std::string>> movedGround(const BatchPlan& plan, const std::optional<Inventory>& now);
+
+// Sends `plan`. Just before the first request leaves, the terminals are searched again: a plan
+// decided on an older search (shown, then confirmed by the user) is sent only while every change
+// still stands on what the terminals report; otherwise nothing of the job is sent and each row says
+// why (GroundMoved).
 JobResult runChangeJob(CommandSession& session, const BatchPlan& plan, ChangeJob job, const ChangeJobOptions& options,
                        const ChangeJobHooks& hooks = {});
 

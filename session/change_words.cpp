@@ -1,6 +1,8 @@
 #include "session/change_words.h"
 
 #include "config/selection.h"
+#include "protocol/ipv4.h"
+#include "protocol/mac_address.h"
 
 namespace ombrix::session {
 std::string joinedLines(std::string_view text) {
@@ -24,6 +26,25 @@ std::string unverifiedText(const protocol::DeviceRecord& reported, const protoco
                            config::Setting setting, const char* how) {
     return std::string(config::settingName(setting)) + " is " +
            settingText(setting, protocol::settingsReported(reported)) + ", " + how + " " + settingText(setting, wanted);
+}
+
+std::optional<std::string> changedSinceText(const protocol::DeviceRecord& reported,
+                                            const protocol::ConfigSettings& plannedOn) {
+    std::string differing;
+    for (const auto& row : config::SettingRows) {
+        if (config::valueIn(row.setting, protocol::settingsReported(reported)) ==
+            config::valueIn(row.setting, plannedOn))
+            continue;
+        differing += (differing.empty() ? "" : "; ") + unverifiedText(reported, plannedOn, row.setting, "planned on");
+    }
+    if (differing.empty()) return std::nullopt;
+    return "changed since the plan: " + differing;
+}
+
+std::string addressTakenText(protocol::Ipv4 address, const std::vector<protocol::MacAddress>& holders) {
+    std::string text = protocol::ipv4Text(address) + " is now held by ";
+    for (std::size_t i = 0; i < holders.size(); ++i) text += (i > 0 ? ", " : "") + protocol::macText(holders[i]);
+    return text;
 }
 
 std::string outcomeText(const ChangeOutcome& outcome) {

@@ -4,7 +4,9 @@
 // otherwise. One home, so the window, the command line and the record say the same.
 #include "session/command_session.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace ombrix::session {
 
@@ -21,6 +23,13 @@ std::string outcomeText(const ChangeOutcome& outcome);
 
 // A system's error text on one line: each line break (Windows ends its texts with one) as ": ".
 std::string joinedLines(std::string_view text);
+
+// What a terminal reports now against what a change was planned on: "changed since the plan:
+// software_port is 6001, planned on 6000"; nullopt when it reports the same.
+std::optional<std::string> changedSinceText(const protocol::DeviceRecord& reported,
+                                            const protocol::ConfigSettings& plannedOn);
+// "10.51.1.31 is now held by 02 00 00 00 01 01"
+std::string addressTakenText(protocol::Ipv4 address, const std::vector<protocol::MacAddress>& holders);
 
 // "verified", or "not verified: ..." with what the search after the settle time shows instead.
 std::string verificationText(const Verification& verification, const protocol::ConfigSettings& sent);

@@ -104,6 +104,9 @@ private:
             return ExitFailure;
         case RowStatus::Acknowledged: return sent.interrupted ? ExitInterrupted : ExitSuccess;
         case RowStatus::Interrupted: return ExitInterrupted;
+        case RowStatus::GroundMoved:
+            env.err << "ombrix: " << protocol::macText(mac) << ": " << visible(row.words) << '\n';
+            return ExitFailure;
         default:
             env.err << "ombrix: " << protocol::macText(mac) << ": " << visible(session::outcomeText(row.outcome))
                     << '\n';

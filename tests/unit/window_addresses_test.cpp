@@ -63,10 +63,13 @@ protected:
 
 TEST_F(WindowAddressesTest, PlanShowsWhoGetsWhichAddressAndOnlySendOnThatPlanSendsIt) {
     EXPECT_TRUE(form.gridCommandUsable(GridCommand::GiveAddresses));
-    // Each change is acknowledged; the verifying search finds them at their new addresses.
+    // The search just before sending finds them as planned; each change is acknowledged; the
+    // verifying search finds them at their new addresses.
     endpoints.onCall = [this, n = 0](const std::string& line) mutable {
         if (line.find(": open ") == std::string::npos) return;
-        endpoints.answersTo["10.0.0.1"] = ++n <= 3 ? std::vector<protocol::Bytes>{acknowledgement(0x03)}
+        ++n;
+        endpoints.answersTo["10.0.0.1"] = n == 1   ? endpoint.answers
+                                          : n <= 4 ? std::vector<protocol::Bytes>{acknowledgement(0x03)}
                                                    : std::vector<protocol::Bytes>{searchAnswer(0xC1, {10, 0, 0, 20}),
                                                                                   searchAnswer(0xC2, {10, 0, 0, 21}),
                                                                                   searchAnswer(0xC3, {10, 0, 0, 22})};
@@ -100,6 +103,29 @@ TEST_F(WindowAddressesTest, PlanShowsWhoGetsWhichAddressAndOnlySendOnThatPlanSen
     EXPECT_EQ(journal.changes[0].front, "window assign");
     EXPECT_EQ(journal.changes[2].after.gateway, (protocol::Ipv4{10, 0, 0, 1}));
     EXPECT_TRUE(boxes.exceptions.empty());
+}
+
+// Between Plan and Send, another PC moves a door onto 10.0.0.21, planned for C2: Send sends none
+// of the plan, and says why.
+TEST_F(WindowAddressesTest, SendSendsNothingWhenAnAddressOfThePlanWasTakenMeanwhile) {
+    endpoints.onCall = [this](const std::string& line) {
+        if (line.find(": open ") == std::string::npos) return;
+        endpoints.answersTo["10.0.0.1"] = endpoint.answers;
+        endpoints.answersTo["10.0.0.1"].push_back(searchAnswer(0xD4, {10, 0, 0, 21}));
+    };
+    controls.inAddresses = [&](AddressesForm& dialogForm, RecordingDialog& dialog) {
+        fill(dialog, "10.0.0.30");
+        dialogForm.PlanBtnClick(dialog);
+        dialogForm.SendBtnClick(dialog);
+    };
+    form.GridMenuClick(GridCommand::GiveAddresses);
+    ASSERT_EQ(boxes.notes.size(), 1u);
+    EXPECT_NE(boxes.notes[0].find("00 0E C6 00 00 C2: not sent: 10.0.0.21 is now held by 00 0E C6 00 00 D4"),
+              std::string::npos)
+        << boxes.notes[0];
+    EXPECT_EQ(boxes.notes[0].find("verified"), std::string::npos) << boxes.notes[0];
+    for (const auto& call : endpoints.calls) EXPECT_EQ(call.find(": broadcast 108 "), std::string::npos) << call;
+    EXPECT_TRUE(journal.changes.empty());
 }
 
 TEST_F(WindowAddressesTest, APlanThatCannotBeSentSaysWhyAndCancelSendsNothing) {

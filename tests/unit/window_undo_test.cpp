@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace ombrix::presenter {
@@ -37,13 +38,21 @@ protected:
     }
     ~WindowUndoTest() override { std::filesystem::remove_all(folder); }
 
-    // What the job's endpoints hear: the n-th opening of the PC's address (the change, then the
+    // What the job's endpoints hear: the n-th opening of the PC's address (the search just before
+    // sending, which finds the terminals as the window's last search did, the change, then the
     // verifying search) answers openings[n].
     void script(std::vector<std::vector<protocol::Bytes>> openings) {
+        openings.insert(openings.begin(), {searchAnswer(0xA1, {10, 0, 0, 9}), searchAnswer(0xB2, {10, 0, 0, 20})});
         endpoints.onCall = [this, openings, n = std::size_t{0}](const std::string& line) mutable {
             if (line.find(": open ") == std::string::npos || n >= openings.size()) return;
             endpoints.answersTo["10.0.0.1"] = openings[n++];
         };
+    }
+    // The configuration requests the job's endpoints sent (a search request is shorter).
+    long changesSent() const {
+        return std::count_if(endpoints.calls.begin(), endpoints.calls.end(), [](const std::string& call) {
+            return call.find(": broadcast 108 ") != std::string::npos;
+        });
     }
     std::vector<std::string> journalFronts() const {
         Texts fronts;
@@ -95,6 +104,7 @@ TEST_F(WindowUndoTest, TheBoxNamesWhatIsSentAndOnlyYesSendsItThenTheResultIsShow
     form.GridMenuClick(GridCommand::UndoLastChange);
     ASSERT_EQ(boxes.notes.size(), 1u);
     EXPECT_EQ(boxes.notes[0], "00 0E C6 00 00 A1: verified") << boxes.notes[0];
+    EXPECT_EQ(changesSent(), 1);
     EXPECT_NE(controls.texts["Memo"].find("\n00 0E C6 00 00 A1: verified"), std::string::npos);
     EXPECT_EQ(journalFronts(), (Texts{"window", "window undo", "window undo"})) << "the change and its verification";
     // Idle after the search that decided, busy while the job ran, idle after, and the grid searched anew.
@@ -120,7 +130,7 @@ TEST_F(WindowUndoTest, StopDuringTheSettleTimeSendsNothingMoreAndSaysWhatWasSent
     bool sentOnce = false;
     endpoints.onCall = [&, previous = endpoints.onCall](const std::string& line) {
         previous(line);
-        if (line.find(": broadcast") != std::string::npos) sentOnce = true;
+        if (line.find(": broadcast 108 ") != std::string::npos) sentOnce = true; // the change, not a search
     };
     controls.onEvents = [&] {
         if (sentOnce) form.BitBtn1Click();
@@ -130,6 +140,29 @@ TEST_F(WindowUndoTest, StopDuringTheSettleTimeSendsNothingMoreAndSaysWhatWasSent
     EXPECT_EQ(boxes.notes[0], "00 0E C6 00 00 A1: acknowledged\ninterrupted: nothing more was sent or verified")
         << boxes.notes[0];
     EXPECT_EQ(journalFronts(), (Texts{"window", "window undo"})) << "the change, no verification";
+    EXPECT_TRUE(boxes.exceptions.empty());
+}
+
+// While the box was open, another PC changed A1's software port: Yes sends nothing over it, and
+// says why.
+TEST_F(WindowUndoTest, YesSendsNothingWhenTheTerminalChangedWhileTheBoxWasOpen) {
+    boxes.answersYes = true;
+    auto changedMeanwhile = deviceRecord(0xA1, {10, 0, 0, 9});
+    changedMeanwhile.softwarePort = 6001;
+    endpoints.onCall = [&](const std::string& line) {
+        if (line.find(": open ") != std::string::npos) {
+            endpoints.answersTo["10.0.0.1"] = {protocol::encodeDeviceRecord(changedMeanwhile),
+                                               searchAnswer(0xB2, {10, 0, 0, 20})};
+        }
+    };
+    form.GridMenuClick(GridCommand::UndoLastChange);
+    ASSERT_EQ(boxes.questions.size(), 1u);
+    ASSERT_EQ(boxes.notes.size(), 1u);
+    EXPECT_TRUE(boxes.notes[0].starts_with(
+        "00 0E C6 00 00 A1: not sent: changed since the plan: software_port is 6001, planned on "))
+        << boxes.notes[0];
+    EXPECT_EQ(changesSent(), 0) << "no change left";
+    EXPECT_EQ(journalFronts(), Texts{"window"}) << "nothing journalled: nothing was sent";
     EXPECT_TRUE(boxes.exceptions.empty());
 }
 
