@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMenu>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 
@@ -123,6 +124,15 @@ protected:
     }
 
     std::string clipboard() const { return QApplication::clipboard()->text().toStdString(); }
+    // A tooltip's text as it shows: Qt renders it as rich text.
+    static std::string shownText(const QString& tip) {
+        QTextDocument shown;
+        shown.setHtml(tip);
+        return shown.toPlainText()
+            .replace(QChar::LineSeparator, u'\n')
+            .replace(QChar::ParagraphSeparator, u'\n')
+            .toStdString();
+    }
     int currentRow() const { return window->StringGrid->currentIndex().row() + 1; }
 
     void expectPickOfA() {
@@ -242,7 +252,7 @@ TEST_F(SiteFileTest, EachRowShowsItsDoorAndTheSiteWindowListsTheMissingDoorAndSe
     EXPECT_EQ(rowHeader(1), "=1");
     EXPECT_EQ(rowHeader(2), "+2");
     EXPECT_TRUE(window->StringGrid->model()->headerData(0, Qt::Vertical, Qt::BackgroundRole).isValid());
-    EXPECT_EQ(window->StringGrid->model()->index(0, 4).data(Qt::ToolTipRole).toString().toStdString(),
+    EXPECT_EQ(shownText(window->StringGrid->model()->index(0, 4).data(Qt::ToolTipRole).toString()),
               "Front door\nHall\nok");
     EXPECT_EQ(cell(2, 1), "OT-A") << "the ten columns stay";
     // The fixed column shows the mark's colour: the ok tint behind row 1, the new one behind row 2.
@@ -288,7 +298,7 @@ TEST_F(SiteFileTest, EachRowShowsItsDoorAndTheSiteWindowListsTheMissingDoorAndSe
     window->activateWindow();
     window->StringGrid->setFocus();
     QTest::keyClick(window->StringGrid, Qt::Key_F1, Qt::ControlModifier);
-    EXPECT_EQ(QToolTip::text().toStdString(), "new");
+    EXPECT_EQ(shownText(QToolTip::text()), "new");
 
     // Closed, the Site window comes back from the menu; a new search renews it.
     window->siteFrm()->close();
@@ -313,6 +323,21 @@ TEST_F(SiteFileTest, OpeningASiteFileLeavesTheHighlightedRowTheEditorsTerminal) 
     EXPECT_EQ(currentRow(), 2);
     EXPECT_EQ(ui::toBytes(window->MacS->text()), highlighted);
     EXPECT_EQ(window->session().selectedMac(), highlighted);
+}
+
+// A site file's text is plain text in the tooltip, however much it looks like markup: no bold, no
+// size, no image read from a device.
+TEST_F(SiteFileTest, ADoorsNameThatLooksLikeMarkupShowsAsItIsWritten) {
+    openWithTwoTerminals();
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "markup.csv";
+    const std::string name = "<b><font size=6>Front</font></b> <img src=/dev/zero width=9999> &amp;";
+    std::ofstream(path, std::ios::binary) << "mac,ip,name\n00 00 00 00 00 0A,10.51.1.10,\"" << name << "\"\n";
+    choose("Open site file...", QString::fromStdString(path.string()));
+    const QString tip = window->StringGrid->model()->index(0, 4).data(Qt::ToolTipRole).toString();
+    EXPECT_EQ(shownText(tip), name + "\nok");
+    EXPECT_FALSE(tip.contains(QStringLiteral("<img"))) << tip.toStdString();
+    EXPECT_FALSE(tip.contains(QStringLiteral("<b>"))) << tip.toStdString();
 }
 
 TEST_F(SiteFileTest, TheHandoverReportIsSavedAndOpenedInTheBrowser) {

@@ -3,6 +3,7 @@
 #include "ui/qt/latin1.h"
 
 #include <QColor>
+#include <QTextDocument>
 
 namespace ombrix::ui {
 
@@ -37,12 +38,20 @@ int DeviceTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : discovery::DeviceTable::ColCount - 1;
 }
 
+namespace {
+
+// A tooltip is rich text to Qt whenever its text looks like markup: a door's name from a site file
+// is written as plain text in it, every character as it is (tags, entities and all).
+QVariant tipOf(const presenter::RowLook* site) {
+    if (!site) return {};
+    return Qt::convertFromPlainText(QString::fromStdString(site->tooltip), Qt::WhiteSpaceNormal);
+}
+
+} // namespace
+
 QVariant DeviceTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    if (role == Qt::ToolTipRole) {
-        const auto* site = look(index.row());
-        return site ? QVariant(QString::fromStdString(site->tooltip)) : QVariant();
-    }
+    if (role == Qt::ToolTipRole) return tipOf(look(index.row()));
     if (role != Qt::DisplayRole) return {};
     return fromBytes(m_table.cell(index.column() + 1, index.row() + 1));
 }
@@ -53,7 +62,7 @@ QVariant DeviceTableModel::headerData(int section, Qt::Orientation orientation, 
     case Qt::DisplayRole:
         if (orientation == Qt::Horizontal) return fromBytes(m_table.cell(section + 1, 0));
         return site ? fromBytes(site->fixedText) : fromBytes(m_table.cell(0, section + 1));
-    case Qt::ToolTipRole: return site ? QVariant(QString::fromStdString(site->tooltip)) : QVariant();
+    case Qt::ToolTipRole: return tipOf(site);
     case Qt::BackgroundRole:
         return site ? QVariant(QColor(site->fill.red, site->fill.green, site->fill.blue)) : QVariant();
     default: return {};
