@@ -6,6 +6,8 @@
 #include "lists/replaced_file.h"
 #include "lists/shown_text.h"
 #include "lists/site_doors.h"
+#include "lists/site_file.h"
+#include "protocol/mac_address.h"
 
 #include <fstream>
 
@@ -55,6 +57,34 @@ void saveListCsv(const std::filesystem::path& path, const session::Inventory& te
     lists::writeCsv(file.stream(), lists::inventoryReport(terminals, doors));
     std::string why;
     if (!file.commit(why)) throw std::runtime_error("The list could not be saved as " + lists::pathText(path));
+}
+
+std::vector<session::BatchEntry> entriesLostBySaving(const std::filesystem::path& path,
+                                                     const session::Inventory& terminals) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return {};
+    auto reading = lists::readSiteFile(path);
+    if (!reading.problems.empty()) return {};
+    std::vector<session::BatchEntry> lost;
+    for (auto& entry : reading.site.entries) {
+        if (!terminals.find(entry.mac)) lost.push_back(std::move(entry));
+    }
+    return lost;
+}
+
+std::string lostEntriesQuestion(const std::filesystem::path& path, const std::vector<session::BatchEntry>& lost) {
+    std::string text = lists::pathText(path) + " lists " + std::to_string(lost.size()) +
+                       (lost.size() == 1 ? " terminal" : " terminals") + " that did not answer:";
+    constexpr std::size_t Named = 10;
+    for (std::size_t i = 0; i < lost.size() && i < Named; ++i) {
+        const auto& entry = lost[i];
+        text += "\n  " + protocol::macText(entry.mac);
+        if (!entry.door.name.empty()) text += "  " + lists::visible(entry.door.name);
+        if (const auto& ip = entry.given[config::Setting::Ip]) text += "  planned at " + config::valueText(*ip);
+    }
+    if (lost.size() > Named) text += "\n  and " + std::to_string(lost.size() - Named) + " more";
+    return text + "\nSaving the list over it drops them, with their planned settings and doors, and a watch of "
+                  "the site would no longer expect them. Save over it anyway?";
 }
 
 void saveHandoverPage(const std::filesystem::path& path, const lists::Handover& handover) {

@@ -4,11 +4,13 @@
 // warnings), so a list saved on site is a site's expectation for the command line.
 #include "discovery/device_table.h"
 #include "lists/handover_page.h"
+#include "session/batch_plan.h"
 #include "session/inventory.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ombrix::presenter {
 
@@ -24,6 +26,14 @@ std::string listText(const discovery::DeviceTable& table);
 // leaves half a file under the chosen name. A site file it replaces keeps its doors: their name,
 // location and note stand beside the terminals. Throws std::runtime_error saying what failed.
 void saveListCsv(const std::filesystem::path& path, const session::Inventory& terminals);
+
+// The terminals a site file at `path` lists that `terminals` does not (those that did not answer):
+// saving the list over it would drop them, with their planned settings and doors, and a watch of
+// the site would no longer expect them. Empty when no readable site file is there.
+std::vector<session::BatchEntry> entriesLostBySaving(const std::filesystem::path& path,
+                                                     const session::Inventory& terminals);
+// The question that names them before the list replaces the file (No is the answer to keep it).
+std::string lostEntriesQuestion(const std::filesystem::path& path, const std::vector<session::BatchEntry>& lost);
 
 // The handover page `ombrix report` writes, saved as the list is; throws std::runtime_error saying
 // what failed.

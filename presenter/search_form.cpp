@@ -85,7 +85,11 @@ void SearchForm::GridMenuClick(design::GridCommand command) {
         case GridCommand::CopyAll: m_controls.copyToClipboard(listText(table)); return;
         case GridCommand::SaveList:
             if (const auto path = m_controls.askSavePath(design::SaveListQuestion)) {
-                saveListCsv(*path, m_session->listedTerminals());
+                const auto listed = m_session->listedTerminals();
+                // A site file it would replace keeps its silent doors unless the user says otherwise.
+                const auto lost = entriesLostBySaving(*path, listed);
+                if (!lost.empty() && !m_boxes.confirm(lostEntriesQuestion(*path, lost))) return;
+                saveListCsv(*path, listed);
             }
             return;
         case GridCommand::OpenWebPage: m_session->openWebPage(m_controls.currentRow()); return;

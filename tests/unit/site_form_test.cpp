@@ -118,6 +118,37 @@ TEST_F(SiteFormTest, ASiteFileMarksTheRowsListsTheMissingDoorAndIsProposedTheNex
     EXPECT_TRUE(boxes.notes.empty());
 }
 
+// Save list as... over the open site file, whose back gate did not answer: the window names the
+// door that would be dropped and asks; No keeps the file byte for byte, Yes saves the list.
+TEST_F(SiteFormTest, SavingTheListOverASiteFileAsksBeforeDroppingTheDoorsThatDidNotAnswer) {
+    auto form = startForm();
+    const auto site = file("doors.csv", Site);
+    controls.openPath = site;
+    form->GridMenuClick(GridCommand::OpenSiteFile);
+    controls.savePath = site;
+    form->GridMenuClick(GridCommand::SaveList);
+    ASSERT_EQ(boxes.questions.size(), 1u);
+    EXPECT_NE(boxes.questions[0].find("lists 1 terminal that did not answer:\n  00 0E C6 00 00 C3  Back gate  "
+                                      "planned at 10.0.0.30\n"),
+              std::string::npos)
+        << boxes.questions[0];
+    std::ifstream kept(site, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), Site) << "No: the file as it was";
+
+    boxes.answersYes = true;
+    form->GridMenuClick(GridCommand::SaveList);
+    EXPECT_EQ(boxes.questions.size(), 2u);
+    std::ifstream saved(site, std::ios::binary);
+    const std::string list(std::istreambuf_iterator<char>(saved), {});
+    EXPECT_NE(list.find("00 0E C6 00 00 B2"), std::string::npos) << list;
+    EXPECT_NE(list.find("Front door"), std::string::npos) << "an answering door keeps its name\n" << list;
+    EXPECT_EQ(list.find("00 0E C6 00 00 C3"), std::string::npos) << list;
+
+    // Over a file whose every terminal answered, nothing is asked.
+    form->GridMenuClick(GridCommand::SaveList);
+    EXPECT_EQ(boxes.questions.size(), 2u);
+}
+
 TEST_F(SiteFormTest, AFileThatCannotBeUsedSaysWhyAndTheOpenSiteStays) {
     auto form = startForm();
     controls.openPath = file("site.csv", Site);
