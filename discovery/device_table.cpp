@@ -3,6 +3,7 @@
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace ombrix::discovery {
@@ -38,12 +39,25 @@ const ListedDevice* DeviceTable::findDevice(const protocol::MacAddress& mac) con
     return found == m_deviceOfMac.end() ? nullptr : &m_devices[found->second];
 }
 
+bool ListedDevice::answeredThrough(std::string_view localAddress) const {
+    return source.localAddress == localAddress ||
+           std::find(alsoFrom.begin(), alsoFrom.end(), localAddress) != alsoFrom.end();
+}
+
+void ListedDevice::alsoAnsweredThrough(const std::string& localAddress) {
+    if (!answeredThrough(localAddress)) alsoFrom.push_back(localAddress);
+}
+
 bool DeviceTable::appendDevice(const protocol::DeviceRecord& record, const AnswerSource& source) {
     std::string mac = protocol::macText(record.mac);
     const auto [listed, isNew] = m_deviceOfMac.try_emplace(mac, m_devices.size());
     if (!isNew) {
         ListedDevice& device = m_devices[listed->second];
-        if (!sameSettings(device.record, record)) device.differingAnswers.push_back(source);
+        if (!sameSettings(device.record, record)) {
+            device.differingAnswers.push_back(source);
+        } else {
+            device.alsoAnsweredThrough(source.localAddress);
+        }
         return false;
     }
     m_devices.push_back({record, source, {}});

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -40,7 +41,14 @@ struct ListedDevice {
     protocol::DeviceRecord record;
     AnswerSource source;
     std::vector<AnswerSource> differingAnswers;
+    // The other local addresses an answer with the same settings came to, each once: a terminal
+    // on a segment two of the PC's addresses reach answers through both.
+    std::vector<std::string> alsoFrom{};
     bool answeredDifferently() const { return !differingAnswers.empty(); }
+    // Whether an answer of its MAC with these settings came to `localAddress`.
+    bool answeredThrough(std::string_view localAddress) const;
+    // Notes another answer with the same settings, which came to `localAddress`.
+    void alsoAnsweredThrough(const std::string& localAddress);
 };
 
 // Whether two answers of one MAC report the same settings.

@@ -66,9 +66,22 @@ std::vector<std::string> assignmentPlanLines(const session::AssignRequest& reque
     return lines;
 }
 
+std::vector<std::string> elsewhereLines(const session::AssignmentPlan& planned) {
+    std::vector<std::string> lines;
+    for (const auto& left : planned.elsewhere) {
+        lines.push_back(protocol::macText(left.mac) + " is left out: it answered only through " +
+                        listedWords(left.answeredThrough, "and") +
+                        ", outside the range's subnet; give it an address of its own segment");
+    }
+    return lines;
+}
+
 std::vector<std::string> assignmentRefusalLines(const session::AssignmentPlan& planned) {
     if (!planned.refusal) return {};
     switch (*planned.refusal) {
+    case session::AssignRefusal::OnlyElsewhere:
+        return {"every terminal to give an address answered only through other segments than the range's; nothing "
+                "was sent"};
     case session::AssignRefusal::NoTerminals:
         return {"no terminal shares its address with another, and none was named (--mac or the site file); nothing "
                 "was sent"};

@@ -46,9 +46,10 @@ AssignmentOffer offerAssignment(const AddressFields& fields, const session::Inve
     if (!offer.refusal.empty()) return offer;
     session::AssignRequest request{range.range, *mask, *gateway, {}, {}};
     const auto planned = session::planAssignment(request, site, listed, adapters, probe, {false, false});
-    if (planned.refusal != session::AssignRefusal::NoTerminals) {
+    if (!planned.request.terminals.empty()) {
         offer.plan = lists::assignmentPlanLines(planned.request, planned.assignment, listed, session::doorsOf(site));
     }
+    for (const auto& line : lists::elsewhereLines(planned)) offer.plan.push_back(line);
     offer.refusal = lists::assignmentRefusalLines(planned);
     if (!offer.refusal.empty()) return offer;
     for (const auto& change : planned.plan.changes) {

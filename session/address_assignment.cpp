@@ -198,15 +198,46 @@ bool continuesRun(const PassedAddress& before, const PassedAddress& next) {
            next.mac == before.mac && next.detail == before.detail;
 }
 
+std::vector<ElsewhereTerminal> takeOutOtherSegments(AssignRequest& request, const Inventory& inventory,
+                                                    const std::vector<platform::Adapter>& adapters) {
+    std::vector<std::string> rangeSide; // the PC's addresses in the subnet holding the range
+    for (const auto& adapter : adapters) {
+        for (const auto& own : adapter.addresses) {
+            if (protocol::numberOf(own.mask) != 0 && protocol::inOneSubnet(own.address, request.range.first, own.mask))
+                rangeSide.push_back(protocol::ipv4Text(own.address));
+        }
+    }
+    std::vector<ElsewhereTerminal> elsewhere;
+    if (rangeSide.empty()) return elsewhere;
+    std::vector<protocol::MacAddress> kept;
+    for (const auto& mac : request.terminals) {
+        const Terminal* terminal = inventory.find(mac);
+        const bool reached = !terminal || std::any_of(rangeSide.begin(), rangeSide.end(), [terminal](const auto& own) {
+            return terminal->device.answeredThrough(own);
+        });
+        if (reached) {
+            kept.push_back(mac);
+            continue;
+        }
+        ElsewhereTerminal left{mac, {terminal->device.source.localAddress}};
+        left.answeredThrough.insert(left.answeredThrough.end(), terminal->device.alsoFrom.begin(),
+                                    terminal->device.alsoFrom.end());
+        elsewhere.push_back(std::move(left));
+    }
+    request.terminals = std::move(kept);
+    return elsewhere;
+}
+
 AssignmentPlan planAssignment(AssignRequest request, const std::vector<BatchEntry>& site, const Inventory& inventory,
                               const std::vector<platform::Adapter>& adapters, platform::NeighbourProbe& probe,
                               const PlanRules& rules) {
     AssignmentPlan result;
     if (request.terminals.empty()) request.terminals = terminalsToAssign(inventory, site);
     request.planned = plannedAddresses(site);
+    result.elsewhere = takeOutOtherSegments(request, inventory, adapters);
     result.request = std::move(request);
     if (result.request.terminals.empty()) {
-        result.refusal = AssignRefusal::NoTerminals;
+        result.refusal = result.elsewhere.empty() ? AssignRefusal::NoTerminals : AssignRefusal::OnlyElsewhere;
         return result;
     }
     result.assignment = assignAddresses(result.request, inventory, adapters, probe);

@@ -105,17 +105,33 @@ std::vector<protocol::MacAddress> terminalsToAssign(const Inventory& inventory, 
 // The site file's planned addresses, by MAC.
 std::map<protocol::MacAddress, protocol::Ipv4> plannedAddresses(const std::vector<BatchEntry>& site);
 
+// A terminal the range is not offered to: it answered only through this PC's addresses on other
+// segments, so an address of the range's subnet would leave it where no host of that subnet can
+// reach it.
+struct ElsewhereTerminal {
+    protocol::MacAddress mac{};
+    std::vector<std::string> answeredThrough; // the PC's addresses its answers came to
+};
+
+// The terminals of `request` that answered only through addresses of the PC outside the subnet
+// that holds the range, taken out of it. Nothing is taken out when no subnet of the PC holds the
+// range (no address of it can be asked for then), nor a terminal that did not answer.
+std::vector<ElsewhereTerminal> takeOutOtherSegments(AssignRequest& request, const Inventory& inventory,
+                                                    const std::vector<platform::Adapter>& adapters);
+
 enum class AssignRefusal {
     NoTerminals,   // none named, none the site lists without an address, none sharing one
+    OnlyElsewhere, // every terminal to take answered only through other segments: `elsewhere`
     RangeTooShort, // the range has no free address left for `assignment.withoutAddress` terminals
     PlanRefused,   // the batch plan has problems
 };
 
 // assign's whole plan over a fresh search, as every front shows it before anything is sent.
 struct AssignmentPlan {
-    AssignRequest request;        // with its terminals (when none were named) and planned addresses
-    AddressAssignment assignment; // empty when refused for NoTerminals
-    BatchPlan plan;               // the changes that give the addresses
+    AssignRequest request;                    // with its terminals (when none were named) and planned addresses
+    std::vector<ElsewhereTerminal> elsewhere; // left out: they answered only through other segments
+    AddressAssignment assignment;             // empty when refused for NoTerminals or OnlyElsewhere
+    BatchPlan plan;                           // the changes that give the addresses
     std::optional<AssignRefusal> refusal{};
 };
 

@@ -22,7 +22,12 @@ std::vector<ListedDevice> merged(const std::vector<ListedDevice>& first, const s
             continue;
         }
         ListedDevice& listed = all[found->second];
-        if (!discovery::sameSettings(listed.record, again.record)) listed.differingAnswers.push_back(again.source);
+        if (!discovery::sameSettings(listed.record, again.record)) {
+            listed.differingAnswers.push_back(again.source);
+        } else {
+            listed.alsoAnsweredThrough(again.source.localAddress);
+            for (const auto& local : again.alsoFrom) listed.alsoAnsweredThrough(local);
+        }
         for (const auto& source : again.differingAnswers) listed.differingAnswers.push_back(source);
     }
     return all;

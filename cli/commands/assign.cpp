@@ -102,10 +102,11 @@ private:
                                                      {m_options.force, m_options.strict});
         run.progress().clear();
         const session::DoorBook doors = session::doorsOf(site.entries);
-        if (planned.refusal != session::AssignRefusal::NoTerminals) {
+        if (!planned.request.terminals.empty()) {
             for (const auto& line : assignmentPlanLines(planned.request, planned.assignment, inventory, doors))
                 env.err << line << '\n';
         }
+        sayEach(env, elsewhereLines(planned));
         if (planned.refusal) {
             sayEach(env, assignmentRefusalLines(planned));
             return planned.refusal == session::AssignRefusal::NoTerminals ? ExitNothingAnswered : ExitFailure;

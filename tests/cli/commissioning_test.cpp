@@ -124,6 +124,21 @@ TEST_F(CommissioningTest, AssignGivesEveryTerminalAFreeAddressPassingOverTheHost
     EXPECT_EQ(undos, 1u);
 }
 
+// Factory terminals on both segments: a range of segment A is offered only to those that answered
+// through the PC's address there; one seen only from segment B is named and left out.
+TEST_F(CommissioningTest, AssignLeavesOutATerminalSeenOnlyFromAnotherSegment) {
+    const SimulatedTerminal other(
+        "tb", {"--terminal", "02:00:00:00:02:01,192.168.1.100,255.255.255.0,192.168.1.1,OT-100,10.0.0.5,5051,7,80"});
+    const Outcome plan = run({"assign", "10.51.1.30-10.51.1.60", "--gateway", "10.51.1.254", "--dry-run"});
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    EXPECT_NE(plan.err.find("02 00 00 00 01 01  192.168.1.100 -> 10.51.1."), std::string::npos) << plan.err;
+    EXPECT_EQ(plan.err.find("02 00 00 00 02 01  192.168.1.100 -> "), std::string::npos) << plan.err;
+    EXPECT_NE(plan.err.find("ombrix: 02 00 00 00 02 01 is left out: it answered only through 10.51.2.1, outside "
+                            "the range's subnet"),
+              std::string::npos)
+        << plan.err;
+}
+
 TEST_F(CommissioningTest, UndoRefusesATerminalThatNoLongerReportsWhatTheChangeLeft) {
     ASSERT_EQ(run({"set", "02:00:00:00:01:03", "--ip", "10.51.1.50", "--settle", "0"}).status, 0);
     // Changed again by a PC whose journal this one does not hold.

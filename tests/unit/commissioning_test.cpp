@@ -1,5 +1,6 @@
 // Commissioning: which addresses of a range new terminals get and why others are passed over,
 // which terminals are taken when none are named, and what an undo puts back or refuses.
+#include "lists/assignment_words.h"
 #include "presenter/assignment_offer.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
@@ -243,6 +244,36 @@ TEST(AddressAssignment, TheWindowsDialogPlansWithTheOpenSiteFile) {
     EXPECT_EQ(std::count(probe.asked.begin(), probe.asked.end(), "10.51.1.30"), 0);
     EXPECT_TRUE(presenter::addressesShared(units, site)) << "the second unit still needs an address";
     EXPECT_FALSE(presenter::addressesShared(inventoryOf({testing::deviceRecord(1, entrance)}), site));
+}
+
+// Factory terminals on two segments: a terminal is offered an address of the range only when it
+// answered through the PC's address in the range's subnet; the others are named and left out.
+TEST(AddressAssignment, ATerminalSeenOnlyFromAnotherSegmentIsLeftOutAndNamed) {
+    const std::vector<platform::Adapter> twoSegments = {{"eth0", {{{10, 51, 1, 1}, {255, 255, 255, 0}}}, {}},
+                                                        {"eth1", {{{10, 51, 2, 1}, {255, 255, 255, 0}}}, {}}};
+    discovery::ListedDevice first{testing::deviceRecord(1, Factory), {"10.51.1.1", Factory}, {}};
+    discovery::ListedDevice second{testing::deviceRecord(2, Factory), {"10.51.2.1", Factory}, {}};
+    discovery::ListedDevice both{testing::deviceRecord(3, Factory), {"10.51.2.1", Factory}, {}};
+    both.alsoAnsweredThrough("10.51.1.1");
+    const auto inventory = makeInventory({first, second, both}, nullptr, twoSegments, 0, std::nullopt);
+
+    ScriptedProbe probe;
+    const AssignRequest segmentOne{{{10, 51, 1, 30}, {10, 51, 1, 40}}, {255, 255, 255, 0}, {10, 51, 1, 254}, {}, {}};
+    const auto planned = planAssignment(segmentOne, {}, inventory, twoSegments, probe, {});
+    ASSERT_FALSE(planned.refusal);
+    EXPECT_EQ(planned.request.terminals, (std::vector<protocol::MacAddress>{mac(1), mac(3)}));
+    ASSERT_EQ(planned.elsewhere.size(), 1u);
+    EXPECT_EQ(planned.elsewhere[0].mac, mac(2));
+    EXPECT_EQ(lists::elsewhereLines(planned),
+              std::vector<std::string>{"00 0E C6 00 00 02 is left out: it answered only through 10.51.2.1, outside the "
+                                       "range's subnet; give it an address of its own segment"});
+
+    // Named on the command line, it is left out all the same; alone, nothing is sent.
+    AssignRequest named = segmentOne;
+    named.name(mac(2));
+    const auto alone = planAssignment(named, {}, inventory, twoSegments, probe, {});
+    EXPECT_EQ(alone.refusal, AssignRefusal::OnlyElsewhere);
+    EXPECT_TRUE(alone.plan.changes.empty());
 }
 
 TEST(AddressAssignment, WithoutNamesTheSiteFilesUnaddressedTerminalsThenTheSharingOnes) {

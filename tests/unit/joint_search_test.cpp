@@ -65,6 +65,9 @@ TEST(JointSearch, OpensEveryAddressBeforeSendingWaitsOnceAndKeepsTheAddressOfEac
         EXPECT_EQ(devices[i].source.localAddress, expected[i].second);
     }
     EXPECT_FALSE(devices[0].answeredDifferently()); // the same answer through two adapters
+    EXPECT_EQ(devices[0].alsoFrom, std::vector<std::string>{"10.0.1.1"}) << "both kept: where it can be reached";
+    EXPECT_TRUE(devices[0].answeredThrough("10.0.1.1"));
+    EXPECT_FALSE(devices[1].answeredThrough("10.0.0.1"));
     EXPECT_EQ(rig.search.lostAnswers(), 3u);
 }
 
