@@ -75,7 +75,8 @@ bool isIpLiteral(std::string_view host, int family) {
     return inet_pton(family, text.c_str(), address) == 1;
 }
 
-bool isLoopback(const protocol::Ipv4& address) { return address[0] == 127; }
+// An IPv4 address in network order, as the system gives it: 127.0.0.0/8.
+bool isLoopback(std::uint32_t address) { return (ntohl(address) >> 24) == 127; }
 
 #ifdef _WIN32
 constexpr int NoSignal = 0;
@@ -154,6 +155,10 @@ struct SocketPageServer::Client {
     enum class Stage { Reading, Sending, Draining };
     compat::Socket socket = compat::InvalidSocket;
     std::uint32_t peer = 0; // the peer's IPv4 address, as the system gave it
+    // It arrived on a loopback address: a browser's page could have been sent here by a name that
+    // resolves to 127.0.0.1, so its Host must name this PC. Decided per connection, since a server
+    // on 0.0.0.0 takes loopback connections too.
+    bool onLoopback = false;
     Clock::time_point accepted;
     Clock::time_point deadline;
     Stage stage = Stage::Reading;
@@ -165,7 +170,7 @@ struct SocketPageServer::Client {
 
 SocketPageServer::SocketPageServer(const protocol::Ipv4& address, std::uint16_t port, ServedPages pages)
     : m_pages(std::move(pages)), m_index(std::make_shared<const std::string>(m_pages.index)),
-      m_onLoopback(isLoopback(address)), m_page(std::make_shared<const std::string>()) {
+      m_page(std::make_shared<const std::string>()) {
     compat::startSockets();
     sockaddr_in local{};
     local.sin_family = AF_INET;
@@ -214,7 +219,7 @@ void SocketPageServer::publish(std::string page) {
     m_page = std::move(next);
 }
 
-SocketPageServer::Answer SocketPageServer::answerTo(std::string_view head) {
+SocketPageServer::Answer SocketPageServer::answerTo(std::string_view head, bool onLoopback) {
     const bool headOnly = head.rfind("HEAD ", 0) == 0;
     auto whole = [&](int status, const char* type, std::shared_ptr<const std::string> body) {
         Answer answer{headFor(status, type, body->size()), std::move(body)};
@@ -223,7 +228,7 @@ SocketPageServer::Answer SocketPageServer::answerTo(std::string_view head) {
     };
     int status = statusFor(head, m_pages.path);
     if (status == 200 || status == 404) {
-        if (m_onLoopback && !hostAllowedOnLoopback(head)) {
+        if (onLoopback && !hostAllowedOnLoopback(head)) {
             status = 421;
         } else if (status == 404 && targetOf(head) == "/" && !m_index->empty()) {
             return whole(200, Html, m_index);
@@ -293,7 +298,7 @@ void SocketPageServer::readRequest(Client& client) {
     client.received.append(buffer, static_cast<std::size_t>(got));
     const std::size_t end = headEnd(client.received);
     if (end != std::string::npos && end <= MaxRequestBytes) {
-        client.answer = answerTo(std::string_view(client.received).substr(0, end));
+        client.answer = answerTo(std::string_view(client.received).substr(0, end), client.onLoopback);
     } else if (client.received.size() > MaxRequestBytes) {
         const std::string body = "431 Request Header Fields Too Large\n";
         client.answer = {headFor(431, PlainText, body.size()) + body, nullptr};
@@ -334,6 +339,11 @@ void SocketPageServer::acceptClients(std::vector<Client>& clients) {
         Client client;
         client.socket = accepted;
         client.peer = peer.sin_addr.s_addr;
+        sockaddr_in arrived{};
+        socklen_t arrivedLength = sizeof arrived;
+        // Unknown where it arrived: held to the loopback rule, the stricter one.
+        client.onLoopback = getsockname(accepted, reinterpret_cast<sockaddr*>(&arrived), &arrivedLength) != 0 ||
+                            isLoopback(arrived.sin_addr.s_addr);
         client.accepted = Clock::now();
         client.deadline = client.accepted + std::chrono::milliseconds(ClientDeadlineMs);
         // A scraper sends its request with its connection: answered at once, it is out of the way

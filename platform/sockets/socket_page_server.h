@@ -39,11 +39,10 @@ private:
     void serveReady(Client& client, short events);
     void readRequest(Client& client);
     void sendAnswer(Client& client);
-    Answer answerTo(std::string_view head);
+    Answer answerTo(std::string_view head, bool onLoopback);
 
     ServedPages m_pages;
     std::shared_ptr<const std::string> m_index;
-    bool m_onLoopback = false;
     std::string m_listening;
     compat::Socket m_listener = compat::InvalidSocket;
     compat::Waker m_waker;

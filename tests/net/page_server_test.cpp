@@ -5,6 +5,8 @@
 #include "platform/sockets/socket_compat.h"
 #include "platform/sockets/socket_page_server.h"
 
+#include "testkit/test_network.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -174,6 +176,22 @@ TEST_F(PageServerTest, TheIndexPointsToThePageAndAForeignHostGetsNothing) {
         EXPECT_EQ(answer.find("secret"), std::string::npos);
         EXPECT_EQ(answer.find("index"), std::string::npos);
     }
+}
+
+// Served on every address: a request that arrives on loopback is held to the loopback Host rule,
+// one that arrives on the PC's own address (a Prometheus elsewhere, by the PC's name) is not.
+TEST(PageServer, OnEveryAddressTheHostRuleFollowsTheAddressTheConnectionArrivedOn) {
+    if (!ombrix::testing::insideTestNetwork()) GTEST_SKIP() << "listens on every address: the isolated network only";
+    SocketPageServer server{{0, 0, 0, 0}, 0, {"/metrics", "text/plain", ""}};
+    server.publish("secret 1\n");
+    const std::string port = server.listening().substr(server.listening().rfind(':'));
+    const std::string foreign = "GET /metrics HTTP/1.1\r\nHost: attacker.example" + port + "\r\n\r\n";
+    const std::string onLoopback = get("127.0.0.1" + port, foreign);
+    EXPECT_EQ(onLoopback.rfind("HTTP/1.1 421 Misdirected Request\r\n", 0), 0u) << onLoopback;
+    EXPECT_EQ(onLoopback.find("secret"), std::string::npos);
+    const std::string onThePc =
+        get("10.51.1.1" + port, "GET /metrics HTTP/1.1\r\nHost: door-pc.example" + port + "\r\n\r\n");
+    EXPECT_EQ(onThePc.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << onThePc;
 }
 
 TEST_F(PageServerTest, AnEndlessHeadIsCutOffAtItsBound) {
