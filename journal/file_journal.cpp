@@ -219,6 +219,30 @@ std::optional<protocol::ConfigSettings> settingsInEntry(std::string_view line, s
     return settings;
 }
 
+namespace {
+
+// The next line of `in` without its line feed, kept only up to MaxEntryBytes + 1 bytes (enough to
+// tell it is too long), so that a single line of hundreds of megabytes is never held whole; what
+// is read counts against `budget`, and reading stops once it is spent. False when nothing is left.
+bool nextBoundedLine(std::istream& in, std::string& text, std::uintmax_t& budget) {
+    text.clear();
+    std::streambuf& bytes = *in.rdbuf();
+    bool any = false;
+    for (; budget > 0; --budget) {
+        const auto c = bytes.sbumpc();
+        if (c == std::char_traits<char>::eof()) break;
+        any = true;
+        if (c == '\n') {
+            --budget;
+            return true;
+        }
+        if (text.size() <= MaxEntryBytes) text += static_cast<char>(c);
+    }
+    return any;
+}
+
+} // namespace
+
 JournalReading readJournal(const std::filesystem::path& folder) {
     JournalReading reading;
     for (const char* name : {"journal.1.jsonl", "journal.jsonl"}) {
@@ -226,9 +250,8 @@ JournalReading readJournal(const std::filesystem::path& folder) {
         std::error_code error;
         if (!std::filesystem::is_regular_file(file, error)) continue;
         std::ifstream in(file, std::ios::binary);
-        std::uintmax_t read = 0;
-        for (std::string text; read < MaxJournalFileBytes && std::getline(in, text);) {
-            read += text.size() + 1;
+        std::uintmax_t budget = MaxJournalFileBytes;
+        for (std::string text; nextBoundedLine(in, text, budget);) {
             if (text.empty()) continue;
             if (readableEntry(text)) {
                 reading.lines.push_back(std::move(text));

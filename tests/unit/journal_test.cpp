@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 
 namespace ombrix::journal {
@@ -81,6 +83,40 @@ TEST_F(JournalFolder, ATornLastLineIsSkippedAndTheNextEntryStillCounts) {
     EXPECT_EQ(readJournalLines(folder).size(), 1u);
     file.recordChange(change(0x0B));
     EXPECT_EQ(readJournalLines(folder).size(), 2u);
+}
+
+// The resident set's high-water mark since `resetPeak`, and the resident set now, in KiB (Linux);
+// nullopt where the system does not tell.
+std::optional<long> statusKib(const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
+    }
+    return std::nullopt;
+}
+bool resetPeak() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5" << std::flush); }
+
+// A line of megabytes (a torn write, a file filled by something else) is skipped and counted,
+// never held whole; the entries around it still count.
+TEST_F(JournalFolder, AnOverlongLineIsSkippedWithoutBeingHeldWhole) {
+    auto file = journal();
+    file.recordChange(change(0x0A));
+    {
+        std::ofstream out(folder / "journal.jsonl", std::ios::binary | std::ios::app);
+        const std::string block(1 << 20, 'x');
+        for (int i = 0; i < 12; ++i) out << block;
+        out << '\n';
+    }
+    file.recordChange(change(0x0B));
+    const bool measured = resetPeak();
+    const auto before = statusKib("VmRSS:");
+    const auto reading = readJournal(folder);
+    const auto peak = statusKib("VmHWM:");
+    EXPECT_EQ(reading.lines.size(), 2u);
+    EXPECT_EQ(reading.unreadable, 1u);
+    if (measured && before && peak) {
+        EXPECT_LT(*peak - *before, 6 * 1024) << "KiB more at the peak than before: the line was held";
+    }
 }
 
 TEST_F(JournalFolder, AFolderThatCannotBeWrittenIsReportedOnceAndNeverThrows) {
