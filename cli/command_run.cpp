@@ -52,6 +52,14 @@ void CommandRun::tellNothingAnswered(const std::string& what) {
     sayEach(m_env, nothingAnsweredLines(what, searchedFrom(), m_env.adapterChoice.any()));
 }
 
+void CommandRun::tellSilent(const protocol::MacAddress& named, const session::Inventory& inventory) {
+    if (inventory.terminals.empty()) {
+        tellNothingAnswered(protocol::macText(named) + " did not answer");
+    } else {
+        sayEach(m_env, silentNamedLines(named, inventory, searchedFrom()));
+    }
+}
+
 void sayEach(Environment& env, const std::vector<std::string>& lines) {
     for (const auto& line : lines) env.err << "ombrix: " << line << '\n';
 }

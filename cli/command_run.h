@@ -5,6 +5,7 @@
 #include "cli/options.h"
 #include "journal/file_journal.h"
 #include "lists/batch_file.h"
+#include "protocol/mac_address.h"
 #include "session/command_session.h"
 
 #include <memory>
@@ -54,6 +55,9 @@ public:
 
     // Says that nothing answered, where the search went, and what commonly stops the answers.
     void tellNothingAnswered(const std::string& what);
+    // Says that the terminal named did not answer: beside the others that did (and the one it may
+    // have been a typo of), or, when none did, as tellNothingAnswered says it.
+    void tellSilent(const protocol::MacAddress& named, const session::Inventory& inventory);
 
 private:
     Environment& m_env;

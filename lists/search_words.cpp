@@ -2,12 +2,15 @@
 
 #include "lists/inventory_report.h"
 #include "lists/shown_text.h"
+#include "protocol/mac_address.h"
 
 namespace ombrix::lists {
 
 std::string searchProgressText(const session::SearchProgress& p) {
     const std::string where = " from " + joined(p.from) + (p.from.size() > 1 ? " at once" : "");
-    if (p.host == 0) return "searching" + where;
+    // A sweep's target is its subnet's x.y.z.0; any other target is the one host asked.
+    const bool oneHost = !p.target.empty() && !p.target.ends_with(".0");
+    if (p.host == 0) return "searching" + (oneHost ? " " + bytesText(p.target) : std::string()) + where;
     return "sweeping " + p.target.substr(0, p.target.size() - 1) + std::to_string(p.host) + where + ", host " +
            std::to_string(p.host) + " of 255";
 }
@@ -29,6 +32,43 @@ std::vector<std::string> searchTroubleLines(const session::Inventory& inventory)
                         " answers too; terminals may be missing");
     }
     return lines;
+}
+
+namespace {
+
+// Whether two MAC texts differ in one character, or in two neighbours swapped.
+bool oneSlipApart(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] != b[i]) at.push_back(i);
+    }
+    if (a.size() != b.size()) return false;
+    if (at.size() == 1) return true;
+    return at.size() == 2 && at[1] == at[0] + 1 && a[at[0]] == b[at[1]] && a[at[1]] == b[at[0]];
+}
+
+} // namespace
+
+std::optional<protocol::MacAddress> likelyMeant(const protocol::MacAddress& named,
+                                                const session::Inventory& inventory) {
+    const std::string typed = protocol::macText(named);
+    std::optional<protocol::MacAddress> meant;
+    for (const auto& terminal : inventory.terminals) {
+        if (!oneSlipApart(typed, protocol::macText(terminal.record().mac))) continue;
+        if (meant) return std::nullopt; // two as close: no guess
+        meant = terminal.record().mac;
+    }
+    return meant;
+}
+
+std::vector<std::string> silentNamedLines(const protocol::MacAddress& named, const session::Inventory& inventory,
+                                          const std::vector<std::string>& from) {
+    const std::size_t answered = inventory.terminals.size();
+    if (answered == 0) return {};
+    std::string line = protocol::macText(named) + " did not answer; " + std::to_string(answered) +
+                       (answered == 1 ? " terminal" : " terminals") + " answered the search from " + joined(from);
+    if (const auto meant = likelyMeant(named, inventory)) line += "; did you mean " + protocol::macText(*meant) + "?";
+    return {line};
 }
 
 std::vector<std::string> nothingAnsweredLines(const std::string& what, const std::vector<std::string>& from,

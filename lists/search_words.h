@@ -4,6 +4,7 @@
 #include "session/command_session.h"
 #include "session/inventory.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,15 @@ std::string searchProgressText(const session::SearchProgress& progress);
 
 // The search's errors, the addresses it failed from, and answers lost even in the repeat, a line each.
 std::vector<std::string> searchTroubleLines(const session::Inventory& inventory);
+
+// A terminal named by its MAC did not answer while others did: how many answered, and the MAC among
+// them that differs from the one named by a single character or two swapped neighbours (a likely
+// typo): "00 0E C6 00 00 0B did not answer; 4 terminals answered the search from 10.51.1.1; did you
+// mean 00 0E C6 00 00 0A?". Empty when none answered (nothingAnsweredLines says that).
+std::vector<std::string> silentNamedLines(const protocol::MacAddress& named, const session::Inventory& inventory,
+                                          const std::vector<std::string>& from);
+// The listed MAC a typo of `named` would be, if exactly one is.
+std::optional<protocol::MacAddress> likelyMeant(const protocol::MacAddress& named, const session::Inventory& inventory);
 
 // After "no terminal answered" or "00 0E C6 00 00 01 did not answer": where the search went and
 // what commonly stops the answers, or that nothing could be searched (`from` empty), because of

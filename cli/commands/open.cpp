@@ -32,9 +32,7 @@ public:
         if (!inventory) return ExitFailure;
         const session::WebPage page = session::webPageOf(*inventory, *mac);
         switch (page.kind) {
-        case WebPageKind::NotListed:
-            run.tellNothingAnswered(protocol::macText(*mac) + " did not answer");
-            return ExitNothingAnswered;
+        case WebPageKind::NotListed: run.tellSilent(*mac, *inventory); return ExitNothingAnswered;
         case WebPageKind::AnsweredDifferently:
             env.err << "ombrix: " << protocol::macText(*mac)
                     << " answered with conflicting settings: which web page is its own is unknown\n";

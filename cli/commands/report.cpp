@@ -92,7 +92,8 @@ public:
         }
         if (inventory->terminals.empty()) {
             run.tellNothingAnswered("no terminal answered");
-            return ExitNothingAnswered;
+            // Nothing searched is no answer of the network's: a failure of its own, not status 4.
+            return run.searchedFrom().empty() ? ExitFailure : ExitNothingAnswered;
         }
         return inventory->incomplete() ? ExitIncomplete : ExitSuccess;
     }

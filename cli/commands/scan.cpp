@@ -50,7 +50,8 @@ public:
                     m_format);
         if (inventory->terminals.empty()) {
             run.tellNothingAnswered("no terminal answered");
-            return ExitNothingAnswered;
+            // Nothing searched is no answer of the network's: a failure of its own, not status 4.
+            return run.searchedFrom().empty() ? ExitFailure : ExitNothingAnswered;
         }
         if (session::siteDiffers(checks)) return ExitFailure;
         return inventory->incomplete() ? ExitIncomplete : ExitSuccess;

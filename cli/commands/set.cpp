@@ -4,6 +4,7 @@
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
 #include "lists/change_lines.h"
+#include "lists/search_words.h"
 #include "lists/sent_report.h"
 #include "lists/shown_text.h"
 #include "platform/interruption.h"
@@ -46,8 +47,11 @@ public:
         const auto inventory = run.search({});
         if (!inventory) return ExitFailure;
         if (!inventory->find(*mac) && !entry.given.complete()) {
-            run.tellNothingAnswered(protocol::macText(*mac) + " did not answer");
-            env.err << "ombrix: give all six settings to change it anyway; nothing was sent\n";
+            run.tellSilent(*mac, *inventory);
+            // A likely typo is not a terminal that cannot answer: no advice to send it blind.
+            env.err << (likelyMeant(*mac, *inventory)
+                            ? "ombrix: nothing was sent\n"
+                            : "ombrix: give all six settings to change it anyway; nothing was sent\n");
             return ExitNothingAnswered;
         }
         const session::BatchPlan plan = session::planBatch({entry}, *inventory, {m_options.force, m_options.strict});

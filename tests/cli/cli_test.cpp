@@ -134,6 +134,20 @@ TEST_F(CliTest, FromAndSkipChooseTheAddressesASearchAndAChangeUse) {
     EXPECT_NE(none.err.find("ombrix scan: --from \"eth9\" names no adapter or address of this PC"), std::string::npos)
         << none.err;
     EXPECT_EQ(both.linesStartingWith("search from").size(), searchesBefore) << "nothing was searched";
+    // An adapter without an address leaves nothing to search: said so, and not "nothing answered".
+    const Outcome empty = ombrix({"scan", "--from", "pcC"});
+    EXPECT_EQ(empty.status, 1) << empty.err;
+    EXPECT_NE(empty.err.find("leave no usable IPv4 address, so nothing was searched"), std::string::npos) << empty.err;
+    EXPECT_EQ(both.linesStartingWith("search from").size(), searchesBefore) << "nothing was searched";
+    // A mistyped MAC while another answered: said as such, with the one it may have meant, and no
+    // advice to send it blind.
+    const Outcome typo = ombrix({"set", "00:0E:C6:00:00:2B", "--terminal-id", "5"});
+    EXPECT_EQ(typo.status, 4) << typo.err;
+    EXPECT_NE(typo.err.find("ombrix: 00 0E C6 00 00 2B did not answer; 1 terminal answered the search from "
+                            "10.51.1.1, 10.51.2.1; did you mean 00 0E C6 00 00 2A?\nombrix: nothing was sent\n"),
+              std::string::npos)
+        << typo.err;
+    EXPECT_EQ(typo.err.find("firewall"), std::string::npos) << typo.err;
     const Outcome gone = ombrix({"scan", "--skip", "vpn0", "--format", "csv"});
     EXPECT_EQ(gone.status, 0) << gone.err;
     EXPECT_NE(gone.err.find("warning: --skip \"vpn0\" names no adapter or address of this PC"), std::string::npos)
@@ -229,7 +243,9 @@ TEST_F(CliTest, WhatIsRefusedSendsNothing) {
         {{"set", "000EC600000A", "--software-port", "65536"}, 2, "--software-port \"65536\": 65536 is above 65535"},
         {{"set", "000EC600000A", "--terminal-id", "7a"}, 2, "--terminal-id \"7a\" is not a decimal number"},
         {{"set", "000EC600000A", "--gateway", "0.0.0.0", "--terminal-id", "9"}, 1, "cannot change with it"},
-        {{"set", "02:00:00:00:00:99", "--ip", "10.51.1.99"}, 4, "02 00 00 00 00 99 did not answer the search"},
+        {{"set", "02:00:00:00:00:99", "--ip", "10.51.1.99"},
+         4,
+         "02 00 00 00 00 99 did not answer; 1 terminal answered"},
         {{"set", "0E:C6:00:00:0A", "--ip", "10.51.1.77"}, 2, "is not a MAC address"},
         {{"set", "000EC600000A", "--ip", "10.51.1.777"}, 2, "--ip \"10.51.1.777\": 777 is above 255"},
         // Values are judged as numbers: a zero octet written with leading zeros is still zero.

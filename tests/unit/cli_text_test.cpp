@@ -2,9 +2,11 @@
 // with control characters visible on screens, and each report format against hostile cells.
 #include "lists/formats.h"
 #include "lists/report_writer.h"
+#include "lists/search_words.h"
 #include "lists/shown_text.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
+#include "testkit/answers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -56,6 +58,31 @@ TEST(ShownText, BytesBecomeUtf8AndControlsBecomeVisible) {
     EXPECT_EQ(visible("\xE2\x80\xAA\xE2\x81\xA6\xE2\x81\xA9\xE2\x80\x8E\xE2\x80\x8F"),
               "\\u202A\\u2066\\u2069\\u200E\\u200F");
     EXPECT_EQ(visible("\xE2\x80\x8D\xE2\x80\xAF"), "\xE2\x80\x8D\xE2\x80\xAF") << "U+200D and U+202F are no controls";
+}
+
+// The progress line names the one host a --target search asks; a sweep says its host as it goes.
+TEST(SearchWords, TheProgressNamesTheTargetAndASilentMacIsToldBesideThoseThatAnswered) {
+    EXPECT_EQ(searchProgressText({{"10.51.1.1"}, 0, ""}), "searching from 10.51.1.1");
+    EXPECT_EQ(searchProgressText({{"10.51.1.1", "10.51.2.1"}, 0, "10.51.1.7"}),
+              "searching 10.51.1.7 from 10.51.1.1, 10.51.2.1 at once");
+    EXPECT_EQ(searchProgressText({{"10.51.1.1"}, 17, "10.51.1.0"}),
+              "sweeping 10.51.1.17 from 10.51.1.1, host 17 of 255");
+
+    std::vector<discovery::ListedDevice> devices;
+    for (std::uint8_t last : {0x0A, 0xA0, 0x2C}) {
+        const auto record = testing::deviceRecord(last, {10, 51, 1, last});
+        devices.push_back({record, {"10.51.1.1", record.ipAddress}, {}});
+    }
+    const auto inventory = session::makeInventory(devices, nullptr, {}, 0, std::nullopt);
+    const auto mac = [](std::uint8_t last) { return testing::deviceRecord(last, {}).mac; };
+    EXPECT_EQ(likelyMeant(mac(0x2D), inventory), mac(0x2C)) << "one character off";
+    EXPECT_EQ(likelyMeant(mac(0x0C), inventory), std::nullopt) << "0A and 2C are each one off: no guess";
+    EXPECT_EQ(likelyMeant(mac(0xC2), inventory), mac(0x2C)) << "two neighbours swapped";
+    EXPECT_EQ(likelyMeant(mac(0xFF), inventory), std::nullopt);
+    EXPECT_EQ(silentNamedLines(mac(0x2D), inventory, {"10.51.1.1"}),
+              std::vector<std::string>{"00 0E C6 00 00 2D did not answer; 3 terminals answered the search from "
+                                       "10.51.1.1; did you mean 00 0E C6 00 00 2C?"});
+    EXPECT_TRUE(silentNamedLines(mac(0x0B), session::makeInventory({}, nullptr, {}, 0, std::nullopt), {}).empty());
 }
 
 TEST(ShownText, AnErrorIsOneReadableLine) {
