@@ -10,7 +10,11 @@ std::string searchProgressText(const session::SearchProgress& p) {
     const std::string where = " from " + joined(p.from) + (p.from.size() > 1 ? " at once" : "");
     // A sweep's target is its subnet's x.y.z.0; any other target is the one host asked.
     const bool oneHost = !p.target.empty() && !p.target.ends_with(".0");
-    if (p.host == 0) return "searching" + (oneHost ? " " + bytesText(p.target) : std::string()) + where;
+    if (p.host == 0) {
+        std::string text = "searching";
+        if (oneHost) text.append(" ").append(bytesText(p.target));
+        return text.append(where);
+    }
     return "sweeping " + p.target.substr(0, p.target.size() - 1) + std::to_string(p.host) + where + ", host " +
            std::to_string(p.host) + " of 255";
 }
