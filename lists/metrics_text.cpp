@@ -199,7 +199,7 @@ std::string labelValue(std::string_view utf8) {
         else if (c == '\n')
             out += "\\n";
         else if (isDirectionControl(c))
-            out += "\\" + directionControlText(c); // the label's own escape of the backslash first
+            out.append("\\").append(directionControlText(c)); // the label's escape of the backslash first
         else
             out.append(utf8.substr(0, length));
         utf8.remove_prefix(length);

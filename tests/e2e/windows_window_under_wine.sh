@@ -165,7 +165,9 @@ check "Give addresses... opens the dialog as designed" probe grid-menu "Give add
   dialog-geometry
 probe dialog-set FirstIp 10.51.1.30 dialog-set LastIp 10.51.1.40 dialog-set GatewayIp 10.51.1.254 \
   dialog-click PlanBtn dialog-wait-text PlanMemo 30 | tr -d '\r' >"$out/plan.txt"
-check "the plan says no address could be found free" grep -q "no free address for 6 of the 6" "$out/plan.txt"
+# The site file open since names terminal A's door without an ip: planned as `assign --expect`
+# plans, A is one of the terminals to give an address, beside the six.
+check "the plan says no address could be found free" grep -q "no free address for 7 of the 7" "$out/plan.txt"
 check "the mask proposed is the PC's subnet holding the range" \
   test "$(probe dialog-wait-text MaskIp 1 | tr -d '\r')" = 255.255.255.0
 check "Send stays disabled" probe dialog-expect-enabled SendBtn 0

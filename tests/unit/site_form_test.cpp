@@ -42,6 +42,11 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
+    // The file's bytes, the file closed again (Windows replaces no open file).
+    static std::string contents(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     std::vector<std::string> fixedTexts() const {
         std::vector<std::string> texts;
         for (const auto& look : controls.rowLooks) texts.push_back(look ? look->fixedText : "");
@@ -132,14 +137,13 @@ TEST_F(SiteFormTest, SavingTheListOverASiteFileAsksBeforeDroppingTheDoorsThatDid
                                       "planned at 10.0.0.30\n"),
               std::string::npos)
         << boxes.questions[0];
-    std::ifstream kept(site, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), Site) << "No: the file as it was";
+    EXPECT_EQ(contents(site), Site) << "No: the file as it was";
 
     boxes.answersYes = true;
     form->GridMenuClick(GridCommand::SaveList);
     EXPECT_EQ(boxes.questions.size(), 2u);
-    std::ifstream saved(site, std::ios::binary);
-    const std::string list(std::istreambuf_iterator<char>(saved), {});
+    const std::string list = contents(site);
+    EXPECT_TRUE(boxes.exceptions.empty()) << boxes.exceptions.front();
     EXPECT_NE(list.find("00 0E C6 00 00 B2"), std::string::npos) << list;
     EXPECT_NE(list.find("Front door"), std::string::npos) << "an answering door keeps its name\n" << list;
     EXPECT_EQ(list.find("00 0E C6 00 00 C3"), std::string::npos) << list;
