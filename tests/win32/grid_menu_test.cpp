@@ -539,12 +539,18 @@ TEST_F(GridMenuTest, UndoLastChangePutsTheTerminalBackOnceTheBoxIsAnsweredYes) {
     SetFocus(frm->StringGrid);
     pump();
 
-    // The job's endpoints: the request is acknowledged, the verifying search finds it back; from
-    // then on the window's own searches find it at its old address too.
+    // The job's endpoints: the search just before sending finds it where the question was asked,
+    // the request is acknowledged, the verifying search finds it back; from then on the window's
+    // own searches find it at its old address too.
     endpoints.onCall = [this, n = 0](const std::string& line) mutable {
         if (line.find(": open ") == std::string::npos) return;
-        endpoints.answersTo["10.0.0.1"] = {n++ == 0 ? ombrix::testing::acknowledgement(0x03)
-                                                    : ombrix::testing::searchAnswer(0xA1, {10, 0, 0, 10}, 80)};
+        using ombrix::testing::searchAnswer;
+        ++n;
+        endpoints.answersTo["10.0.0.1"] =
+            n == 1   ? std::vector<protocol::Bytes>{searchAnswer(0xA1, {10, 0, 0, 9}, 80),
+                                                    searchAnswer(0xB2, {10, 0, 0, 20}, 8080)}
+            : n == 2 ? std::vector<protocol::Bytes>{ombrix::testing::acknowledgement(0x03)}
+                     : std::vector<protocol::Bytes>{searchAnswer(0xA1, {10, 0, 0, 10}, 80)};
         endpoint.answers = {ombrix::testing::searchAnswer(0xA1, {10, 0, 0, 10}, 80),
                             ombrix::testing::searchAnswer(0xB2, {10, 0, 0, 20}, 8080)};
     };
@@ -575,8 +581,12 @@ TEST_F(GridMenuTest, GiveAddressesShowsThePlanInItsDialogAndOnlySendSendsIt) {
     endpoints.onCall = [this, n = 0](const std::string& line) mutable {
         if (line.find(": open ") == std::string::npos) return;
         using ombrix::testing::searchAnswer;
+        // The search just before sending finds the three as planned; each change is acknowledged;
+        // the verifying search finds them at their new addresses.
+        ++n;
         endpoints.answersTo["10.0.0.1"] =
-            ++n <= 3
+            n == 1 ? endpoint.answers
+            : n <= 4
                 ? std::vector<protocol::Bytes>{ombrix::testing::acknowledgement(0x03)}
                 : std::vector<protocol::Bytes>{searchAnswer(0xC1, {10, 0, 0, 20}), searchAnswer(0xC2, {10, 0, 0, 21}),
                                                searchAnswer(0xC3, {10, 0, 0, 22})};
