@@ -29,8 +29,8 @@ std::vector<std::string> assignmentPlanLines(const session::AssignRequest& reque
                                              const session::Inventory& inventory, const session::DoorBook& doors);
 
 // The terminals left out because they answered only through other segments, a line each:
-// "00 0E C6 00 02 01 is left out: it answered only through 10.51.2.1, not through 10.51.1.1 in the
-// range's subnet; give it an address of its own segment's range".
+// "00 0E C6 00 02 01 is left out: it answered only through 10.51.2.1, outside the range's subnet;
+// give it an address of its own segment".
 std::vector<std::string> elsewhereLines(const session::AssignmentPlan& planned);
 
 // Why assign sends nothing, a line each: "no terminal shares its address ...; nothing was sent",

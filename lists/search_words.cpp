@@ -42,11 +42,11 @@ namespace {
 
 // Whether two MAC texts differ in one character, or in two neighbours swapped.
 bool oneSlipApart(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
     std::vector<std::size_t> at;
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i] != b[i]) at.push_back(i);
     }
-    if (a.size() != b.size()) return false;
     if (at.size() == 1) return true;
     return at.size() == 2 && at[1] == at[0] + 1 && a[at[0]] == b[at[1]] && a[at[1]] == b[at[0]];
 }
