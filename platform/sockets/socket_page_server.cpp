@@ -264,28 +264,33 @@ void SocketPageServer::serveReady(Client& client, short events) {
     }
 }
 
+// Sends as much of the answer as the system takes now, head and body alike: a page that fits
+// the send buffer leaves whole in this one step, so a connection evicted later never cuts it.
 void SocketPageServer::sendAnswer(Client& client) {
     const std::string& head = client.answer.head;
-    const char* from = nullptr;
-    std::size_t left = 0;
-    if (client.sent < head.size()) {
-        from = head.data() + client.sent;
-        left = head.size() - client.sent;
-    } else {
-        const std::string& body = *client.answer.body;
-        from = body.data() + (client.sent - head.size());
-        left = body.size() - (client.sent - head.size());
+    while (client.sent < client.answer.size()) {
+        const char* from = nullptr;
+        std::size_t left = 0;
+        if (client.sent < head.size()) {
+            from = head.data() + client.sent;
+            left = head.size() - client.sent;
+        } else {
+            const std::string& body = *client.answer.body;
+            from = body.data() + (client.sent - head.size());
+            left = body.size() - (client.sent - head.size());
+        }
+        const auto sent = ::send(client.socket, from, static_cast<int>(std::min<std::size_t>(left, 1 << 20)), NoSignal);
+        if (sent <= 0) {
+            if (sent < 0 && !compat::wouldBlock(compat::lastError())) client.done = true;
+            return;
+        }
+        client.sent += static_cast<std::size_t>(sent);
     }
-    const auto sent = ::send(client.socket, from, static_cast<int>(std::min<std::size_t>(left, 1 << 20)), NoSignal);
-    if (sent < 0 && !compat::wouldBlock(compat::lastError())) client.done = true;
-    if (sent > 0) client.sent += static_cast<std::size_t>(sent);
-    if (client.sent == client.answer.size()) {
-        // The answer is whole: say so, then give the client a moment to close first.
-        ::shutdown(client.socket, SendSide);
-        client.answer = Answer{};
-        client.stage = Client::Stage::Draining;
-        client.deadline = std::min(client.deadline, Clock::now() + std::chrono::milliseconds(DrainGraceMs));
-    }
+    // The answer is whole: say so, then give the client a moment to close first.
+    ::shutdown(client.socket, SendSide);
+    client.answer = Answer{};
+    client.stage = Client::Stage::Draining;
+    client.deadline = std::min(client.deadline, Clock::now() + std::chrono::milliseconds(DrainGraceMs));
 }
 
 void SocketPageServer::readRequest(Client& client) {

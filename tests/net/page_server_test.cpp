@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <deque>
 #include <thread>
 #include <vector>
 
@@ -259,6 +261,67 @@ TEST(PageServer, ClientsThatNeverReadOrCloseCannotKeepAScraperOut) {
         EXPECT_LT(waited, std::chrono::milliseconds(SocketPageServer::ClientDeadlineMs))
             << "the scraper waited for the held connections to time out";
     }
+}
+
+// Connections that ask for the page and never read it, opened without pause from a hundred
+// loopback addresses, each dropped after a while, as a misbehaving collector does. A scraper among
+// them gets every page whole: an answer that fits the system's buffer leaves at once, and one being
+// sent is the last to make room.
+TEST(PageServer, ScrapesAmongAFloodOfUnreadingConnectionsGetThePageWhole) {
+    SocketPageServer server{{127, 0, 0, 1}, 0, {"/metrics", "text/plain", ""}};
+    std::string page;
+    for (int i = 0; page.size() < 16'000; ++i) page += "ombrix_door_up{door=\"Door " + std::to_string(i) + "\"} 1\n";
+    server.publish(page);
+    const auto colon = server.listening().rfind(':');
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(std::stoi(server.listening().substr(colon + 1))));
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    const std::string request = "GET /metrics HTTP/1.1\r\nHost: localhost\r\n\r\n";
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> opened{0};
+    auto flood = [&](int firstSource) {
+        std::deque<compat::Socket> open;
+        const auto until = Clock::now() + 60s;
+        for (int n = 0; !stop && n < 400'000 && Clock::now() < until; ++n) {
+            const compat::Socket socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+            if (socket == compat::InvalidSocket) break;
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            from.sin_addr.s_addr = htonl((127u << 24) | (1u << 8) | static_cast<unsigned>(firstSource + n % 50));
+            if (::bind(socket, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
+                ::connect(socket, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+#ifdef MSG_NOSIGNAL
+                ::send(socket, request.data(), request.size(), MSG_NOSIGNAL);
+#else
+                ::send(socket, request.data(), static_cast<int>(request.size()), 0);
+#endif
+                ++opened;
+            }
+            open.push_back(socket);
+            if (open.size() > 150) {
+                compat::closeSocket(open.front());
+                open.pop_front();
+            }
+        }
+        for (const compat::Socket socket : open) compat::closeSocket(socket);
+    };
+    std::thread first(flood, 1);
+    std::thread second(flood, 51);
+    // The flood is under way before the first scrape.
+    for (int i = 0; i < 10'000 && opened < 2'000; ++i) std::this_thread::sleep_for(1ms);
+    const int scrapes = 20;
+    int whole = 0;
+    for (int i = 0; i < scrapes; ++i) {
+        const std::string answer = get(server.listening(), request);
+        whole += answer.size() > page.size() && answer.substr(answer.size() - page.size()) == page;
+    }
+    const long floodedWith = opened;
+    stop = true;
+    first.join();
+    second.join();
+    EXPECT_EQ(whole, scrapes) << "of " << scrapes << " scrapes among " << floodedWith << " unreading connections";
 }
 
 TEST(PageServer, ListensOnlyWhereAskedAndSaysWhenItCannot) {
