@@ -1,5 +1,6 @@
 // Program entry: the application object, the main window on the system's platform, the message loop.
 #include "app/system_services.h"
+#include "ui/qt/desktop_document_opener.h"
 #include "ui/qt/desktop_url_opener.h"
 #include "ui/qt/qt_message_boxes.h"
 #include "ui/qt/search_frm.h"
@@ -21,7 +22,9 @@ int main(int argc, char** argv) {
     try {
         app::SystemServices system([&boxes](const std::string& problem) { boxes.showMessage(problem); });
         ui::DesktopUrlOpener urlOpener;
-        ui::TSearchFrm SearchFrm({system.session(urlOpener), boxes, {system.dataFolder(), platform::computerName()}});
+        ui::DesktopDocumentOpener reportOpener;
+        ui::TSearchFrm SearchFrm(
+            {system.session(urlOpener), boxes, {system.dataFolder(), platform::computerName(), &reportOpener}});
         if (QScreen* screen = SearchFrm.screen()) {
             QRect frame = SearchFrm.frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());

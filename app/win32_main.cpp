@@ -28,8 +28,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     ui::Win32MessageBoxes boxes;
     try {
         app::SystemServices system([&boxes](const std::string& problem) { boxes.showMessage(problem); });
-        ui::TSearchFrm SearchFrm({system.session(), boxes, {system.dataFolder(), platform::computerName()}},
-                                 ui::DpiScale(systemDotsPerInch()));
+        const auto reportOpener = platform::makeSystemDocumentOpener();
+        ui::TSearchFrm SearchFrm(
+            {system.session(), boxes, {system.dataFolder(), platform::computerName(), reportOpener.get()}},
+            ui::DpiScale(systemDotsPerInch()));
         boxes.setOwner(SearchFrm.window());
         SearchFrm.show();
         MSG message;

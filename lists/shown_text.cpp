@@ -38,7 +38,9 @@ std::string directionControlText(char32_t c) {
 
 std::string utf8FromBytes(std::string_view bytes) { return protocol::utf8FromLatin1(bytes); }
 
-std::string visible(std::string_view utf8) {
+namespace {
+
+std::string visibleText(std::string_view utf8, bool doubleBackslashes) {
     std::string out;
     out.reserve(utf8.size());
     while (!utf8.empty()) {
@@ -53,7 +55,7 @@ std::string visible(std::string_view utf8) {
             appendEscape(out, static_cast<unsigned>(c));
         } else if (isDirectionControl(c)) {
             out += directionControlText(c);
-        } else if (c == '\\') {
+        } else if (c == '\\' && doubleBackslashes) {
             out += "\\\\";
         } else {
             out.append(utf8.substr(0, length));
@@ -63,9 +65,13 @@ std::string visible(std::string_view utf8) {
     return out;
 }
 
+} // namespace
+
+std::string visible(std::string_view utf8) { return visibleText(utf8, true); }
+
 std::string pathText(const std::filesystem::path& path) {
     const std::u8string utf8 = path.u8string();
-    return visible(std::string(utf8.begin(), utf8.end()));
+    return visibleText(std::string(utf8.begin(), utf8.end()), false);
 }
 
 std::string oneLine(std::string_view text) { return visible(session::joinedLines(text)); }

@@ -27,7 +27,9 @@ std::string visible(std::string_view utf8);
 // A terminal's or a file's bytes for a screen.
 inline std::string bytesText(std::string_view bytes) { return visible(utf8FromBytes(bytes)); }
 
-// A file's path for a message: its name in UTF-8 whatever the system's code page, made visible.
+// A file's path for a message, as the user's system writes it: its name in UTF-8 whatever the
+// system's code page, letters of any script whole, a Windows path's backslashes single; controls
+// and invalid bytes written as visible() writes them.
 std::string pathText(const std::filesystem::path& path);
 
 // Texts listed in a line: "a, b, c".

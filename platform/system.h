@@ -1,9 +1,10 @@
 #pragma once
 // The real platform, for the programs: the system's adapter listing, neighbour probe, a pause that sleeps and
-// the system's URL opener (xdg-open on Linux, the shell on Windows).
+// the system's URL and document openers (xdg-open on Linux, the shell on Windows).
 // The endpoint is platform/sockets/socket_udp_endpoint.h. Libraries never include this file;
 // they take the interfaces and leave the choice to the program that builds them.
 #include "platform/adapter_listing.h"
+#include "platform/document_opener.h"
 #include "platform/neighbour_probe.h"
 #include "platform/pause.h"
 #include "platform/url_opener.h"
@@ -17,6 +18,8 @@ std::unique_ptr<AdapterListing> makeSystemAdapterListing();
 std::unique_ptr<NeighbourProbe> makeSystemNeighbourProbe();
 // Hands on only the addresses that isWebPageAddress accepts.
 std::unique_ptr<UrlOpener> makeSystemUrlOpener();
+// Hands on only the files that isOpenableDocument accepts.
+std::unique_ptr<DocumentOpener> makeSystemDocumentOpener();
 
 class SleepingPause final : public Pause {
 public:

@@ -51,12 +51,13 @@ std::string listText(const discovery::DeviceTable& table) {
     return text;
 }
 
-void saveListCsv(const std::filesystem::path& path, const session::Inventory& terminals) {
+std::optional<std::string> saveListCsv(const std::filesystem::path& path, const session::Inventory& terminals) {
     const auto doors = lists::doorsInSiteFile(replacedText(path));
     lists::ReplacedFile file(path);
     lists::writeCsv(file.stream(), lists::inventoryReport(terminals, doors));
     std::string why;
-    if (!file.commit(why)) throw std::runtime_error("The list could not be saved as " + lists::pathText(path));
+    if (!file.commit(why)) return "The list could not be saved: " + why;
+    return std::nullopt;
 }
 
 std::vector<session::BatchEntry> entriesLostBySaving(const std::filesystem::path& path,
@@ -87,32 +88,12 @@ std::string lostEntriesQuestion(const std::filesystem::path& path, const std::ve
                   "the site would no longer expect them. Save over it anyway?";
 }
 
-void saveHandoverPage(const std::filesystem::path& path, const lists::Handover& handover) {
+std::optional<std::string> saveHandoverPage(const std::filesystem::path& path, const lists::Handover& handover) {
     lists::ReplacedFile file(path);
     lists::writeHandoverPage(file.stream(), handover);
     std::string why;
-    if (!file.commit(why)) throw std::runtime_error("The report could not be saved as " + lists::pathText(path));
-}
-
-std::string fileUrl(const std::filesystem::path& path) {
-    const std::u8string utf8 = path.generic_u8string();
-    std::string url = "file://";
-    if (!utf8.starts_with(u8"/")) url += '/'; // C:/Users/... under Windows
-    constexpr char Hex[] = "0123456789ABCDEF";
-    for (const char8_t c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                           (byte >= '0' && byte <= '9') || byte == '/' || byte == '-' || byte == '.' || byte == '_' ||
-                           byte == '~' || byte == ':';
-        if (plain) {
-            url += static_cast<char>(byte);
-        } else {
-            url += '%';
-            url += Hex[byte >> 4];
-            url += Hex[byte & 0x0F];
-        }
-    }
-    return url;
+    if (!file.commit(why)) return "The report could not be saved: " + why;
+    return std::nullopt;
 }
 
 } // namespace ombrix::presenter

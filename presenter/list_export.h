@@ -24,8 +24,10 @@ std::string listText(const discovery::DeviceTable& table);
 
 // Writes the list beside the path and renames it into place once whole, so a failed save never
 // leaves half a file under the chosen name. A site file it replaces keeps its doors: their name,
-// location and note stand beside the terminals. Throws std::runtime_error saying what failed.
-void saveListCsv(const std::filesystem::path& path, const session::Inventory& terminals);
+// location and note stand beside the terminals. What failed, in the program's words with the path
+// as the system writes it, or nullopt once saved.
+[[nodiscard]] std::optional<std::string> saveListCsv(const std::filesystem::path& path,
+                                                     const session::Inventory& terminals);
 
 // The terminals a site file at `path` lists that `terminals` does not (those that did not answer):
 // saving the list over it would drop them, with their planned settings and doors, and a watch of
@@ -35,12 +37,8 @@ std::vector<session::BatchEntry> entriesLostBySaving(const std::filesystem::path
 // The question that names them before the list replaces the file (No is the answer to keep it).
 std::string lostEntriesQuestion(const std::filesystem::path& path, const std::vector<session::BatchEntry>& lost);
 
-// The handover page `ombrix report` writes, saved as the list is; throws std::runtime_error saying
-// what failed.
-void saveHandoverPage(const std::filesystem::path& path, const lists::Handover& handover);
-
-// The address a browser opens a saved file by: file:///path, the path's bytes in UTF-8 with every
-// byte a URL could misread percent-encoded; a Windows path's backslashes become slashes.
-std::string fileUrl(const std::filesystem::path& path);
+// The handover page `ombrix report` writes, saved as the list is, with what failed or nullopt.
+[[nodiscard]] std::optional<std::string> saveHandoverPage(const std::filesystem::path& path,
+                                                          const lists::Handover& handover);
 
 } // namespace ombrix::presenter

@@ -34,8 +34,7 @@ std::string_view onlyField(FieldGroup group) { return design::editorGroupFields(
 
 SearchForm::SearchForm(session::SessionServices services, FormControls& controls, platform::MessageBoxes& boxes,
                        session::RunOnUiThread runOnUiThread, UserFiles files)
-    : m_controls(controls), m_boxes(boxes), m_urlOpener(services.urlOpener), m_neighbours(services.neighbours),
-      m_files(std::move(files)) {
+    : m_controls(controls), m_boxes(boxes), m_neighbours(services.neighbours), m_files(std::move(files)) {
     session::SessionView& view = *this;
     m_session = std::make_unique<session::Session>(services, view, std::move(runOnUiThread));
 }
@@ -89,7 +88,7 @@ void SearchForm::GridMenuClick(design::GridCommand command) {
                 // A site file it would replace keeps its silent doors unless the user says otherwise.
                 const auto lost = entriesLostBySaving(*path, listed);
                 if (!lost.empty() && !m_boxes.confirm(lostEntriesQuestion(*path, lost))) return;
-                saveListCsv(*path, listed);
+                if (const auto failure = saveListCsv(*path, listed)) m_boxes.showNote(*failure);
             }
             return;
         case GridCommand::OpenWebPage: m_session->openWebPage(m_controls.currentRow()); return;
@@ -169,9 +168,11 @@ void SearchForm::saveHandoverReport() {
     if (!path) return;
     const std::string now = journal::utcNow();
     const lists::HandoverOrigin origin{"", m_files.computer, m_session->localAddresses().usableTexts(), now};
-    saveHandoverPage(*path, lists::handoverOf(m_session->listedTerminals(), m_site.entries(), journalLines(),
-                                              now.substr(0, 10), origin));
-    if (!m_urlOpener.open(fileUrl(*path))) {
+    const auto failure = saveHandoverPage(*path, lists::handoverOf(m_session->listedTerminals(), m_site.entries(),
+                                                                   journalLines(), now.substr(0, 10), origin));
+    if (failure) {
+        m_boxes.showNote(*failure);
+    } else if (!m_files.reportOpener || !m_files.reportOpener->open(*path)) {
         m_boxes.showNote("The report was saved as " + lists::pathText(*path) + ", but no browser opened it");
     }
 }

@@ -4,6 +4,7 @@
 // controls, implements FormControls over them, forwards its toolkit's events to these handlers
 // and hands the listener's calls over to its own thread (see session/session.h).
 #include "design/window_design.h"
+#include "platform/document_opener.h"
 #include "platform/message_boxes.h"
 #include "presenter/form_controls.h"
 #include "presenter/site_overlay.h"
@@ -15,10 +16,12 @@
 namespace ombrix::presenter {
 
 // The user's own files the window reads and writes: its data folder (the journal of changes and
-// the site file opened last are kept there; empty: none) and the PC's name for the report.
+// the site file opened last are kept there; empty: none), the PC's name for the report, and the
+// desktop's opener of a saved report (none: the report is saved and the box says so).
 struct UserFiles {
     std::filesystem::path dataFolder;
     std::string computer;
+    platform::DocumentOpener* reportOpener = nullptr;
 };
 
 class SearchForm final : private session::SessionView {
@@ -88,7 +91,6 @@ private:
 
     FormControls& m_controls;
     platform::MessageBoxes& m_boxes;
-    platform::UrlOpener& m_urlOpener;
     platform::NeighbourProbe* m_neighbours;
     UserFiles m_files;
     SiteOverlay m_site;

@@ -1,12 +1,14 @@
 #pragma once
 // Stand-ins for the platform in tests, benchmarks and fuzzing: they record what was asked of them.
 #include "platform/adapter_listing.h"
+#include "platform/document_opener.h"
 #include "platform/endpoint_maker.h"
 #include "platform/message_boxes.h"
 #include "platform/pause.h"
 #include "platform/socket_error.h"
 #include "platform/udp_endpoint.h"
 #include "platform/url_opener.h"
+#include "platform/web_page_address.h"
 #include "protocol/ipv4.h"
 
 #include <algorithm>
@@ -147,12 +149,28 @@ public:
     }
 };
 
+// The desktop's browser, noting each address it is handed; like the real openers it refuses what
+// isWebPageAddress refuses.
 class RecordingUrlOpener final : public platform::UrlOpener {
 public:
     std::vector<std::string> opened;
     bool succeeds = true;
     bool open(const std::string& url) override {
+        if (!platform::isWebPageAddress(url)) return false;
         opened.push_back(url);
+        return succeeds;
+    }
+};
+
+// The desktop's opener of saved pages, noting each file it hands on; like the real ones it refuses
+// whatever isOpenableDocument refuses.
+class RecordingDocumentOpener final : public platform::DocumentOpener {
+public:
+    std::vector<std::filesystem::path> opened;
+    bool succeeds = true;
+    bool open(const std::filesystem::path& file) override {
+        if (!platform::isOpenableDocument(file)) return false;
+        opened.push_back(file);
         return succeeds;
     }
 };

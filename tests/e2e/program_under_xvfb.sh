@@ -19,6 +19,13 @@ start_sim tb "$out/tb.log" --count 3 --base-ip 10.51.2.100
 start_xvfb "$out" 1024x768
 export XDG_RUNTIME_DIR=$(mktemp -d)
 
+# The desktop's opener, as the window reaches it for a saved page: a stand-in that notes it.
+mkdir -p "$out/bin"
+printf '#!/bin/sh\necho "$1" >>"%s/opened"\n' "$out" >"$out/bin/xdg-open"
+chmod +x "$out/bin/xdg-open"
+export PATH="$out/bin:$PATH"
+rm -f "$out/opened"
+
 started=$(date +%s%N)
 "$build/ombrix-search" >"$out/program.log" 2>&1 &
 program=$!
@@ -144,6 +151,22 @@ if [ -n "$window" ]; then
       test "$("$build/ombrix-screenshot" --count "$out/site.png" "$sx" "$sy" "$sw" "$sh" '#f2c4aa')" -gt 200
     xdotool windowclose "$doors" 2>/dev/null || xdotool key --window "$doors" Escape
   fi
+
+  # Handover report... (the menu's last item) by keys: the page is saved where the file dialog was
+  # told, and handed to the desktop's opener as that file, with no box in between.
+  xdotool mousemove --window "$window" 80 48 click 1
+  xdotool key Menu
+  sleep 0.5
+  xdotool key Up Return
+  dialog=$(shown_window '^Handover report$')
+  check "Handover report... asks where to save" test -n "$dialog"
+  sleep 0.5
+  xdotool type --delay 5 "$out/handover.html"
+  xdotool key Return
+  for _ in $(seq 100); do [ -s "$out/opened" ] && break; sleep 0.05; done
+  check "the report is saved" grep -q 'Main entrance' "$out/handover.html"
+  check "the desktop's opener was handed the report" grep -Eq "^(file://)?$out/handover.html\$" "$out/opened"
+  check "no box came up" bash -c "! xdotool search --onlyvisible --name '^Ombrix Search\$'"
 
   # Six terminals out of the box on one factory address, on segment A: Give addresses... (the
   # menu's last item but one) opens its dialog; the addresses typed, Return plans and never

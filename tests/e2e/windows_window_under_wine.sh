@@ -154,6 +154,16 @@ right=$(( wx + ww > sx + sw ? wx + ww : sx + sw )); bottom=$(( wy + wh > sy + sh
 left=$(( wx < sx ? wx : sx )); top=$(( wy < sy ? wy : sy ))
 "$linux/ombrix-screenshot" "$out/window-with-site.png" "$left" "$top" $((right - left)) $((bottom - top))
 
+# Handover report...: the page is saved where the file dialog was told and handed to the shell's
+# open of that file, which reaches the desktop's opener.
+rm -f "$out/handover.html"
+probe grid-menu "Handover report..." \
+  answer-dialog "Handover report" "$(winepath -w "$out/handover.html" 2>/dev/null)"
+for _ in $(seq 100); do [ "$(wc -l <"$out/opened" 2>/dev/null)" = 3 ] && break; sleep 0.1; done
+check "the report is saved" grep -q 'Main entrance' "$out/handover.html"
+check "the desktop's opener was handed the report" grep -q 'handover.html$' "$out/opened"
+check "no box came up" probe expect-no-box 1
+
 # Six terminals out of the box on one factory address, on segment A. Give addresses... opens its
 # dialog as designed; under Wine the system cannot ask the segment which addresses are taken, so
 # the plan says why nothing can be sent, Send stays disabled and Cancel sends nothing.

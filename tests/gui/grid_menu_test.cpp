@@ -350,8 +350,8 @@ TEST_F(SiteFileTest, TheHandoverReportIsSavedAndOpenedInTheBrowser) {
     EXPECT_NE(html.find("Front door"), std::string::npos);
     EXPECT_NE(html.find("Back gate"), std::string::npos);
     EXPECT_NE(html.find("00 00 00 00 00 0B"), std::string::npos);
-    ASSERT_FALSE(opener.opened.empty());
-    EXPECT_EQ(opener.opened.back(), presenter::fileUrl(page));
+    EXPECT_EQ(reportOpener.opened, std::vector<std::filesystem::path>{page});
+    EXPECT_TRUE(opener.opened.empty()) << "the web-page opener is not asked";
     expectPickOfA();
 }
 

@@ -40,7 +40,7 @@ protected:
                                    &endpoints,
                                    neighbours.get()},
                                   boxes,
-                                  {journalFolder, "test-pc"}});
+                                  {journalFolder, "test-pc", &reportOpener}});
         window->show();
         return *window;
     }
@@ -107,6 +107,7 @@ protected:
     platform::SleepingPause pause;
     RecordingBoxes boxes;
     RecordingUrlOpener opener;
+    RecordingDocumentOpener reportOpener;
     std::unique_ptr<ui::TSearchFrm> window;
 };
 

@@ -60,6 +60,20 @@ TEST(ShownText, BytesBecomeUtf8AndControlsBecomeVisible) {
     EXPECT_EQ(visible("\xE2\x80\x8D\xE2\x80\xAF"), "\xE2\x80\x8D\xE2\x80\xAF") << "U+200D and U+202F are no controls";
 }
 
+// A path in a message is the one the user's system shows: a Windows path with single backslashes,
+// letters of any script whole; what could still deceive (controls, direction marks, bytes that
+// are no UTF-8) is shown as everywhere else.
+TEST(ShownText, APathIsWrittenAsTheSystemWritesIt) {
+    namespace fs = std::filesystem;
+    EXPECT_EQ(pathText(fs::path(u8"/home/\u00e9tage/\u00fcbergabe.html")), "/home/\xC3\xA9tage/\xC3\xBC"
+                                                                           "bergabe.html");
+    EXPECT_EQ(pathText(fs::path("C:\\Users\\install\\report.html")), "C:\\Users\\install\\report.html");
+    EXPECT_EQ(pathText(fs::path(u8"/tmp/a\x1B[2Jb\u202E.csv")), "/tmp/a\\x1B[2Jb\\u202E.csv");
+#ifndef _WIN32
+    EXPECT_EQ(pathText(fs::path("/tmp/bad\xFF.csv")), "/tmp/bad\\xFF.csv"); // a Linux name need not be UTF-8
+#endif
+}
+
 // The progress line names the one host a --target search asks; a sweep says its host as it goes.
 TEST(SearchWords, TheProgressNamesTheTargetAndASilentMacIsToldBesideThoseThatAnswered) {
     EXPECT_EQ(searchProgressText({{"10.51.1.1"}, 0, ""}), "searching from 10.51.1.1");

@@ -134,7 +134,7 @@ TEST(SavedList, LineEndsAreTheSystemsAsTheManualSays) {
     const auto path = std::filesystem::temp_directory_path() / "ombrix-line-ends.csv";
     session::Inventory inventory;
     inventory.terminals.push_back({{testing::deviceRecord(0x0A, {10, 51, 1, 7}), {"10.51.1.1", {}}, {}}, {}});
-    presenter::saveListCsv(path, inventory);
+    ASSERT_EQ(presenter::saveListCsv(path, inventory), std::nullopt);
     const std::string bytes = fileBytes(path);
     std::filesystem::remove(path);
 #ifdef _WIN32
@@ -156,7 +156,7 @@ TEST(SavedList, ASiteFileItReplacesKeepsItsDoorsAndTheDoorsReadBack) {
     for (std::uint8_t last : {0x0A, 0x0B}) {
         inventory.terminals.push_back({{testing::deviceRecord(last, {10, 51, 1, last}), {"10.51.1.1", {}}, {}}, {}});
     }
-    presenter::saveListCsv(path, inventory);
+    ASSERT_EQ(presenter::saveListCsv(path, inventory), std::nullopt);
     const std::string saved = fileBytes(path);
     std::filesystem::remove(path);
     EXPECT_EQ(saved.find("mac,name,location,note,model,"), 0u) << saved;
@@ -170,7 +170,7 @@ TEST(SavedList, ASiteFileItReplacesKeepsItsDoorsAndTheDoorsReadBack) {
     EXPECT_EQ(file.entries[0].door.note, "=card, then PIN");
     EXPECT_EQ(session::doorsOf(file.entries), lists::doorsInSiteFile(saved)) << "both readers read one door";
 
-    presenter::saveListCsv(path, {}); // no site file there: no door columns
+    ASSERT_EQ(presenter::saveListCsv(path, {}), std::nullopt); // no site file there: no door columns
     EXPECT_EQ(fileBytes(path).find("mac,model,"), 0u);
     std::filesystem::remove(path);
 }
@@ -212,7 +212,7 @@ session::Inventory reportingAll(const std::vector<std::string>& texts) {
 TEST(RoundTripProperty, WhatTheSavedCsvHoldsReadsBackToEveryValueAndPlansNothing) {
     const auto inventory = reportingAll(reportableTexts());
     const auto path = std::filesystem::temp_directory_path() / "ombrix-round-trip.csv";
-    presenter::saveListCsv(path, inventory); // a real file, with the system's line ends
+    ASSERT_EQ(presenter::saveListCsv(path, inventory), std::nullopt); // a real file, with the system's line ends
     const std::string bytes = fileBytes(path);
     std::filesystem::remove(path);
     const BatchFile file = readBatchFile(bytes);

@@ -33,7 +33,7 @@ protected:
     std::unique_ptr<SearchForm> startForm() {
         auto form = std::make_unique<SearchForm>(
             session::SessionServices{{adapters, pause, opener}, endpoint}, controls, boxes,
-            [](std::function<void()>) {}, UserFiles{folder, "desk-pc"});
+            [](std::function<void()>) {}, UserFiles{folder, "desk-pc", &reportOpener});
         form->start();
         return form;
     }
@@ -60,6 +60,7 @@ protected:
     FixedAdapterListing adapters;
     RecordingPause pause;
     RecordingUrlOpener opener;
+    RecordingDocumentOpener reportOpener;
     RecordingBoxes boxes;
     RecordingControls controls;
 };
@@ -190,22 +191,27 @@ TEST_F(SiteFormTest, TheHandoverReportIsThePageOfTheGridAndTheSiteAndOpensInTheB
     for (const char* expected : {"Front door", "Back gate", "00 0E C6 00 00 B2", "desk-pc", "10.0.0.1"}) {
         EXPECT_NE(page.find(expected), std::string::npos) << expected;
     }
-    ASSERT_EQ(opener.opened.size(), 1u);
-    EXPECT_TRUE(opener.opened[0].starts_with("file:///")) << opener.opened[0];
-    EXPECT_TRUE(opener.opened[0].ends_with("/%C3%BCbergabe.html")) << opener.opened[0];
+    // The page itself goes to the desktop's opener of files, never to the web-page opener.
+    EXPECT_EQ(reportOpener.opened, std::vector<std::filesystem::path>{*controls.savePath});
+    EXPECT_TRUE(opener.opened.empty());
     EXPECT_TRUE(boxes.notes.empty());
 
-    // Saved but not shown: said, as the page is there to be opened by hand.
-    opener.succeeds = false;
+    // Saved but not shown: said with the path as the system writes it, letters whole.
+    reportOpener.succeeds = false;
     form->GridMenuClick(GridCommand::HandoverReport);
-    EXPECT_EQ(boxes.notes,
-              Texts{"The report was saved as " + lists::pathText(*controls.savePath) + ", but no browser opened it"});
+    const std::string shownPath = lists::pathText(*controls.savePath);
+    EXPECT_EQ(boxes.notes, Texts{"The report was saved as " + shownPath + ", but no browser opened it"});
+    EXPECT_TRUE(shownPath.ends_with("\u00fcbergabe.html")) << shownPath;
 
-    // A place that cannot be written: the exception box says so, nothing is opened.
-    controls.savePath = folder / "no such folder" / "handover.html";
+    // A place that cannot be written: a box in the program's words names it, nothing is opened,
+    // and the exception box (the terminals' 8-bit texts) is not used for it.
+    controls.savePath = folder / u8"n\u00f6 folder" / "handover.html";
     form->GridMenuClick(GridCommand::HandoverReport);
-    EXPECT_EQ(boxes.exceptions.size(), 1u);
-    EXPECT_EQ(opener.opened.size(), 2u);
+    EXPECT_TRUE(boxes.exceptions.empty());
+    ASSERT_EQ(boxes.notes.size(), 2u);
+    EXPECT_TRUE(boxes.notes[1].starts_with("The report could not be saved: ")) << boxes.notes[1];
+    EXPECT_NE(boxes.notes[1].find(lists::pathText(*controls.savePath)), std::string::npos) << boxes.notes[1];
+    EXPECT_EQ(reportOpener.opened.size(), 2u);
 }
 
 } // namespace

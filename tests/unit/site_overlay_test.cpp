@@ -1,5 +1,6 @@
 // A site file open in the window: the doors beside the grid's rows, their marks, and the doors that
 // did not answer, as every window shows them.
+#include "lists/shown_text.h"
 #include "presenter/list_export.h"
 #include "presenter/remembered_site.h"
 #include "presenter/site_overlay.h"
@@ -127,23 +128,22 @@ TEST_F(SiteOverlayTest, TheLastSiteFileIsKeptAndReadBackWhole) {
     EXPECT_FALSE(rememberSiteFile(data, folder / "a\nb.csv", why)) << "a path of two lines is not kept";
 }
 
-// "Handover report..." saves the page where the user chose and opens it by a file address that a
-// browser reads back to the same path, whatever its letters.
-TEST_F(SiteOverlayTest, TheHandoverPageIsSavedWholeAndOpenedByItsFileAddress) {
+// "Handover report..." saves the page whole where the user chose, whatever its letters; a place
+// that cannot be written is said in the program's words, naming the path.
+TEST_F(SiteOverlayTest, TheHandoverPageIsSavedWholeOrSaysWhyNot) {
     const auto page = folder / u8"Report 1#\u00fc%.html";
     lists::Handover handover;
     handover.site = "North <wing>";
-    saveHandoverPage(page, handover);
+    EXPECT_EQ(saveHandoverPage(page, handover), std::nullopt);
     std::ifstream saved(page, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("North &lt;wing&gt;"), std::string::npos);
     EXPECT_NE(text.find("</html>"), std::string::npos) << "whole";
 
-    const std::string url = fileUrl(page);
-    EXPECT_EQ(url.rfind("file:///", 0), 0u) << url;
-    EXPECT_TRUE(url.ends_with("/Report%201%23%C3%BC%25.html")) << url;
-    EXPECT_EQ(url.find(' '), std::string::npos);
-    EXPECT_THROW(saveHandoverPage(folder / "no such folder" / "r.html", handover), std::runtime_error);
+    const auto nowhere = folder / "no such folder" / "r.html";
+    const auto failure = saveHandoverPage(nowhere, handover);
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find(lists::pathText(nowhere)), std::string::npos) << *failure;
 }
 
 } // namespace

@@ -519,8 +519,8 @@ TEST_F(SiteFileTest, TheHandoverReportIsSavedAndOpenedInTheBrowser) {
     const std::string html{std::istreambuf_iterator<char>(saved), {}};
     EXPECT_NE(html.find("Front door"), std::string::npos);
     EXPECT_NE(html.find("Back gate"), std::string::npos);
-    ASSERT_FALSE(opener.opened.empty());
-    EXPECT_EQ(opener.opened.back(), presenter::fileUrl(page));
+    EXPECT_EQ(reportOpener.opened, std::vector<std::filesystem::path>{page});
+    EXPECT_TRUE(opener.opened.empty()) << "the web-page opener is not asked";
     expectPickOfTheFirst();
     EXPECT_TRUE(boxes.exceptions.empty());
 }

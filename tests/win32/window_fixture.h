@@ -30,7 +30,7 @@ protected:
         frm = std::make_unique<TSearchFrm>(
             SearchFrmServices{{{adapters, pause, opener, {}, &journal}, endpoint, &endpoints, &segment},
                               boxes,
-                              {dataFolder, "desk-pc"}},
+                              {dataFolder, "desk-pc", &reportOpener}},
             DpiScale(dotsPerInch));
         frm->show();
         pump();
@@ -79,6 +79,7 @@ protected:
     ombrix::testing::FixedAdapterListing adapters;
     ombrix::testing::RecordingPause pause;
     ombrix::testing::RecordingUrlOpener opener;
+    ombrix::testing::RecordingDocumentOpener reportOpener;
     ombrix::testing::RecordingBoxes boxes;
     std::unique_ptr<TSearchFrm> frm;
 };
