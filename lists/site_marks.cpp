@@ -1,8 +1,10 @@
 #include "lists/site_marks.h"
 
 #include "lists/inventory_report.h"
+#include "lists/shown_text.h"
 #include "lists/site_doors.h"
 #include "protocol/mac_address.h"
+#include "protocol/requests.h"
 
 namespace ombrix::lists {
 
@@ -30,6 +32,20 @@ std::string siteMarkText(const SiteCheck& check) {
     }
     }
     return {};
+}
+
+std::vector<std::string> differenceLines(const SiteCheck& check, const protocol::DeviceRecord& found) {
+    std::vector<std::string> lines;
+    if (check.mark != SiteMark::Different || !check.expected) return lines;
+    const protocol::ConfigSettings reported = protocol::settingsReported(found);
+    for (const auto setting : check.differing) {
+        const auto& planned = check.expected->given[setting];
+        if (!planned) continue;
+        lines.push_back(std::string(config::settingName(setting)) + ": planned " +
+                        visible(config::valueText(*planned)) + ", found " +
+                        visible(config::valueText(config::valueIn(setting, reported))));
+    }
+    return lines;
 }
 
 Report inventoryReport(const session::Inventory& inventory, const std::vector<SiteCheck>& checks,

@@ -18,6 +18,9 @@ using session::SiteMarks;
 std::string siteMarkText(const SiteCheck& check);
 // "ok", "missing", "new", "different"
 const char* siteMarkName(SiteMark mark);
+// A different terminal's settings that differ, a line each, with the value the site plans and the
+// one `found` reports: "ip: planned 10.51.1.12, found 10.51.1.11". Empty for any other mark.
+std::vector<std::string> differenceLines(const SiteCheck& check, const protocol::DeviceRecord& found);
 
 // The scan's report with a site's expectation: an "expected" column after the MAC (ok, new,
 // different: ..., missing), and a row for each expected terminal that did not answer.

@@ -61,7 +61,9 @@ void SiteOverlay::searched(const session::Inventory& listed, const discovery::De
     for (const auto* check : ordered) {
         const auto* door = session::doorOf(doors, check->mac);
         const int row = check->mark == SiteMark::Missing ? 0 : rowOf(table, check->mac);
-        m_lines.push_back({check->mac, check->mark, door ? *door : session::Door{}, check->differing, row});
+        const auto* found = listed.find(check->mac);
+        m_lines.push_back({check->mac, check->mark, door ? *door : session::Door{}, check->differing,
+                           found ? lists::differenceLines(*check, found->record()) : std::vector<std::string>{}, row});
         if (row > 0 && static_cast<std::size_t>(row) <= m_lineOfRow.size()) {
             m_lineOfRow[static_cast<std::size_t>(row - 1)] = m_lines.size() - 1;
         }
@@ -78,6 +80,7 @@ std::optional<RowSite> SiteOverlay::row(int row) const {
         if (!text.empty()) tooltip += lists::visible(text) + '\n'; // a line of the file stays one line
     }
     tooltip += lists::siteMarkText({line.mac, line.mark, line.differing, nullptr});
+    for (const auto& difference : line.differences) tooltip += '\n' + difference;
     return RowSite{line.mark, tooltip};
 }
 

@@ -30,7 +30,8 @@ MarkSign markSign(session::SiteMark mark);
 struct RowSite {
     session::SiteMark mark = session::SiteMark::Ok;
     // UTF-8, a line each: the door's name, location and note as the file has them, then the mark
-    // ("different: ip, gateway" naming the settings that differ).
+    // ("different: ip, gateway" naming the settings that differ), then for a different one each
+    // such setting with its planned and found value.
     std::string tooltip;
 };
 
@@ -41,7 +42,8 @@ struct SiteLine {
     session::SiteMark mark = session::SiteMark::Missing;
     session::Door door{};
     std::vector<config::Setting> differing;
-    int row = 0; // the grid's row of a terminal that answered; 0 for a missing one
+    std::vector<std::string> differences; // "ip: planned 10.51.1.12, found 10.51.1.11"
+    int row = 0;                          // the grid's row of a terminal that answered; 0 for a missing one
 };
 
 class SiteOverlay {

@@ -218,7 +218,9 @@ TEST_F(GridMenuTest, SaveListAsWritesWhatScanWritesAndAPlaceThatCannotBeWrittenI
     expectPickOfA();
 
     saveAs("/proc/terminals.csv");
-    EXPECT_EQ(boxes.exceptions, Texts{"The list could not be saved as /proc/terminals.csv"});
+    EXPECT_TRUE(boxes.exceptions.empty());
+    ASSERT_EQ(boxes.notes.size(), 1u);
+    EXPECT_EQ(boxes.notes[0], "The list could not be saved: cannot write beside /proc/terminals.csv");
     std::filesystem::remove_all(folder);
 }
 
@@ -323,6 +325,25 @@ TEST_F(SiteFileTest, OpeningASiteFileLeavesTheHighlightedRowTheEditorsTerminal) 
     EXPECT_EQ(currentRow(), 2);
     EXPECT_EQ(ui::toBytes(window->MacS->text()), highlighted);
     EXPECT_EQ(window->session().selectedMac(), highlighted);
+}
+
+// With the Site window the active one, a row under the mouse still shows its door; a door found
+// away from its planned address names the setting with both values.
+TEST_F(SiteFileTest, ARowsTooltipShowsWhileTheSiteWindowIsActiveWithThePlannedAndFoundValue) {
+    openWithTwoTerminals();
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "moved.csv";
+    std::ofstream(path, std::ios::binary) << "mac,ip,name,location,note\n"
+                                             "00 00 00 00 00 0A,10.51.1.12,Front door,Hall,\n";
+    choose("Open site file...", QString::fromStdString(path.string()));
+    ASSERT_TRUE(window->siteFrm() && window->siteFrm()->isVisible());
+    QApplication::setActiveWindow(window->siteFrm());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window->siteFrm(); }, 2000));
+
+    auto* grid = window->StringGrid;
+    QTest::mouseMove(grid->viewport(), grid->visualRect(grid->model()->index(0, 4)).center());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000)) << "no tooltip over the grid";
+    EXPECT_EQ(shownText(QToolTip::text()), "Front door\nHall\ndifferent: ip\nip: planned 10.51.1.12, found 10.51.1.10");
 }
 
 // A site file's text is plain text in the tooltip, however much it looks like markup: no bold, no

@@ -61,7 +61,8 @@ TEST_F(SiteOverlayTest, EachRowShowsItsDoorAndMarkAndTheMissingDoorsAreListedApa
         SiteMark mark;
         std::string tooltip;
     } rows[] = {
-        {1, SiteMark::Different, "Back gate\nYard\nkey at the desk\ndifferent: ip"},
+        {1, SiteMark::Different,
+         "Back gate\nYard\nkey at the desk\ndifferent: ip\nip: planned 10.51.1.12, found 10.51.1.77"},
         {2, SiteMark::New, "new"},
         {3, SiteMark::Ok, "Front door\nHall\nok"},
     };

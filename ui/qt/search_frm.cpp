@@ -32,6 +32,8 @@ TSearchFrm::TSearchFrm(SearchFrmServices services, QWidget* parent) : QWidget(pa
     m_form = std::make_unique<presenter::SearchForm>(services.session, controls, services.boxes, runOnUiThread,
                                                      std::move(services.files));
     loadDesign();
+    // The grid's tooltips tell a row's door while the Site window is the active one beside it.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     m_form->start();
 }
 
