@@ -164,4 +164,42 @@ std::vector<const Control*> tabChain() {
     return chain;
 }
 
+Rect siteWindowPlace(const Rect& mainFrame, int width, int height, const Rect& workArea) {
+    const int right = workArea.left + workArea.width, bottom = workArea.top + workArea.height;
+    const int mainRight = mainFrame.left + mainFrame.width, mainBottom = mainFrame.top + mainFrame.height;
+    // Along the main window's side, moved in so that it stays on the screen.
+    auto within = [](int at, int size, int low, int high) { return std::max(low, std::min(at, high - size)); };
+    auto besideRight = [&](int w, int h) { return Rect{mainRight, within(mainFrame.top, h, workArea.top, bottom), w, h}; };
+    auto besideLeft = [&](int w, int h) {
+        return Rect{mainFrame.left - w, within(mainFrame.top, h, workArea.top, bottom), w, h};
+    };
+    auto below = [&](int w, int h) { return Rect{within(mainFrame.left, w, workArea.left, right), mainBottom, w, h}; };
+    auto above = [&](int w, int h) {
+        return Rect{within(mainFrame.left, w, workArea.left, right), mainFrame.top - h, w, h};
+    };
+    const int roomRight = right - mainRight, roomLeft = mainFrame.left - workArea.left;
+    const int roomBelow = bottom - mainBottom, roomAbove = mainFrame.top - workArea.top;
+    const int tall = std::min(height, workArea.height), wide = std::min(width, workArea.width);
+    if (roomRight >= width) return besideRight(width, tall);
+    if (roomLeft >= width) return besideLeft(width, tall);
+    if (roomBelow >= height) return below(wide, height);
+    if (roomAbove >= height) return above(wide, height);
+    // No place takes it whole: the one that keeps the most of it, made smaller.
+    const struct {
+        int area;
+        Rect place;
+    } smaller[] = {
+        {std::min(roomRight, width) * tall, besideRight(roomRight, tall)},
+        {std::min(roomLeft, width) * tall, besideLeft(roomLeft, tall)},
+        {wide * std::min(roomBelow, height), below(wide, roomBelow)},
+        {wide * std::min(roomAbove, height), above(wide, roomAbove)},
+    };
+    const auto* best = &smaller[0];
+    for (const auto& place : smaller) {
+        if (place.area > best->area) best = &place;
+    }
+    if (best->place.width >= SiteWindowMinWidth && best->place.height >= SiteWindowMinHeight) return best->place;
+    return {right - wide, bottom - tall, wide, tall};
+}
+
 } // namespace ombrix::design

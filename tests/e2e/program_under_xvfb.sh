@@ -144,6 +144,8 @@ if [ -n "$window" ]; then
     sx=$(echo "$site_geometry" | sed -n 's/^X=//p'); sy=$(echo "$site_geometry" | sed -n 's/^Y=//p')
     sw=$(echo "$site_geometry" | sed -n 's/^WIDTH=//p'); sh=$(echo "$site_geometry" | sed -n 's/^HEIGHT=//p')
     "$build/ombrix-screenshot" "$out/site-window.png" "$sx" "$sy" "$sw" "$sh"
+    check "the Site window lies beside the main window, over none of it" \
+      test $(( sx >= X + WIDTH || sx + sw <= X || sy >= Y + HEIGHT || sy + sh <= Y )) = 1
     # Both windows together, as the README shows them.
     right=$(( X + WIDTH > sx + sw ? X + WIDTH : sx + sw )); bottom=$(( Y + HEIGHT > sy + sh ? Y + HEIGHT : sy + sh ))
     "$build/ombrix-screenshot" "$out/window-with-site.png" "$X" "$Y" $((right - X)) $((bottom - Y))
@@ -154,6 +156,7 @@ if [ -n "$window" ]; then
 
   # Handover report... (the menu's last item) by keys: the page is saved where the file dialog was
   # told, and handed to the desktop's opener as that file, with no box in between.
+  rm -f "$out/handover.html" "$out/opened"
   xdotool mousemove --window "$window" 80 48 click 1
   xdotool key Menu
   sleep 0.5

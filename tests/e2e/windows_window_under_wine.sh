@@ -150,6 +150,8 @@ check "the found door's row carries its mark in the fixed column" \
 sleep 0.5
 read -r sx sy sw sh < <(probe site-rect | tr -d '\r')
 read -r wx wy ww wh < <(probe window-rect | tr -d '\r')
+check "the Site window lies beside the main window, over none of it" \
+  test $(( sx >= wx + ww || sx + sw <= wx || sy >= wy + wh || sy + sh <= wy )) = 1
 right=$(( wx + ww > sx + sw ? wx + ww : sx + sw )); bottom=$(( wy + wh > sy + sh ? wy + wh : sy + sh ))
 left=$(( wx < sx ? wx : sx )); top=$(( wy < sy ? wy : sy ))
 "$linux/ombrix-screenshot" "$out/window-with-site.png" "$left" "$top" $((right - left)) $((bottom - top))

@@ -130,5 +130,29 @@ TEST(WindowDesign, GridMeasuresAndUsageNote) {
     EXPECT_EQ(ClientHeight, 539);
 }
 
+// The Site window's first place: never over the main window while the screen has room beside,
+// below or above it; on a small screen it is made smaller rather than laid over the grid.
+TEST(WindowDesign, TheSiteWindowOpensBesideTheMainWindowAndNeverOverIt) {
+    const struct {
+        const char* screen;
+        Rect main;
+        Rect work;
+        Rect site;
+    } cases[] = {
+        {"room on the right", {100, 100, 800, 570}, {0, 0, 1920, 1040}, {900, 100, 460, 300}},
+        {"the main window at the right edge", {1100, 50, 800, 570}, {0, 0, 1920, 1040}, {640, 50, 460, 300}},
+        {"room only below", {100, 0, 800, 570}, {0, 0, 1000, 1000}, {100, 570, 460, 300}},
+        {"below, moved in from the right edge", {300, 0, 400, 500}, {0, 0, 700, 1000}, {240, 500, 460, 300}},
+        {"a second screen to the left", {-1700, 200, 800, 570}, {-1920, 0, 1920, 1080}, {-900, 200, 460, 300}},
+        {"1024 by 768, the main window centred", {112, 99, 800, 570}, {0, 0, 1024, 768}, {112, 669, 460, 99}},
+        {"the main window fills the screen", {0, 0, 1024, 768}, {0, 0, 1024, 768}, {564, 468, 460, 300}},
+    };
+    for (const auto& c : cases) {
+        const Rect site = siteWindowPlace(c.main, SiteWindowWidth, SiteWindowHeight, c.work);
+        EXPECT_EQ(site, c.site) << c.screen << ": " << site.left << "," << site.top << " " << site.width << "x"
+                                << site.height;
+    }
+}
+
 } // namespace
 } // namespace ombrix::design

@@ -166,14 +166,17 @@ void TSearchFrm::showDoorLines(const std::vector<presenter::DoorLine>& lines, bo
     if (!m_siteFrm && !bringForward) return;
     if (!m_siteFrm) {
         m_siteFrm = new SiteFrm(this, [this](int line) { m_form->SiteDoorChosen(line); });
-        // Beside the main window's right edge, or as far right as the screen allows, so that the
-        // grid stays in view; the user may move it from there.
+        // Beside the main window where the screen has room, so that the grid and the buttons stay
+        // in view; the user may move it from there, and it stays where it was moved.
         const QRect frame = frameGeometry();
-        int left = frame.right() + 1;
-        if (const QScreen* shown = screen()) {
-            left = std::min(left, shown->availableGeometry().right() + 1 - m_siteFrm->frameGeometry().width());
-        }
-        m_siteFrm->move(std::max(0, left), frame.top());
+        const QRect site = m_siteFrm->frameGeometry();
+        const QRect work = screen() ? screen()->availableGeometry() : frame.united(site);
+        const design::Rect place =
+            design::siteWindowPlace({frame.x(), frame.y(), frame.width(), frame.height()}, site.width(), site.height(),
+                                    {work.x(), work.y(), work.width(), work.height()});
+        m_siteFrm->resize(m_siteFrm->width() - (site.width() - place.width),
+                          m_siteFrm->height() - (site.height() - place.height));
+        m_siteFrm->move(place.left, place.top);
     }
     m_siteFrm->showLines(lines);
     if (!bringForward) return;

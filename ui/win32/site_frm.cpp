@@ -107,13 +107,20 @@ void SiteFrm::showLines(const std::vector<presenter::DoorLine>& lines) {
 
 void SiteFrm::bringForward() {
     if (!m_placed) {
-        // Beside the owner's right edge, or inside the screen when that is too far.
+        // Beside the owner where the screen has room, so that its grid and buttons stay in view;
+        // the user may move it from there, and it stays where it was moved.
         RECT owner, frame;
-        GetWindowRect(GetWindow(m_window, GW_OWNER), &owner);
+        HWND ownerWindow = GetWindow(m_window, GW_OWNER);
+        GetWindowRect(ownerWindow, &owner);
         GetWindowRect(m_window, &frame);
-        const int width = frame.right - frame.left;
-        const int left = std::min<int>(owner.right, GetSystemMetrics(SM_CXSCREEN) - width);
-        SetWindowPos(m_window, nullptr, std::max(0, left), owner.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        if (GetMonitorInfoW(MonitorFromWindow(ownerWindow, MONITOR_DEFAULTTONEAREST), &monitor)) work = monitor.rcWork;
+        const design::Rect place = design::siteWindowPlace(
+            {owner.left, owner.top, owner.right - owner.left, owner.bottom - owner.top}, frame.right - frame.left,
+            frame.bottom - frame.top, {work.left, work.top, work.right - work.left, work.bottom - work.top});
+        SetWindowPos(m_window, nullptr, place.left, place.top, place.width, place.height, SWP_NOZORDER);
         m_placed = true;
     }
     ShowWindow(m_window, SW_SHOW);
