@@ -142,7 +142,8 @@ const Control Controls[] = {
     {"MaskLabel", Kind::Label, Self, {236, 42, 72, 16}, "Mask:", Regular11},
     {Mask, Kind::Edit, Self, {308, 39, 120, 21}, "", Regular11, 3, 15},
     {PlanButton, Kind::Button, Self, {12, 68, 89, 25}, "Plan", Bold11, 4},
-    {Plan, Kind::Memo, Self, {12, 100, 416, 184}, "", Regular11, 5, NoLimit, true},
+    // The plan's reasons are sentences: wrapped, so that none is cut at the memo's edge.
+    {Plan, Kind::Memo, Self, {12, 100, 416, 184}, "", Regular11, 5, NoLimit, true, true, true, false, true},
     {Send, Kind::Button, Self, {244, 294, 89, 25}, "Send", Bold11, 6, NoLimit, false, true, false},
     {Cancel, Kind::Button, Self, {339, 294, 89, 25}, "Cancel", Bold11, 7},
 };
@@ -169,7 +170,9 @@ Rect siteWindowPlace(const Rect& mainFrame, int width, int height, const Rect& w
     const int mainRight = mainFrame.left + mainFrame.width, mainBottom = mainFrame.top + mainFrame.height;
     // Along the main window's side, moved in so that it stays on the screen.
     auto within = [](int at, int size, int low, int high) { return std::max(low, std::min(at, high - size)); };
-    auto besideRight = [&](int w, int h) { return Rect{mainRight, within(mainFrame.top, h, workArea.top, bottom), w, h}; };
+    auto besideRight = [&](int w, int h) {
+        return Rect{mainRight, within(mainFrame.top, h, workArea.top, bottom), w, h};
+    };
     auto besideLeft = [&](int w, int h) {
         return Rect{mainFrame.left - w, within(mainFrame.top, h, workArea.top, bottom), w, h};
     };

@@ -50,6 +50,7 @@ struct Control {
     bool visible = true;
     bool enabled = true;
     bool checked = false;
+    bool wrapsLines = false; // a memo that breaks long lines at its width rather than scrolling sideways
 };
 
 inline constexpr std::string_view WindowName = "SearchFrm";

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
@@ -462,6 +463,44 @@ TEST_F(GridMenuTest, GiveAddressesGivesSixTerminalsOnOneFactoryAddressTheirOwn) 
     }
     EXPECT_EQ(addresses.size(), 6u);
     EXPECT_TRUE(boxes.exceptions.empty());
+}
+
+// Why a plan leaves a terminal out is a sentence: the memo wraps it, so that none of it is cut at
+// the memo's edge or needs scrolling sideways. Here the factory terminals sit on the other segment.
+TEST_F(GridMenuTest, APlansReasonsWrapInsideThePlan) {
+    std::string factory;
+    for (int i = 1; i <= 2; ++i) {
+        factory += "02:00:00:00:01:0" + std::to_string(i) +
+                   ",192.168.1.100,255.255.255.0,192.168.1.1,OT-100,10.0.0.5,5051," + std::to_string(i) + ",80\n";
+    }
+    const auto file = std::filesystem::temp_directory_path() / ("ombrix-gui-wrap-" + std::to_string(getpid()));
+    std::ofstream(file) << factory;
+    b = std::make_unique<SimulatedTerminal>("tb", Texts{"--file", file.string()});
+    open();
+    ASSERT_EQ(rowCount(), 4);
+    clickRow(1);
+    std::filesystem::remove(file);
+    std::string plan;
+    int sideways = -1;
+    pollUntil([&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != "AddressesFrm") return false;
+        dialog->findChild<QLineEdit*>("FirstIp")->setText("10.51.1.20");
+        dialog->findChild<QLineEdit*>("LastIp")->setText("10.51.1.60");
+        dialog->findChild<QLineEdit*>("GatewayIp")->setText("10.51.1.254");
+        dialog->findChild<QPushButton*>("PlanBtn")->click();
+        auto* memo = dialog->findChild<QPlainTextEdit*>("PlanMemo");
+        plan = memo->toPlainText().toStdString();
+        // The memo lays its text out in its own time: a line too wide shows as a sideways range.
+        QTest::qWaitFor([memo] { return memo->horizontalScrollBar()->maximum() > 0; }, 1000);
+        sideways = memo->horizontalScrollBar()->maximum();
+        dialog->findChild<QPushButton*>("CancelBtn")->click();
+        return true;
+    });
+    whenMenuOpensChoose("Give addresses...");
+    QTest::keyClick(window->StringGrid, Qt::Key_Menu);
+    EXPECT_NE(plan.find("outside the range's subnet"), std::string::npos) << plan;
+    EXPECT_EQ(sideways, 0) << plan;
 }
 
 } // namespace

@@ -110,7 +110,8 @@ TEST_F(SiteFormTest, ASiteFileMarksTheRowsListsTheMissingDoorAndIsProposedTheNex
     endpoint.answers.push_back(searchAnswer(0xC3, {10, 0, 0, 31}));
     form->IPRefreshClick();
     EXPECT_EQ(fixedTexts(), (Texts{"=1", "+2", "!3"}));
-    EXPECT_EQ(controls.rowLooks[2]->tooltip, "Back gate\nYard\nkey at the desk\ndifferent: ip\nip: planned 10.0.0.30, found 10.0.0.31");
+    EXPECT_EQ(controls.rowLooks[2]->tooltip,
+              "Back gate\nYard\nkey at the desk\ndifferent: ip\nip: planned 10.0.0.30, found 10.0.0.31");
 
     // The next window proposes the file; nothing shows before it is opened again.
     form.reset();

@@ -60,7 +60,7 @@ private:
         case design::Kind::Memo: {
             auto* memo = new QPlainTextEdit(this);
             memo->setReadOnly(c.readOnly);
-            memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+            memo->setLineWrapMode(c.wrapsLines ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
             return memo;
         }
         case design::Kind::Button: {

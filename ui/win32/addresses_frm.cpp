@@ -82,8 +82,9 @@ private:
                 style |= WS_TABSTOP | (c.name == d::PlanButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
                 break;
             case design::Kind::Memo:
-                style |= WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
-                         (c.readOnly ? ES_READONLY : 0);
+                // Without a sideways scroll the edit control breaks lines at its width.
+                style |= WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                         (c.wrapsLines ? 0 : WS_HSCROLL | ES_AUTOHSCROLL) | (c.readOnly ? ES_READONLY : 0);
                 extended = WS_EX_CLIENTEDGE;
                 break;
             default:
