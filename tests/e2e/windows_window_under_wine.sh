@@ -49,6 +49,9 @@ set_dpi() { # the screen's scale, as Windows keeps it
 wineserver -k 2>/dev/null
 if [ ! -f "$WINEPREFIX/system.reg" ]; then timeout 300 wineboot --init >/dev/null 2>&1; fi
 set_dpi 96
+# A saved page opens in the default browser, as a browser's installer registers it on Windows:
+# here Wine's, which hands it to the desktop's opener above.
+wine reg add 'HKCR\.html' /ve /d htmlfile /f >/dev/null 2>&1
 # Without a window manager under Xvfb, Wine draws the window's frame and title itself.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
 

@@ -268,6 +268,11 @@ TEST(PageServer, ClientsThatNeverReadOrCloseCannotKeepAScraperOut) {
 // them gets every page whole: an answer that fits the system's buffer leaves at once, and one being
 // sent is the last to make room.
 TEST(PageServer, ScrapesAmongAFloodOfUnreadingConnectionsGetThePageWhole) {
+#ifdef _WIN32
+    // Under Wine tens of thousands of connections outlast the Wine server's handles and spoil the
+    // tests after this one; the server's code is the same on both systems.
+    GTEST_SKIP() << "the flood runs on Linux";
+#endif
     SocketPageServer server{{127, 0, 0, 1}, 0, {"/metrics", "text/plain", ""}};
     std::string page;
     for (int i = 0; page.size() < 16'000; ++i) page += "ombrix_door_up{door=\"Door " + std::to_string(i) + "\"} 1\n";

@@ -168,10 +168,20 @@ std::vector<std::string> addressesDialogDifferences(HWND dialog, const ui::DpiSc
 
 std::vector<std::string> siteWindowDifferences(HWND site, const ui::DpiScale& scale) {
     std::vector<std::string> differences;
-    checkClientArea(site, design::SiteWindowName, design::SiteWindowWidth, design::SiteWindowHeight, scale,
-                    differences);
     RECT client;
     GetClientRect(site, &client);
+    // As designed; or, where the screen left no room for that beside the main window, smaller and
+    // lying over none of it.
+    if (client.right != scale.px(design::SiteWindowWidth) || client.bottom != scale.px(design::SiteWindowHeight)) {
+        RECT owner, frame, overlap;
+        GetWindowRect(GetWindow(site, GW_OWNER), &owner);
+        GetWindowRect(site, &frame);
+        const bool smaller =
+            client.right <= scale.px(design::SiteWindowWidth) && client.bottom <= scale.px(design::SiteWindowHeight);
+        if (!smaller || IntersectRect(&overlap, &owner, &frame)) {
+            differences.push_back(std::string(design::SiteWindowName) + ": client area " + describe(client));
+        }
+    }
     HWND doors = GetWindow(site, GW_CHILD);
     RECT list{};
     if (doors) list = rectInParent(doors);

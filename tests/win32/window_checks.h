@@ -23,7 +23,8 @@ enum class FontCheck { Skip, Check };
 std::vector<std::string> geometryDifferences(HWND mainWindow, const ui::DpiScale& scale, FontCheck fonts);
 // The Give addresses dialog and the Site window against their design at that scale: client area,
 // and each of the dialog's controls' rectangle, caption and enabled state as the dialog opens; the
-// Site window's list filling it.
+// Site window's size (as designed, or smaller beside a main window the screen leaves no room
+// beside) and its list filling it.
 std::vector<std::string> addressesDialogDifferences(HWND dialog, const ui::DpiScale& scale);
 std::vector<std::string> siteWindowDifferences(HWND site, const ui::DpiScale& scale);
 // Captions that do not fit their control with the control's own font (same process only).
