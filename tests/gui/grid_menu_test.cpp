@@ -47,6 +47,23 @@ protected:
         QApplication::clipboard()->clear();
     }
 
+    // `count` terminals out of the box, all on the one factory address 192.168.1.100, simulated in
+    // the namespace `segment` ("ta": the PC's 10.51.1.1, "tb": its 10.51.2.1); the window opened
+    // on them.
+    std::unique_ptr<SimulatedTerminal> factoryTerminals(const char* segment, int count) {
+        std::string factory;
+        for (int i = 1; i <= count; ++i) {
+            factory += "02:00:00:00:01:0" + std::to_string(i) +
+                       ",192.168.1.100,255.255.255.0,192.168.1.1,OT-100,10.0.0.5,5051," + std::to_string(i) + ",80\n";
+        }
+        const auto file = std::filesystem::temp_directory_path() / ("ombrix-gui-factory-" + std::to_string(getpid()));
+        std::ofstream(file) << factory;
+        auto terminals = std::make_unique<SimulatedTerminal>(segment, Texts{"--file", file.string()});
+        open();
+        std::filesystem::remove(file);
+        return terminals;
+    }
+
     // Asks `ready` every 10 ms, 500 times at most, until it says it has acted. The timer belongs
     // to the window and is stopped while `ready` runs, since a menu or dialog runs its own loop.
     void pollUntil(std::function<bool()> ready) {
@@ -414,15 +431,7 @@ TEST_F(GridMenuTest, UndoLastChangePutsTheTerminalBackOnceTheBoxIsAnsweredYes) {
 // asks the segment and shows who gets which address, and Send gives them: each answers at its own
 // address afterwards.
 TEST_F(GridMenuTest, GiveAddressesGivesSixTerminalsOnOneFactoryAddressTheirOwn) {
-    std::string factory;
-    for (int i = 1; i <= 6; ++i) {
-        factory += "02:00:00:00:01:0" + std::to_string(i) +
-                   ",192.168.1.100,255.255.255.0,192.168.1.1,OT-100,10.0.0.5,5051," + std::to_string(i) + ",80\n";
-    }
-    const auto file = std::filesystem::temp_directory_path() / ("ombrix-gui-factory-" + std::to_string(getpid()));
-    std::ofstream(file) << factory;
-    a = std::make_unique<SimulatedTerminal>("ta", Texts{"--file", file.string()});
-    open();
+    a = factoryTerminals("ta", 6);
     ASSERT_EQ(rowCount(), 8);
     clickRow(1);
 
@@ -443,7 +452,6 @@ TEST_F(GridMenuTest, GiveAddressesGivesSixTerminalsOnOneFactoryAddressTheirOwn) 
     });
     whenMenuOpensChoose("Give addresses...");
     QTest::keyClick(window->StringGrid, Qt::Key_Menu);
-    std::filesystem::remove(file);
 
     ASSERT_TRUE(sendable) << plan;
     EXPECT_NE(plan.find("mask 255.255.255.0, gateway 10.51.1.254"), std::string::npos) << plan;
@@ -468,18 +476,9 @@ TEST_F(GridMenuTest, GiveAddressesGivesSixTerminalsOnOneFactoryAddressTheirOwn) 
 // Why a plan leaves a terminal out is a sentence: the memo wraps it, so that none of it is cut at
 // the memo's edge or needs scrolling sideways. Here the factory terminals sit on the other segment.
 TEST_F(GridMenuTest, APlansReasonsWrapInsideThePlan) {
-    std::string factory;
-    for (int i = 1; i <= 2; ++i) {
-        factory += "02:00:00:00:01:0" + std::to_string(i) +
-                   ",192.168.1.100,255.255.255.0,192.168.1.1,OT-100,10.0.0.5,5051," + std::to_string(i) + ",80\n";
-    }
-    const auto file = std::filesystem::temp_directory_path() / ("ombrix-gui-wrap-" + std::to_string(getpid()));
-    std::ofstream(file) << factory;
-    b = std::make_unique<SimulatedTerminal>("tb", Texts{"--file", file.string()});
-    open();
+    b = factoryTerminals("tb", 2);
     ASSERT_EQ(rowCount(), 4);
     clickRow(1);
-    std::filesystem::remove(file);
     std::string plan;
     int sideways = -1;
     pollUntil([&] {
@@ -491,9 +490,10 @@ TEST_F(GridMenuTest, APlansReasonsWrapInsideThePlan) {
         dialog->findChild<QPushButton*>("PlanBtn")->click();
         auto* memo = dialog->findChild<QPlainTextEdit*>("PlanMemo");
         plan = memo->toPlainText().toStdString();
-        // The memo lays its text out in its own time: a line too wide shows as a sideways range.
-        QTest::qWaitFor([memo] { return memo->horizontalScrollBar()->maximum() > 0; }, 1000);
-        sideways = memo->horizontalScrollBar()->maximum();
+        // The memo lays its text out in its own time: a line too wide shows as a sideways range,
+        // waited for up to a second; wrapped, there is none to wait for.
+        const bool scrolls = QTest::qWaitFor([memo] { return memo->horizontalScrollBar()->maximum() > 0; }, 1000);
+        sideways = scrolls ? memo->horizontalScrollBar()->maximum() : 0;
         dialog->findChild<QPushButton*>("CancelBtn")->click();
         return true;
     });
