@@ -64,6 +64,21 @@ protected:
         return terminals;
     }
 
+    // Once the Give addresses dialog is modal: the range 10.51.1.20-10.51.1.60 with the gateway
+    // 10.51.1.254 typed and planned, then the dialog handed to `act`.
+    void whenPlannedInAddressesDialog(std::function<void(QDialog*)> act) {
+        pollUntil([act = std::move(act)] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != "AddressesFrm") return false;
+            dialog->findChild<QLineEdit*>("FirstIp")->setText("10.51.1.20");
+            dialog->findChild<QLineEdit*>("LastIp")->setText("10.51.1.60");
+            dialog->findChild<QLineEdit*>("GatewayIp")->setText("10.51.1.254");
+            dialog->findChild<QPushButton*>("PlanBtn")->click();
+            act(dialog);
+            return true;
+        });
+    }
+
     // Asks `ready` every 10 ms, 500 times at most, until it says it has acted. The timer belongs
     // to the window and is stopped while `ready` runs, since a menu or dialog runs its own loop.
     void pollUntil(std::function<bool()> ready) {
@@ -437,18 +452,11 @@ TEST_F(GridMenuTest, GiveAddressesGivesSixTerminalsOnOneFactoryAddressTheirOwn) 
 
     std::string plan;
     bool sendable = false;
-    pollUntil([&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != "AddressesFrm") return false;
-        dialog->findChild<QLineEdit*>("FirstIp")->setText("10.51.1.20");
-        dialog->findChild<QLineEdit*>("LastIp")->setText("10.51.1.60");
-        dialog->findChild<QLineEdit*>("GatewayIp")->setText("10.51.1.254");
-        dialog->findChild<QPushButton*>("PlanBtn")->click();
+    whenPlannedInAddressesDialog([&](QDialog* dialog) {
         plan = dialog->findChild<QPlainTextEdit*>("PlanMemo")->toPlainText().toStdString();
         auto* send = dialog->findChild<QPushButton*>("SendBtn");
         sendable = send->isEnabled();
         (sendable ? send : dialog->findChild<QPushButton*>("CancelBtn"))->click();
-        return true;
     });
     whenMenuOpensChoose("Give addresses...");
     QTest::keyClick(window->StringGrid, Qt::Key_Menu);
@@ -481,13 +489,7 @@ TEST_F(GridMenuTest, APlansReasonsWrapInsideThePlan) {
     clickRow(1);
     std::string plan;
     int sideways = -1;
-    pollUntil([&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != "AddressesFrm") return false;
-        dialog->findChild<QLineEdit*>("FirstIp")->setText("10.51.1.20");
-        dialog->findChild<QLineEdit*>("LastIp")->setText("10.51.1.60");
-        dialog->findChild<QLineEdit*>("GatewayIp")->setText("10.51.1.254");
-        dialog->findChild<QPushButton*>("PlanBtn")->click();
+    whenPlannedInAddressesDialog([&](QDialog* dialog) {
         auto* memo = dialog->findChild<QPlainTextEdit*>("PlanMemo");
         plan = memo->toPlainText().toStdString();
         // The memo lays its text out in its own time: a line too wide shows as a sideways range,
@@ -495,7 +497,6 @@ TEST_F(GridMenuTest, APlansReasonsWrapInsideThePlan) {
         const bool scrolls = QTest::qWaitFor([memo] { return memo->horizontalScrollBar()->maximum() > 0; }, 1000);
         sideways = scrolls ? memo->horizontalScrollBar()->maximum() : 0;
         dialog->findChild<QPushButton*>("CancelBtn")->click();
-        return true;
     });
     whenMenuOpensChoose("Give addresses...");
     QTest::keyClick(window->StringGrid, Qt::Key_Menu);
