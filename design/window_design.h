@@ -157,9 +157,10 @@ inline constexpr int SiteWindowMinHeight = 96;
 
 // Where the Site window first opens, in the screen's pixels: frames as the desktop places them, the
 // work area the screen leaves for windows. Beside the main window (right, else left) where the
-// screen has room for its whole size, else below it, else above it; where none has, in the widest
-// of those places, made smaller to fit it down to the least size. It overlaps the main window only
-// on a screen with no such room at all, and then lies at the work area's lower right.
+// screen has room for its whole size, else below it, else above it; where none has, in the one of
+// those places that keeps the most of its area, made smaller to fit, down to the least size. It
+// overlaps the main window only on a screen with no such room at all, and then lies at the work
+// area's lower right.
 Rect siteWindowPlace(const Rect& mainFrame, int width, int height, const Rect& workArea);
 
 // The Give addresses dialog: new terminals that share one address each given the next free

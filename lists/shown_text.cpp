@@ -24,22 +24,6 @@ void appendEscape(std::string& out, unsigned value) {
 
 bool isControl(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
 
-} // namespace
-
-bool isDirectionControl(char32_t c) {
-    return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
-std::string directionControlText(char32_t c) {
-    std::string out = "\\u";
-    appendHex(out, static_cast<unsigned>(c), 4);
-    return out;
-}
-
-std::string utf8FromBytes(std::string_view bytes) { return protocol::utf8FromLatin1(bytes); }
-
-namespace {
-
 std::string visibleText(std::string_view utf8, bool doubleBackslashes) {
     std::string out;
     out.reserve(utf8.size());
@@ -66,6 +50,18 @@ std::string visibleText(std::string_view utf8, bool doubleBackslashes) {
 }
 
 } // namespace
+
+bool isDirectionControl(char32_t c) {
+    return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+std::string directionControlText(char32_t c) {
+    std::string out = "\\u";
+    appendHex(out, static_cast<unsigned>(c), 4);
+    return out;
+}
+
+std::string utf8FromBytes(std::string_view bytes) { return protocol::utf8FromLatin1(bytes); }
 
 std::string visible(std::string_view utf8) { return visibleText(utf8, true); }
 
