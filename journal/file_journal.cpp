@@ -109,7 +109,7 @@ bool isObjectOrNull(const nlohmann::json& entry, const char* key) {
 // An entry as the writer writes it: the fields every reader takes are of their kind.
 bool wellShaped(const nlohmann::json& entry) {
     if (!entry.is_object()) return false;
-    for (const char* key : {"time", "front", "event", "mac", "model", "pc", "error", "result"}) {
+    for (const char* key : {"time", "front", "event", "mac", "model", "pc", "error", "result", "job"}) {
         if (!isTextOrNull(entry, key)) return false;
     }
     if (!isObjectOrNull(entry, "before") || !isObjectOrNull(entry, "after")) return false;
@@ -159,6 +159,7 @@ void FileJournal::recordChange(const session::ChangeRecord& change) {
     entry["acknowledgements"] = {{"success", change.successes}, {"failure", change.failures}};
     entry["error"] = change.error ? ordered_json(*change.error) : ordered_json();
     if (!change.undoes.empty()) entry["undoes"] = change.undoes;
+    if (!change.job.empty()) entry["job"] = change.job;
     append(line(entry));
 }
 

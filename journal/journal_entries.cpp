@@ -52,6 +52,7 @@ JournalEntry typed(const json& entry, std::string line) {
     typed.model = field(entry, "model");
     typed.result = field(entry, "result");
     typed.error = field(entry, "error");
+    typed.job = field(entry, "job");
     if (typed.isChange()) {
         typed.changes = changesIn(entry);
         typed.before = settingsInEntry(typed.line, "before");
@@ -122,24 +123,60 @@ void writeEntriesJson(std::ostream& out, const std::vector<JournalEntry>& entrie
     out << all.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
 }
 
-UndoableChanges undoableChanges(const std::vector<std::string>& lines, const JournalFilter& filter, std::size_t last) {
+namespace {
+
+// The changes an undo may put back, oldest first, each with its entry and its MAC read; `unreadable`
+// counts those whose MAC cannot be read.
+struct UndoableEntry {
+    JournalEntry entry;
+    protocol::MacAddress mac;
+};
+std::vector<UndoableEntry> undoableEntries(const std::vector<std::string>& lines, const JournalFilter& filter,
+                                           std::size_t& unreadable) {
     std::set<std::pair<std::string, std::string>> undone;
     for (const auto& entry : journalEntries(lines, {})) {
         for (const auto& time : entry.undoes) undone.emplace(entry.mac, time);
     }
-    UndoableChanges undoable;
+    std::vector<UndoableEntry> undoable;
     for (auto& entry : journalEntries(lines, filter)) {
         if (!entry.isChange() || !entry.undoes.empty() || entry.sentFrom.empty()) continue;
         if (undone.count({entry.mac, entry.time})) continue;
         const auto mac = protocol::parseMac(entry.mac);
         if (!mac) {
-            ++undoable.unreadable;
+            ++unreadable;
             continue;
         }
-        undoable.changes.push_back({entry.time, *mac, entry.before, entry.after});
+        undoable.push_back({std::move(entry), *mac});
+    }
+    return undoable;
+}
+
+session::JournalledChange changeOf(const UndoableEntry& undoable) {
+    return {undoable.entry.time, undoable.mac, undoable.entry.before, undoable.entry.after};
+}
+
+} // namespace
+
+UndoableChanges undoableChanges(const std::vector<std::string>& lines, const JournalFilter& filter, std::size_t last) {
+    UndoableChanges undoable;
+    for (const auto& entry : undoableEntries(lines, filter, undoable.unreadable)) {
+        undoable.changes.push_back(changeOf(entry));
     }
     auto& changes = undoable.changes;
     if (!filter.since && last > 0 && changes.size() > last) changes.erase(changes.begin(), changes.end() - last);
+    return undoable;
+}
+
+UndoableChanges lastChangeJob(const std::vector<std::string>& lines) {
+    UndoableChanges undoable;
+    const auto entries = undoableEntries(lines, {}, undoable.unreadable);
+    if (entries.empty()) return undoable;
+    const JournalEntry& newest = entries.back().entry;
+    undoable.front = newest.front;
+    for (const auto& each : entries) {
+        const bool ofTheJob = newest.job.empty() ? &each == &entries.back() : each.entry.job == newest.job;
+        if (ofTheJob) undoable.changes.push_back(changeOf(each));
+    }
     return undoable;
 }
 

@@ -28,6 +28,7 @@ struct SettingChange {
 struct JournalEntry {
     std::string line; // the entry as written
     std::string time, front, event, mac, model;
+    std::string job;                    // a change entry: the change job it belongs to; empty for a change of its own
     std::vector<SettingChange> changes; // a change entry's settings whose values differ
     std::uint64_t successes = 0;        // acknowledgements of a change entry
     std::uint64_t failures = 0;
@@ -57,9 +58,15 @@ std::vector<JournalEntry> journalEntries(const std::vector<std::string>& lines, 
 struct UndoableChanges {
     std::vector<session::JournalledChange> changes;
     std::size_t unreadable = 0;
+    std::string front; // lastChangeJob: the front that sent the job ("ombrix apply")
 };
 UndoableChanges undoableChanges(const std::vector<std::string>& lines, const JournalFilter& filter,
                                 std::size_t last = 0);
+
+// The newest change an undo may put back and every other its job made that an undo may still put
+// back: the whole `apply` or `assign` of several terminals. An entry without a job (a window's
+// Alter, or written before jobs were journalled) is a job of its own.
+UndoableChanges lastChangeJob(const std::vector<std::string>& lines);
 
 // The entries whole, as one indented JSON array.
 void writeEntriesJson(std::ostream& out, const std::vector<JournalEntry>& entries);

@@ -70,6 +70,17 @@ std::string nothingToUndoText(bool ofOneTerminal, bool sinceATime) {
            (sinceATime ? "since then " : "") + "that is not undone already";
 }
 
+std::string lastJobText(const std::string& front, const std::vector<session::JournalledChange>& changes) {
+    std::string text = "the last change job (" + front;
+    if (!changes.empty()) text += ", from " + changes.front().time;
+    text += ") changed " + std::to_string(changes.size()) + " terminals: ";
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += protocol::macText(changes[i].mac);
+    }
+    return text + "; all of them are put back, or none";
+}
+
 std::string unreadableMacsText(std::size_t entries) {
     return "warning: " + std::to_string(entries) +
            " journal entries name no MAC that can be read; they cannot be undone";

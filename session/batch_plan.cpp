@@ -2,7 +2,9 @@
 
 #include "session/command_session.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <variant>
 
 namespace ombrix::session {
@@ -12,12 +14,21 @@ std::vector<PlanProblem> addressClashes(const BatchPlan& plan, const Inventory& 
     std::map<protocol::MacAddress, protocol::Ipv4> ipOfMac;
     for (const auto& terminal : inventory.terminals) ipOfMac[terminal.record().mac] = terminal.record().ipAddress;
     for (const auto& change : plan.changes) ipOfMac[change.settings.mac] = change.settings.ipAddress;
+    std::set<protocol::MacAddress> putBack;
+    for (const auto& change : plan.changes) {
+        if (plan.putsBackOneJob && !change.undoes.empty()) putBack.insert(change.settings.mac);
+    }
     std::map<protocol::Ipv4, std::vector<protocol::MacAddress>> macsOfIp;
     for (const auto& [mac, ip] : ipOfMac) macsOfIp[ip].push_back(mac);
     for (const auto& change : plan.changes) {
         if (change.current && change.current->ipAddress == change.settings.ipAddress) continue;
         const auto& sharing = macsOfIp[change.settings.ipAddress];
         if (sharing.size() < 2) continue;
+        // Terminals an undo of one job puts back together onto the address they shared when the job
+        // found them (the factory address an `assign` took them from) only return to what was.
+        if (std::all_of(sharing.begin(), sharing.end(), [&](const auto& mac) { return putBack.count(mac) > 0; })) {
+            continue;
+        }
         PlanProblem problem{PlanProblemKind::WouldShareAddress, change.line, change.settings.mac};
         problem.address = change.settings.ipAddress;
         for (const auto& mac : sharing) {
@@ -102,6 +113,7 @@ bool PlannedChange::changesNothing() const { return current && protocol::setting
 
 BatchPlan planBatch(const std::vector<BatchEntry>& entries, const Inventory& inventory, const PlanRules& rules) {
     BatchPlan plan;
+    plan.putsBackOneJob = rules.putsBackOneJob;
     for (const BatchEntry& entry : entries) {
         auto planned = planChange(entry, inventory, rules);
         if (auto* problem = std::get_if<PlanProblem>(&planned)) {

@@ -23,6 +23,9 @@ struct BatchEntry {
 struct PlanRules {
     bool force = false;  // send even when nothing would change
     bool strict = false; // refuse what is only advised against (see config::adviseSettings)
+    // The entries put back the changes of one job, whose settings from before were all listed by
+    // one search: those that shared an address then may share it again.
+    bool putsBackOneJob = false;
 };
 
 // A given value a spreadsheet likely damaged (config::spreadsheetDamage): not sent, the terminal
@@ -67,11 +70,13 @@ struct BatchPlan {
     std::vector<PlannedChange> changes;   // to send (changesNothing() ones only with force)
     std::vector<PlannedChange> unchanged; // already as asked: not sent
     std::vector<PlanProblem> problems;    // empty when the plan may be sent
+    bool putsBackOneJob = false;          // as the rules said
 };
 
 // The changes whose new address another terminal would share, among the planned ones and all
 // others `inventory` lists: a WouldShareAddress problem each. A terminal that keeps its address
-// keeps what it shares (the search warns of that already).
+// keeps what it shares (the search warns of that already), and terminals the undo of one job puts
+// back onto one address, none other holding it, only share it again as they did before.
 std::vector<PlanProblem> addressClashes(const BatchPlan& plan, const Inventory& inventory);
 
 // The doors the entries name (those with a name, location or note).

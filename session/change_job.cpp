@@ -3,6 +3,8 @@
 #include "session/change_words.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <random>
 
 namespace ombrix::session {
 namespace {
@@ -27,10 +29,19 @@ std::string sentWords(const ChangeOutcome& outcome) {
     return words;
 }
 
-JobRow sendOne(CommandSession& session, const PlannedChange& change, const char* front) {
+// A name for one job's requests in the journal, so that an undo can take the job whole: random, so
+// that two programs writing one journal at once (a window and a batch) never share one.
+std::string newJobName() {
+    std::random_device random;
+    char name[17];
+    std::snprintf(name, sizeof name, "%08x%08x", static_cast<unsigned>(random()), static_cast<unsigned>(random()));
+    return name;
+}
+
+JobRow sendOne(CommandSession& session, const PlannedChange& change, const char* front, const std::string& job) {
     JobRow row{&change, RowStatus::NotSent, {}, std::nullopt, {}};
     const auto* before = change.current ? &*change.current : nullptr;
-    row.outcome = session.change(change.settings, front, before, change.undoes);
+    row.outcome = session.change(change.settings, front, before, change.undoes, job);
     row.status = statusOf(row.outcome.result());
     row.words = sentWords(row.outcome);
     return row;
@@ -132,6 +143,7 @@ bool JobRow::done(const ChangeJobOptions& options) const {
 JobResult runChangeJob(CommandSession& session, const BatchPlan& plan, ChangeJob job, const ChangeJobOptions& options,
                        const ChangeJobHooks& hooks) {
     const char* front = options.front ? options.front : journalFront(job);
+    const std::string jobName = newJobName();
     JobResult result;
     for (const auto& change : plan.unchanged) {
         result.rows.push_back({&change, RowStatus::Unchanged, {}, std::nullopt, "unchanged: not sent"});
@@ -153,7 +165,7 @@ JobResult runChangeJob(CommandSession& session, const BatchPlan& plan, ChangeJob
             continue;
         }
         if (hooks.sending) hooks.sending(change, i, plan.changes.size());
-        result.rows.push_back(sendOne(session, change, front));
+        result.rows.push_back(sendOne(session, change, front, jobName));
         anySent = true;
     }
     if (!anySent || !options.verify) return result;

@@ -21,6 +21,8 @@ struct ChangeRecord {
     std::size_t failures = 0;
     std::optional<std::string> error;  // sending stopped early
     std::vector<std::string> undoes{}; // an undo: the times of the journal's entries it puts back
+    std::string job{};                 // the same for every request of one change job (set, apply, assign, undo); empty
+                                       // for a change of its own (the window's Alter)
 };
 
 struct VerificationRecord {

@@ -144,7 +144,8 @@ Inventory CommandSession::search(const SearchSpec& spec) {
 }
 
 ChangeOutcome CommandSession::change(const protocol::ConfigSettings& settings, const std::string& front,
-                                     const protocol::DeviceRecord* before, const std::vector<std::string>& undoes) {
+                                     const protocol::DeviceRecord* before, const std::vector<std::string>& undoes,
+                                     const std::string& job) {
     ChangeOutcome outcome;
     outcome.sent.refused = config::checkSettings(settings);
     if (outcome.sent.refused) return outcome;
@@ -166,7 +167,7 @@ ChangeOutcome CommandSession::change(const protocol::ConfigSettings& settings, c
     if (!outcome.sent.sentFrom.empty() && m_services.journal) {
         m_services.journal->recordChange({front, before ? std::optional(*before) : std::nullopt, settings, shortRequest,
                                           outcome.sent.sentFrom, successes, result.acknowledgements.size() - successes,
-                                          outcome.sent.error, undoes});
+                                          outcome.sent.error, undoes, job});
     }
     return outcome;
 }

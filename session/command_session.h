@@ -131,9 +131,11 @@ public:
     Inventory search(const SearchSpec& spec);
     // Settings checked as Alter checks them and sent from every usable address at once (see
     // discovery::JointSending), and the acknowledgements that came back; the journal gets the
-    // front's name, the terminal as it was listed and, for an undo, the entries it undoes.
+    // front's name, the terminal as it was listed, for an undo the entries it undoes, and the job
+    // the request belongs to.
     ChangeOutcome change(const protocol::ConfigSettings& settings, const std::string& front,
-                         const protocol::DeviceRecord* before, const std::vector<std::string>& undoes = {});
+                         const protocol::DeviceRecord* before, const std::vector<std::string>& undoes = {},
+                         const std::string& job = {});
     // The session's pause (a settle time).
     void pause(int ms);
     // A verification's result, into the journal.

@@ -25,7 +25,9 @@ public:
         command.add_option("--mac", m_mac, "Only changes of this terminal.")
             ->type_name("MAC")
             ->transform(macCheck("--mac"));
-        auto* last = command.add_option("--last", m_last, "The last N changes (1 without --since).")
+        auto* last = command
+                         .add_option("--last", m_last,
+                                     "The last N changes (without it, --mac and --since: the last change job whole).")
                          ->type_name("N")
                          ->check(numberIn(1, 10000));
         command.add_option("--since", m_since, "Every change at or after this UTC date or time (2026-12-15T09:30).")
@@ -40,18 +42,24 @@ public:
         const journal::JournalFilter filter{m_since, m_mac}; // the MAC in the table's form, as it was read
         const journal::JournalReading reading = journal::readJournal(env.journalFolder);
         tellUnreadable(env, reading);
-        const auto undoable = journal::undoableChanges(reading.lines, filter, m_last);
+        const bool wholeJob = !m_mac && !m_since && !m_last;
+        const auto undoable = wholeJob ? journal::lastChangeJob(reading.lines)
+                                       : journal::undoableChanges(reading.lines, filter, m_last.value_or(1));
         if (undoable.unreadable > 0) env.err << "ombrix: " << unreadableMacsText(undoable.unreadable) << '\n';
         if (undoable.changes.empty()) {
             env.out << nothingToUndoText(m_mac.has_value(), m_since.has_value()) << '\n';
             return ExitSuccess;
+        }
+        if (wholeJob && undoable.changes.size() > 1) {
+            env.err << "ombrix: " << lastJobText(undoable.front, undoable.changes) << '\n';
         }
         CommandRun run(env, m_options.waitMs);
         const auto inventory = run.search({});
         if (!inventory) return ExitFailure;
         const auto undo = session::planUndo(undoable.changes, *inventory);
         for (const auto& mac : undo.alreadyBefore) env.err << "ombrix: " << alreadyBeforeText(mac) << '\n';
-        const session::BatchPlan plan = session::planBatch(undo.entries, *inventory, {false, m_options.strict});
+        const session::BatchPlan plan =
+            session::planBatch(undo.entries, *inventory, {false, m_options.strict, wholeJob});
         if (const auto refusal = undoRefusalLines(undo, plan); !refusal.empty()) {
             sayEach(env, refusal);
             return ExitFailure;
@@ -64,7 +72,7 @@ public:
 
 private:
     std::optional<std::string> m_mac;
-    std::size_t m_last = 1;
+    std::optional<std::size_t> m_last;
     std::optional<std::string> m_since;
     Format m_format = Format::Table;
     ChangeOptions m_options;

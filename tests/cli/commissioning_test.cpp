@@ -1,6 +1,6 @@
 // Commissioning a site in the isolated network: twenty terminals out of the box on one factory
 // address, an ordinary host (t2, 10.51.1.20) on an address of the range. `assign` gives each a free
-// address of its own, `undo` puts one back, and the journal holds it all.
+// address of its own, `undo` puts the whole job back, and the journal holds it all.
 #include "testkit/test_network.h"
 #include "tests/cli/cli_run.h"
 
@@ -48,7 +48,7 @@ private:
     std::string m_data = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + "-commissioning";
 };
 
-TEST_F(CommissioningTest, AssignGivesEveryTerminalAFreeAddressPassingOverTheHostAndUndoPutsOneBack) {
+TEST_F(CommissioningTest, AssignGivesEveryTerminalAFreeAddressPassingOverTheHostAndUndoPutsTheJobBack) {
     const Texts assign = {"assign", "10.51.1.15/24", "--gateway", "10.51.1.254", "--settle", "1"};
     Texts dryRun = assign;
     dryRun.push_back("--dry-run");
@@ -95,33 +95,45 @@ TEST_F(CommissioningTest, AssignGivesEveryTerminalAFreeAddressPassingOverTheHost
     EXPECT_EQ(again.status, 4) << "nothing shares an address any more: " << again.err;
     EXPECT_EQ(configsReceived(), static_cast<std::size_t>(Terminals));
 
+    // The whole assign goes back, onto the factory address the twenty shared when it found them.
     const Outcome undo = run({"undo", "--settle", "1", "--format", "json"});
     ASSERT_EQ(undo.status, 0) << undo.err;
+    EXPECT_NE(undo.err.find("the last change job (ombrix assign, from "), std::string::npos) << undo.err;
+    EXPECT_NE(undo.err.find(") changed 20 terminals: 02 00 00 00 01 01, 02 00 00 00 01 02, "), std::string::npos)
+        << undo.err;
     const auto undone = nlohmann::json::parse(undo.out);
-    ASSERT_EQ(undone.size(), 1u) << undo.out;
-    EXPECT_EQ(undone[0]["mac"], "02 00 00 00 01 14") << "the last change";
-    EXPECT_EQ(undone[0]["ip"], "192.168.1.100");
-    EXPECT_EQ(undone[0]["result"], "verified");
+    ASSERT_EQ(undone.size(), static_cast<std::size_t>(Terminals)) << undo.out;
+    for (const auto& row : undone) {
+        EXPECT_EQ(row["ip"], "192.168.1.100") << row.dump();
+        EXPECT_EQ(row["result"], "verified") << row.dump();
+    }
     const Outcome twice = run({"undo", "--mac", "02:00:00:00:01:14", "--settle", "1"});
     EXPECT_EQ(twice.status, 0);
     EXPECT_NE(twice.out.find("nothing to undo"), std::string::npos) << twice.out;
+    EXPECT_EQ(configsReceived(), 2u * Terminals);
 
     const auto journal = nlohmann::json::parse(run({"log", "--format", "json"}).out);
     std::size_t assigned = 0, verified = 0, undos = 0;
+    std::set<std::string> jobs;
     for (const auto& entry : journal) {
         const std::string front = entry.value("front", ""), event = entry.value("event", "");
-        if (front == "ombrix assign" && event == "change") ++assigned;
+        if (front == "ombrix assign" && event == "change") {
+            ++assigned;
+            jobs.insert(entry.value("job", ""));
+        }
         if (front == "ombrix assign" && entry.value("result", "") == "verified") ++verified;
         if (front == "ombrix undo" && event == "change") {
             ++undos;
-            EXPECT_EQ(entry["before"]["ip"], rows.back()["ip"]) << "the last terminal's new address";
+            EXPECT_EQ(addresses.count(entry["before"]["ip"].get<std::string>()), 1u) << "an assigned address";
             EXPECT_EQ(entry["after"]["ip"], "192.168.1.100");
             ASSERT_EQ(entry["undoes"].size(), 1u);
         }
     }
     EXPECT_EQ(assigned, static_cast<std::size_t>(Terminals));
+    EXPECT_EQ(jobs.size(), 1u) << "one job";
+    EXPECT_NE(*jobs.begin(), "");
     EXPECT_EQ(verified, static_cast<std::size_t>(Terminals));
-    EXPECT_EQ(undos, 1u);
+    EXPECT_EQ(undos, static_cast<std::size_t>(Terminals));
 }
 
 // Factory terminals on both segments: a range of segment A is offered only to those that answered
@@ -153,6 +165,45 @@ TEST_F(CommissioningTest, UndoRefusesATerminalThatNoLongerReportsWhatTheChangeLe
     EXPECT_NE(refused.err.find("02 00 00 00 01 03: no longer as the change of "), std::string::npos) << refused.err;
     EXPECT_NE(refused.err.find("(ip is 10.51.1.51, left 10.51.1.50)"), std::string::npos) << refused.err;
     EXPECT_EQ(configsReceived(), before) << "nothing was sent";
+}
+
+// An apply of two terminals is put back whole or not at all: while another PC's change stands on
+// one of them nothing is sent, each reason said; once that is gone, one undo puts back both.
+TEST_F(CommissioningTest, UndoPutsBackTheLastApplyWholeOrNothing) {
+    // Off the factory address first, where the other eighteen stay.
+    const std::string first =
+        writeFile("two.csv", "mac,ip\n02:00:00:00:01:01,10.51.1.41\n02:00:00:00:01:02,10.51.1.42\n");
+    const std::string then =
+        writeFile("again.csv", "mac,ip\n02:00:00:00:01:01,10.51.1.61\n02:00:00:00:01:02,10.51.1.62\n");
+    ASSERT_EQ(run({"apply", first, "--settle", "0"}).status, 0);
+    ASSERT_EQ(run({"apply", then, "--settle", "0"}).status, 0);
+    const auto elsewhere = [](const Texts& arguments) {
+        const Outcome done = ombrixWith("env XDG_DATA_HOME=/tmp/ombrix-cli-test-elsewhere ", arguments);
+        std::filesystem::remove_all("/tmp/ombrix-cli-test-elsewhere");
+        return done.status;
+    };
+    ASSERT_EQ(elsewhere({"set", "02:00:00:00:01:02", "--ip", "10.51.1.72", "--settle", "0"}), 0);
+    const std::size_t before = configsReceived();
+    const Outcome refused = run({"undo", "--settle", "0"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("changed 2 terminals: 02 00 00 00 01 01, 02 00 00 00 01 02"), std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("02 00 00 00 01 02: no longer as the change of "), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("nothing was sent"), std::string::npos) << refused.err;
+    EXPECT_EQ(configsReceived(), before) << "not even the terminal that could be put back";
+
+    ASSERT_EQ(elsewhere({"set", "02:00:00:00:01:02", "--ip", "10.51.1.62", "--settle", "0"}), 0);
+    const Outcome undo = run({"undo", "--settle", "1", "--format", "json"});
+    ASSERT_EQ(undo.status, 0) << undo.err;
+    const auto rows = nlohmann::json::parse(undo.out);
+    ASSERT_EQ(rows.size(), 2u) << undo.out;
+    EXPECT_EQ(rows[0]["ip"], "10.51.1.41");
+    EXPECT_EQ(rows[1]["ip"], "10.51.1.42");
+    for (const auto& row : rows) EXPECT_EQ(row["result"], "verified") << row.dump();
+    // The job before goes next, whole; it left the factory address the others still hold.
+    const Outcome factory = run({"undo", "--settle", "0"});
+    EXPECT_EQ(factory.status, 1);
+    EXPECT_NE(factory.err.find("02 00 00 00 01 01 would share 192.168.1.100 with "), std::string::npos) << factory.err;
 }
 
 TEST_F(CommissioningTest, TheSiteFilesDoorsStandBesideTheirTerminalsAndMakeTheReportsDoorList) {

@@ -293,5 +293,44 @@ TEST(UndoableChanges, TheNewestFewUnlessATimeIsGiven) {
     }
 }
 
+// `undo` without a choice puts back the last job whole: every change of the newest undoable
+// change's job that is not undone already, whoever else wrote between them.
+TEST(UndoableChanges, TheLastJobIsEveryChangeThatCarriesItsName) {
+    const auto change = [](const char* time, const char* mac, const char* job, const char* extra = "") {
+        std::string line = std::string(R"({"time":")") + time + R"(","front":"ombrix apply","event":"change","mac":")" +
+                           mac + R"(","sent_from":["10.51.1.1"])";
+        if (*job) line += std::string(R"(,"job":")") + job + "\"";
+        return line + extra + "}";
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;
+        std::vector<std::string> times;
+    } cases[] = {
+        {"a job of three, another PC's change between its lines",
+         {change("09:00", "00 0E C6 00 00 01", "old"), change("09:10", "00 0E C6 00 00 0A", "j1"),
+          change("09:11", "00 0E C6 00 00 0F", "other"), change("09:12", "00 0E C6 00 00 0B", "j1"),
+          change("09:13", "00 0E C6 00 00 0C", "j1")},
+         {"09:10", "09:12", "09:13"}},
+        {"one of the job put back already by an undo of its terminal",
+         {change("09:10", "00 0E C6 00 00 0A", "j1"), change("09:11", "00 0E C6 00 00 0B", "j1"),
+          change("09:20", "00 0E C6 00 00 0A", "u1", R"(,"undoes":["09:10"])")},
+         {"09:11"}},
+        {"an entry without a job is a job of its own",
+         {change("09:10", "00 0E C6 00 00 0A", ""), change("09:11", "00 0E C6 00 00 0B", "")},
+         {"09:11"}},
+        {"nothing undoable", {change("09:10", "00 0E C6 00 00 0A", "u1", R"(,"undoes":["09:00"])")}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> times;
+        const auto job = lastChangeJob(c.lines);
+        for (const auto& each : job.changes) times.push_back(each.time);
+        EXPECT_EQ(times, c.times) << c.what;
+        if (!c.times.empty()) {
+            EXPECT_EQ(job.front, "ombrix apply") << c.what;
+        }
+    }
+}
+
 } // namespace
 } // namespace ombrix::journal
