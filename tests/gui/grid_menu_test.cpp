@@ -345,6 +345,37 @@ TEST_F(SiteFileTest, EachRowShowsItsDoorAndTheSiteWindowListsTheMissingDoorAndSe
     EXPECT_TRUE(boxes.exceptions.empty());
 }
 
+// The site day without a mouse: Tab leaves the grid and Shift+Tab comes back to it, the menu key
+// opens the site file, the arrow keys choose a door in the Site window and Escape hands the keys
+// back to the grid, on the chosen door's row, the Site window left open.
+TEST_F(SiteFileTest, TheSiteDayGoesByKeyboard) {
+    openWithTwoTerminals();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }, 2000));
+    window->StringGrid->setFocus();
+    QTest::keyClick(window->StringGrid, Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    EXPECT_NE(next, window->StringGrid) << "Tab leaves the grid";
+    EXPECT_TRUE(next && window->isAncestorOf(next));
+    EXPECT_EQ(currentRow(), 1) << "and moves no cell";
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), window->StringGrid) << "Shift+Tab comes back";
+
+    choose("Open site file...", siteFile());
+    ASSERT_TRUE(window->siteFrm());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window->siteFrm(); }, 2000));
+    auto* doors = window->siteFrm()->Doors;
+    QTest::keyClick(doors, Qt::Key_Down);
+    QTest::keyClick(doors, Qt::Key_Down);
+    EXPECT_EQ(window->session().selectedMac(), "00 00 00 00 00 0B");
+    QTest::keyClick(doors, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }, 2000));
+    EXPECT_EQ(QApplication::focusWidget(), window->StringGrid);
+    EXPECT_EQ(currentRow(), 2);
+    EXPECT_EQ(ui::toBytes(window->MacS->text()), "00 00 00 00 00 0B");
+    EXPECT_TRUE(window->siteFrm()->isVisible());
+}
+
 // The installer picks row 2, then opens a site file: the highlighted row and the terminal in the
 // editor stay one, and Alter goes to the terminal highlighted.
 TEST_F(SiteFileTest, OpeningASiteFileLeavesTheHighlightedRowTheEditorsTerminal) {

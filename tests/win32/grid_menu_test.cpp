@@ -483,6 +483,45 @@ TEST_F(SiteFileTest, EachRowShowsItsMarkAndDoorAndTheSiteWindowListsTheMissingDo
     EXPECT_TRUE(boxes.exceptions.empty());
 }
 
+// The site day without a mouse: Tab leaves the grid and Shift+Tab comes back, the menu key opens
+// the site file, the arrow keys choose a door in the Site window and Escape hands the keys back
+// to the grid, on the chosen door's row, the Site window left open.
+TEST_F(SiteFileTest, TheSiteDayGoesByKeyboard) {
+    const auto pumpUntil = [this](auto holds) {
+        for (int i = 0; i < 400 && !holds(); ++i) {
+            pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return holds();
+    };
+    ASSERT_EQ(GetFocus(), frm->StringGrid);
+    press(VK_TAB);
+    EXPECT_TRUE(pumpUntil([this] { return GetFocus() != frm->StringGrid; })) << "Tab leaves the grid";
+    EXPECT_TRUE(IsChild(frm->window(), GetFocus()));
+    sendKeys({{VK_SHIFT, true}, {VK_TAB, true}, {VK_TAB, false}, {VK_SHIFT, false}});
+    EXPECT_TRUE(pumpUntil([this] { return GetFocus() == frm->StringGrid; })) << "Shift+Tab comes back";
+    expectPickOfTheFirst();
+
+    answerDialogOnceAsked(menuPosition(design::GridCommand::OpenSiteFile), L"Open site file", siteFile().wstring());
+    press(VK_APPS);
+    pumpUntilChosen();
+    ASSERT_NE(frm->siteFrm(), nullptr);
+    HWND doors = frm->siteFrm()->Doors;
+    ASSERT_TRUE(pumpUntil([doors] { return GetFocus() == doors; })) << "the Site window takes the keys";
+    // Down to B's line, a key at a time (the system's list takes the first key to its first line).
+    for (int key = 0; key < 4 && SendMessageW(doors, LB_GETCURSEL, 0, 0) != 2; ++key) {
+        const auto before = SendMessageW(doors, LB_GETCURSEL, 0, 0);
+        press(VK_DOWN);
+        pumpUntil([doors, before] { return SendMessageW(doors, LB_GETCURSEL, 0, 0) != before; });
+    }
+    EXPECT_TRUE(pumpUntil([this] { return text(frm->MacS) == "00 0E C6 00 00 B2"; }));
+    press(VK_ESCAPE);
+    EXPECT_TRUE(pumpUntil([this] { return GetFocus() == frm->StringGrid; })) << "Escape hands the keys back";
+    EXPECT_EQ(GetActiveWindow(), frm->window());
+    EXPECT_EQ(text(frm->MacS), "00 0E C6 00 00 B2");
+    EXPECT_TRUE(IsWindowVisible(frm->siteFrm()->window()));
+}
+
 // The installer picks row 2, then opens a site file: the highlighted row and the terminal in the
 // editor stay one, and Alter goes to the terminal highlighted.
 TEST_F(SiteFileTest, OpeningASiteFileLeavesTheHighlightedRowTheEditorsTerminal) {

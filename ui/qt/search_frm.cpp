@@ -165,7 +165,12 @@ void TSearchFrm::showRowLooks(const std::vector<std::optional<presenter::RowLook
 void TSearchFrm::showDoorLines(const std::vector<presenter::DoorLine>& lines, bool bringForward) {
     if (!m_siteFrm && !bringForward) return;
     if (!m_siteFrm) {
-        m_siteFrm = new SiteFrm(this, [this](int line) { m_form->SiteDoorChosen(line); });
+        m_siteFrm = new SiteFrm(
+            this, [this](int line) { m_form->SiteDoorChosen(line); },
+            [this] {
+                activateWindow();
+                StringGrid->setFocus(Qt::ShortcutFocusReason);
+            });
         // Beside the main window where the screen has room, so that the grid and the buttons stay
         // in view; the user may move it from there, and it stays where it was moved.
         const QRect frame = frameGeometry();

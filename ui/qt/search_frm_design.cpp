@@ -219,6 +219,9 @@ void TSearchFrm::finishControls() {
     ProgressBar1->setRange(0, design::ProgressMaximum);
     ProgressBar1->setValue(0);
     Edit1->installEventFilter(this);
+    // Tab and Shift+Tab go on to the window's next control, as in every other; the arrow keys move
+    // from cell to cell.
+    StringGrid->setTabKeyNavigation(false);
 }
 
 void TSearchFrm::setTabOrder() {

@@ -3,11 +3,12 @@
 #include "design/window_design.h"
 
 #include <QListWidget>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace ombrix::ui {
 
-SiteFrm::SiteFrm(QWidget* owner, Chosen chosen) : QWidget(owner, Qt::Tool), m_chosen(std::move(chosen)) {
+SiteFrm::SiteFrm(QWidget* owner, Chosen chosen, Back back) : QWidget(owner, Qt::Tool), m_chosen(std::move(chosen)) {
     setObjectName(QString::fromLatin1(design::SiteWindowName.data(), design::SiteWindowName.size()));
     setWindowTitle(QString::fromLatin1(design::SiteWindowCaption.data(), design::SiteWindowCaption.size()));
     resize(design::SiteWindowWidth, design::SiteWindowHeight);
@@ -24,6 +25,9 @@ SiteFrm::SiteFrm(QWidget* owner, Chosen chosen) : QWidget(owner, Qt::Tool), m_ch
     connect(Doors, &QListWidget::currentRowChanged, this, [this](int line) {
         if (line >= 0) m_chosen(line);
     });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, std::move(back));
 }
 
 // The list is rebuilt whole; the line that was current stays current when it is still there.

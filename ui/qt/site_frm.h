@@ -1,7 +1,8 @@
 #pragma once
 // The Site window on Qt: not modal, above the main window, one line per door of the open site
 // file with its mark's colour behind it. Choosing a line (a click, or Return on it) goes to the
-// form, which makes a found door's row the grid's current one. The arrow keys choose too.
+// form, which makes a found door's row the grid's current one. The arrow keys choose too; Escape
+// hands the keyboard back to the main window, leaving this one open beside it.
 #include "presenter/site_looks.h"
 
 #include <QWidget>
@@ -16,7 +17,8 @@ class SiteFrm final : public QWidget {
     Q_OBJECT
 public:
     using Chosen = std::function<void(int line)>;
-    SiteFrm(QWidget* owner, Chosen chosen);
+    using Back = std::function<void()>;
+    SiteFrm(QWidget* owner, Chosen chosen, Back back);
 
     void showLines(const std::vector<presenter::DoorLine>& lines);
 

@@ -172,6 +172,14 @@ void TSearchFrm::dispatch(MSG& message) {
     const bool tab = message.message == WM_KEYDOWN && message.wParam == VK_TAB && m_window &&
                      (message.hwnd == m_window || IsChild(m_window, message.hwnd));
     if (tab && moveFocusAlongTabOrder(GetKeyState(VK_SHIFT) < 0)) return;
+    // Escape in the Site window hands the keyboard back to the grid, the Site window left open.
+    HWND site = m_siteFrm ? m_siteFrm->window() : nullptr;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && site &&
+        (message.hwnd == site || IsChild(site, message.hwnd))) {
+        SetActiveWindow(m_window);
+        SetFocus(m_grid->window());
+        return;
+    }
     TranslateMessage(&message);
     DispatchMessageA(&message);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The Site window on Windows: not modal, owned by the main window, one line per door of the open
 // site file, each on its mark's colour. Choosing a line (a click, the arrow keys, Return) goes to
-// the form, which makes a found door's row the grid's current one. Closing it only hides it.
+// the form, which makes a found door's row the grid's current one; Escape hands the keyboard back
+// to the main window's grid (the main window's message loop does it). Closing it only hides it.
 #include "presenter/site_looks.h"
 #include "ui/win32/dpi_scale.h"
 #include "ui/win32/window_class.h"
