@@ -137,6 +137,15 @@ inline constexpr FileQuestion SaveListQuestion{"Save list as", "terminals.csv", 
 inline constexpr FileQuestion OpenSiteQuestion{"Open site file", "", "CSV files", "csv"};
 inline constexpr FileQuestion HandoverQuestion{"Handover report", "handover.html", "HTML pages", "html"};
 
+// A line of text a small modal box asks for, UTF-8: its title, the words before the field and the
+// most letters the field takes. Return answers with the field's text, Escape with nothing.
+struct TextQuestion {
+    std::string_view title;
+    std::string_view prompt;
+    int maxLength;
+};
+inline constexpr TextQuestion SiteNameQuestion{"Handover report", "Site name on the report:", 100};
+
 // With a site file open, the key on the grid that shows the current row's tooltip (its door), as
 // hovering over the row does: Ctrl and a function key.
 struct ControlFunctionKey {

@@ -58,6 +58,7 @@ const std::map<std::string, std::string>& headings() {
         {"sent_from", "Sent from"},
         {"name", "Door"},
         {"location", "Location"},
+        {"expected", "As planned"},
     };
     return words;
 }

@@ -3,8 +3,11 @@
 #include "config/setting_table.h"
 #include "lists/shown_text.h"
 #include "lists/site_doors.h"
+#include "lists/site_marks.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
+
+#include <map>
 
 namespace ombrix::lists {
 namespace {
@@ -116,18 +119,25 @@ void addDoorColumns(Report& report, const std::vector<protocol::MacAddress>& row
 
 Report doorList(const std::vector<session::BatchEntry>& site, const session::Inventory& inventory) {
     Report list;
-    list.columns = {"name", "location", "mac", "ip"};
+    list.columns = {"name", "location", "mac", "ip", "expected"};
+    std::map<protocol::MacAddress, session::SiteCheck> checks;
+    for (auto& check : session::checkSite(site, inventory)) checks[check.mac] = std::move(check);
     for (const auto& entry : site) {
         if (entry.door.namesNothing()) continue;
         std::string address = "did not answer";
-        if (const auto* terminal = inventory.find(entry.mac)) {
+        const auto* terminal = inventory.find(entry.mac);
+        if (terminal) {
             address = protocol::ipv4Text(terminal->record().ipAddress);
         } else if (const auto& planned = entry.given[config::Setting::Ip]) {
             address = config::valueText(*planned) + " (planned; did not answer)";
         }
+        const auto check = checks.find(entry.mac);
+        const std::string mark = check == checks.end() ? std::string() : siteMarkText(check->second);
         list.rows.push_back({textCell(entry.door.name), textCell(entry.door.location),
-                             textCell(protocol::macText(entry.mac)), textCell(address)});
-        list.warnings.emplace_back();
+                             textCell(protocol::macText(entry.mac)), textCell(address), textCell(mark)});
+        // A door found otherwise than planned is warned of, with both values of each setting.
+        list.warnings.push_back(check != checks.end() && terminal ? differenceLines(check->second, terminal->record())
+                                                                  : std::vector<std::string>{});
     }
     return list;
 }

@@ -38,8 +38,10 @@ Report inventoryReport(const session::Inventory& inventory, const session::DoorB
 void addDoorColumns(Report& report, const std::vector<protocol::MacAddress>& rowMacs, const session::DoorBook& doors,
                     DoorShown shown = DoorShown::All);
 
-// The site's doors for labels, in the site file's order: name, location, MAC, and the address the
-// terminal answered with (or the file's planned one, marked, when it did not answer).
+// The site's doors for labels, in the site file's order: name, location, MAC, the address the
+// terminal answered with (or the file's planned one, marked, when it did not answer) and its mark
+// against the file (lists/site_marks.h); a different door's row is warned of with each setting's
+// planned and found value.
 Report doorList(const std::vector<session::BatchEntry>& site, const session::Inventory& inventory);
 
 } // namespace ombrix::lists

@@ -54,6 +54,8 @@ public:
     virtual void selectRow(int row) = 0;
     // The Give addresses dialog, modal: its controls' events go to `form` until it closes.
     virtual void askAddresses(AddressesForm& form) = 0;
+    // A line of text, `proposed` filled in and editable; nullopt when the user cancels.
+    virtual std::optional<std::string> askText(const design::TextQuestion& question, const std::string& proposed) = 0;
 };
 
 } // namespace ombrix::presenter

@@ -161,13 +161,18 @@ void SearchForm::showSite(bool bringForward) {
     m_controls.showDoorLines(m_site.doorLines(), bringForward);
 }
 
-// The page `ombrix report` writes, of the grid as it stands and of today's changes in the journal,
-// then opened in the browser.
+// The page `ombrix report --expect` writes, of the grid as it stands, the open site and today's
+// changes in the journal, then opened in the browser.
 void SearchForm::saveHandoverReport() {
+    // The site's name for the heading, as `ombrix report --site` gives it: proposed from the site
+    // file's name, the user's to change.
+    const std::string proposed = m_site.path() ? lists::pathText(m_site.path()->stem()) : std::string();
+    const auto site = m_controls.askText(design::SiteNameQuestion, proposed);
+    if (!site) return;
     const auto path = m_controls.askSavePath(design::HandoverQuestion);
     if (!path) return;
     const std::string now = journal::utcNow();
-    const lists::HandoverOrigin origin{"", m_files.computer, m_session->localAddresses().usableTexts(), now};
+    const lists::HandoverOrigin origin{*site, m_files.computer, m_session->localAddresses().usableTexts(), now};
     const auto failure = saveHandoverPage(*path, lists::handoverOf(m_session->listedTerminals(), m_site.entries(),
                                                                    journalLines(), now.substr(0, 10), origin));
     if (failure) {

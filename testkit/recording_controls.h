@@ -107,6 +107,12 @@ public:
         addresses = RecordingDialog{};
         if (inAddresses) inAddresses(form, addresses);
     }
+    // What the user answers to a text question; without it, what was proposed (Return).
+    std::optional<std::optional<std::string>> textAnswer;
+    std::optional<std::string> askText(const design::TextQuestion& question, const std::string& proposed) override {
+        calls.push_back("text question " + std::string(question.title) + ": " + proposed);
+        return textAnswer ? *textAnswer : std::optional<std::string>(proposed);
+    }
     void selectRow(int selected) override {
         row = selected;
         calls.push_back("select " + std::to_string(selected));

@@ -154,20 +154,35 @@ if [ -n "$window" ]; then
     xdotool windowclose "$doors" 2>/dev/null || xdotool key --window "$doors" Escape
   fi
 
-  # Handover report... (the menu's last item) by keys: the page is saved where the file dialog was
-  # told, and handed to the desktop's opener as that file, with no box in between.
+  # Handover report... (the menu's last item) by keys: the site's name asked first (proposed from
+  # the site file's name, typed over), then the page is saved where the file dialog was told, and
+  # handed to the desktop's opener as that file, with no box in between.
   rm -f "$out/handover.html" "$out/opened"
   xdotool mousemove --window "$window" 80 48 click 1
   xdotool key Menu
   sleep 0.5
   xdotool key Up Return
-  dialog=$(shown_window '^Handover report$')
-  check "Handover report... asks where to save" test -n "$dialog"
+  name_box=$(shown_window '^Handover report$')
+  check "Handover report... asks for the site's name" test -n "$name_box"
+  sleep 0.5
+  xdotool key ctrl+a
+  xdotool type --delay 5 "Harbour office"
+  "$build/ombrix-screenshot" "$out/site-name.png"
+  xdotool key Return
+  dialog=""
+  for _ in $(seq 100); do # the file dialog carries the same title: the window that is not the box
+    dialog=$(xdotool search --onlyvisible --name '^Handover report$' 2>/dev/null | grep -vx "$name_box" | head -n1)
+    [ -n "$dialog" ] && break
+    sleep 0.05
+  done
+  check "then asks where to save" test -n "$dialog"
   sleep 0.5
   xdotool type --delay 5 "$out/handover.html"
   xdotool key Return
   for _ in $(seq 100); do [ -s "$out/opened" ] && break; sleep 0.05; done
   check "the report is saved" grep -q 'Main entrance' "$out/handover.html"
+  check "the report carries the site's name as typed" grep -q '<h1>Handover report: Harbour office</h1>' \
+    "$out/handover.html"
   check "the desktop's opener was handed the report" grep -Eq "^(file://)?$out/handover.html\$" "$out/opened"
   check "no box came up" bash -c "! xdotool search --onlyvisible --name '^Ombrix Search\$'"
 

@@ -159,13 +159,17 @@ right=$(( wx + ww > sx + sw ? wx + ww : sx + sw )); bottom=$(( wy + wh > sy + sh
 left=$(( wx < sx ? wx : sx )); top=$(( wy < sy ? wy : sy ))
 "$linux/ombrix-screenshot" "$out/window-with-site.png" "$left" "$top" $((right - left)) $((bottom - top))
 
-# Handover report...: the page is saved where the file dialog was told and handed to the shell's
-# open of that file, which reaches the desktop's opener.
+# Handover report...: the site's name asked first (proposed from the site file's name, given
+# anew), then the page is saved where the file dialog was told and handed to the shell's open of
+# that file, which reaches the desktop's opener.
 rm -f "$out/handover.html"
-probe grid-menu "Handover report..." \
-  answer-dialog "Handover report" "$(winepath -w "$out/handover.html" 2>/dev/null)"
+probe grid-menu "Handover report..." answer-text "Harbour office" \
+  answer-dialog "Handover report" "$(winepath -w "$out/handover.html" 2>/dev/null)" | tr -d '\r' >"$out/site-name.txt"
 for _ in $(seq 100); do [ "$(wc -l <"$out/opened" 2>/dev/null)" = 3 ] && break; sleep 0.1; done
+check "the site's name is proposed from the site file's" grep -qx 'proposed: site' "$out/site-name.txt"
 check "the report is saved" grep -q 'Main entrance' "$out/handover.html"
+check "the report carries the site's name as given" grep -q '<h1>Handover report: Harbour office</h1>' \
+  "$out/handover.html"
 check "the desktop's opener was handed the report" grep -q 'handover.html$' "$out/opened"
 check "no box came up" probe expect-no-box 1
 

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
@@ -139,6 +140,24 @@ protected:
         whenMenuOpensChoose(caption);
         QTest::keyClick(window->StringGrid, Qt::Key_Menu);
     }
+
+    // Once the box asking for a line of text is modal: what it proposed kept, `answer` typed over it
+    // and Return pressed.
+    void whenTextAsked(const QString& answer) {
+        pollUntil([this, answer] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return false;
+            proposedText = box->textValue().toStdString();
+            auto* field = box->findChild<QLineEdit*>();
+            fieldLimit = field ? field->maxLength() : -1;
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, answer);
+            QTest::keyClick(field, Qt::Key_Return);
+            return true;
+        });
+    }
+    std::string proposedText;
+    int fieldLimit = 0;
 
     // Once a file dialog is modal, hands it to `act`.
     void whenDialogOpens(std::function<void(QFileDialog*)> act) {
@@ -429,9 +448,13 @@ TEST_F(SiteFileTest, TheHandoverReportIsSavedAndOpenedInTheBrowser) {
     openWithTwoTerminals();
     choose("Open site file...", siteFile());
     const auto page = folder / "handover.html";
+    whenTextAsked(QStringLiteral("Harbour office"));
     choose("Handover report...", QString::fromStdString(page.string()));
+    EXPECT_EQ(proposedText, "doors") << "the site file's name";
+    EXPECT_EQ(fieldLimit, design::SiteNameQuestion.maxLength);
     std::ifstream saved(page, std::ios::binary);
     const std::string html{std::istreambuf_iterator<char>(saved), {}};
+    EXPECT_NE(html.find("<h1>Handover report: Harbour office</h1>"), std::string::npos);
     EXPECT_NE(html.find("Front door"), std::string::npos);
     EXPECT_NE(html.find("Back gate"), std::string::npos);
     EXPECT_NE(html.find("00 00 00 00 00 0B"), std::string::npos);

@@ -178,6 +178,38 @@ TEST_F(SiteFormTest, AFileThatCannotBeUsedSaysWhyAndTheOpenSiteStays) {
     EXPECT_TRUE(boxes.exceptions.empty());
 }
 
+// The window's page is `ombrix report --expect`'s: the site's name as the user gave it, and each
+// door's mark, a door found away from its plan warned of with the planned and the found value.
+TEST_F(SiteFormTest, TheHandoverReportNamesTheSiteAsGivenAndMarksEachDoor) {
+    auto form = startForm();
+    controls.openPath = file("harbour.csv", "mac,ip,name\n"
+                                            "00 0E C6 00 00 A1,10.0.0.11,Goods in\n"
+                                            "00 0E C6 00 00 B2,10.0.0.20,Main entrance\n"
+                                            "00 0E C6 00 00 C3,10.0.0.30,Back gate\n");
+    form->GridMenuClick(GridCommand::OpenSiteFile);
+    controls.savePath = folder / "handover.html";
+
+    controls.textAnswer = std::optional<std::string>();
+    form->GridMenuClick(GridCommand::HandoverReport);
+    EXPECT_TRUE(controls.callsStartingWith("save dialog").empty()) << "cancelled: nothing asked, nothing saved";
+    EXPECT_FALSE(std::filesystem::exists(*controls.savePath));
+
+    controls.textAnswer = std::optional<std::string>("Harbour <office>, level 2");
+    form->GridMenuClick(GridCommand::HandoverReport);
+    EXPECT_EQ(controls.callsStartingWith("text question"),
+              (Texts{"text question Handover report: harbour", "text question Handover report: harbour"}));
+    const std::string page = contents(*controls.savePath);
+    for (const char* expected :
+         {"<h1>Handover report: Harbour &lt;office&gt;, level 2</h1>", "<th>As planned</th>",
+          "<td class=\"text\">Goods in</td><td class=\"text\"></td><td>00 0E C6 00 00 A1</td><td>10.0.0.10</td>"
+          "<td>different: ip</td><td class=\"text\"><ul class=\"warnings\"><li>warning: ip: planned 10.0.0.11, found "
+          "10.0.0.10</li></ul></td>",
+          "<td>00 0E C6 00 00 B2</td><td>10.0.0.20</td><td>ok</td>",
+          "<td>10.0.0.30 (planned; did not answer)</td><td>missing</td>"}) {
+        EXPECT_NE(page.find(expected), std::string::npos) << expected << "\n" << page;
+    }
+}
+
 TEST_F(SiteFormTest, TheHandoverReportIsThePageOfTheGridAndTheSiteAndOpensInTheBrowser) {
     auto form = startForm();
     controls.openPath = file("site.csv", Site);
@@ -185,11 +217,14 @@ TEST_F(SiteFormTest, TheHandoverReportIsThePageOfTheGridAndTheSiteAndOpensInTheB
 
     controls.savePath = folder / u8"\u00fcbergabe.html";
     form->GridMenuClick(GridCommand::HandoverReport);
+    EXPECT_EQ(controls.callsStartingWith("text question"), Texts{"text question Handover report: site"})
+        << "the site's name proposed from the file's";
     EXPECT_EQ(controls.callsStartingWith("save dialog"), Texts{"save dialog handover.html"});
     std::ifstream saved(*controls.savePath, std::ios::binary);
     const std::string page{std::istreambuf_iterator<char>(saved), {}};
     saved.close(); // Windows replaces no file that is open
-    for (const char* expected : {"Front door", "Back gate", "00 0E C6 00 00 B2", "desk-pc", "10.0.0.1"}) {
+    for (const char* expected :
+         {"<h1>Handover report: site</h1>", "Front door", "Back gate", "00 0E C6 00 00 B2", "desk-pc", "10.0.0.1"}) {
         EXPECT_NE(page.find(expected), std::string::npos) << expected;
     }
     // The page itself goes to the desktop's opener of files, never to the web-page opener.

@@ -204,6 +204,7 @@ protected:
             if (HWND menu = menuWithin(std::chrono::seconds(5))) {
                 chooseItem(reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0)), index);
             }
+            if (textAnswer) answerTextBox(*textAnswer);
             // The dialog fills itself in after its title shows: ready once its file name box is
             // there (cmb13, or the older edit edt1).
             HWND dialog = nullptr, name = nullptr;
@@ -223,6 +224,27 @@ protected:
             done = true;
         });
     }
+    // The box asking for a line of text, once it shows: what it proposed kept, `answer` put in its
+    // field and OK pressed.
+    void answerTextBox(const std::wstring& answer) {
+        HWND box = nullptr, field = nullptr;
+        if (!within(std::chrono::seconds(10), [&] {
+                box = FindWindowW(L"OmbrixTextQuestion", nullptr);
+                field = box ? GetDlgItem(box, 100) : nullptr;
+                return field && IsWindowVisible(box);
+            })) {
+            return;
+        }
+        wchar_t proposed[256] = {};
+        GetWindowTextW(field, proposed, 256);
+        proposedText = ui::utf8FromWide(proposed);
+        SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(answer.c_str()));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        within(std::chrono::seconds(5), [box] { return !IsWindow(box); });
+    }
+    std::optional<std::wstring> textAnswer; // the text box's answer, asked before the file dialog
+    std::string proposedText;
+
     void readItems(HMENU menu) {
         items.clear();
         enabled.clear();
@@ -551,11 +573,14 @@ TEST_F(SiteFileTest, TheHandoverReportIsSavedAndOpenedInTheBrowser) {
     const auto page = folder / L"\u00fcbergabe.html";
     SetForegroundWindow(frm->window());
     SetFocus(frm->StringGrid);
+    textAnswer = L"Harbour office, \u00e9tage 2";
     answerDialogOnceAsked(menuPosition(design::GridCommand::HandoverReport), L"Handover report", page.wstring());
     press(VK_APPS);
     pumpUntilChosen();
+    EXPECT_EQ(proposedText, "doors") << "the site file's name";
     std::ifstream saved(page, std::ios::binary);
     const std::string html{std::istreambuf_iterator<char>(saved), {}};
+    EXPECT_NE(html.find("<h1>Handover report: Harbour office, \u00e9tage 2</h1>"), std::string::npos);
     EXPECT_NE(html.find("Front door"), std::string::npos);
     EXPECT_NE(html.find("Back gate"), std::string::npos);
     EXPECT_EQ(reportOpener.opened, std::vector<std::filesystem::path>{page});

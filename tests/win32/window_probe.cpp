@@ -436,6 +436,21 @@ private:
             SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
             PostMessageA(dialog, WM_COMMAND, IDOK, 0);
             if (!waitFor(10, [dialog] { return !IsWindow(dialog); })) fail("the dialog did not close");
+        } else if (command == "answer-text") {
+            // The box asking for a line of text: what it proposed printed, then the answer in its field
+            // and OK.
+            const std::string answer = take();
+            HWND box = nullptr;
+            if (!waitFor(10, [&] { return (box = FindWindowA("OmbrixTextQuestion", nullptr)) != nullptr; })) {
+                fail("no box asking for a text");
+            }
+            HWND field = GetDlgItem(box, 100);
+            wchar_t proposed[256] = {}; // asked of the field itself: GetWindowText reads no other program's
+            SendMessageW(field, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(proposed));
+            std::cout << "proposed: " << ui::utf8FromWide(proposed) << "\n";
+            SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(ui::wideFromUtf8(answer).c_str()));
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            if (!waitFor(10, [box] { return !IsWindow(box); })) fail("the box did not close");
         } else if (command == "site-lines") {
             HWND doors = siteDoors();
             const auto count = SendMessageW(doors, LB_GETCOUNT, 0, 0);

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,6 +151,17 @@ std::optional<std::filesystem::path> chosenPath(const QString& chosen) {
 std::optional<std::filesystem::path> TSearchFrm::askSavePath(const design::FileQuestion& question) {
     return chosenPath(QFileDialog::getSaveFileName(this, utf8Text(question.title), utf8Text(question.proposedName),
                                                    filterOf(question)));
+}
+
+std::optional<std::string> TSearchFrm::askText(const design::TextQuestion& question, const std::string& proposed) {
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("TextQuestion"));
+    dialog.setWindowTitle(utf8Text(question.title));
+    dialog.setLabelText(utf8Text(question.prompt));
+    dialog.setTextValue(QString::fromUtf8(proposed.data(), static_cast<qsizetype>(proposed.size())));
+    if (auto* field = dialog.findChild<QLineEdit*>()) field->setMaxLength(question.maxLength);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue().toStdString();
 }
 
 std::optional<std::filesystem::path> TSearchFrm::askOpenPath(const design::FileQuestion& question,

@@ -100,6 +100,7 @@ private:
     void closeWindow() override;
     void copyToClipboard(const std::string& text) override;
     std::optional<std::filesystem::path> askSavePath(const design::FileQuestion& question) override;
+    std::optional<std::string> askText(const design::TextQuestion& question, const std::string& proposed) override;
     std::optional<std::filesystem::path> askOpenPath(const design::FileQuestion& question,
                                                      const std::optional<std::filesystem::path>& proposed) override;
     void showRowLooks(const std::vector<std::optional<presenter::RowLook>>& looks) override;

@@ -5,6 +5,7 @@
 #include "ui/win32/control_ids.h"
 #include "ui/win32/device_grid.h"
 #include "ui/win32/site_frm.h"
+#include "ui/win32/text_question.h"
 
 #include <commctrl.h>
 
@@ -274,6 +275,10 @@ void TSearchFrm::showDoorLines(const std::vector<presenter::DoorLine>& lines, bo
 }
 
 void TSearchFrm::selectRow(int row) { m_grid->selectRow(row); }
+
+std::optional<std::string> TSearchFrm::askText(const design::TextQuestion& question, const std::string& proposed) {
+    return askTextInBox(m_window, m_scale, fontOf(design::WindowFont), question, proposed);
+}
 
 void TSearchFrm::askAddresses(presenter::AddressesForm& form) {
     runAddressesDialog(
