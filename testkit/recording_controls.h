@@ -3,9 +3,11 @@
 // down in order ("enable ExitFrm 0", "show BitBtn1 1", "text IP1 10", "table", ...).
 #include "presenter/form_controls.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ombrix::testing {
@@ -23,6 +25,17 @@ public:
     void setText(std::string_view control, const std::string& utf8) override { texts[std::string(control)] = utf8; }
     void setEnabled(std::string_view control, bool on) override { enabled[std::string(control)] = on; }
     void close() override { closed = true; }
+    bool ticking = false;
+    void startTicking(int) override { ticking = true; }
+    void stopTicking() override { ticking = false; }
+    // The dialog's timer, as the windows run it: the form's Tick until it stops asking for it (10 s
+    // at most).
+    void tickUntilStopped(presenter::AddressesForm& form) {
+        for (int i = 0; i < 1000 && ticking; ++i) {
+            form.Tick(*this);
+            if (ticking) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
 };
 
 class RecordingControls final : public presenter::FormControls {

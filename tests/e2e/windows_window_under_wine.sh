@@ -183,7 +183,9 @@ probe click IPRefresh wait-rows 10 10
 check "Give addresses... opens the dialog as designed" probe grid-menu "Give addresses..." addresses-dialog 10 \
   dialog-geometry
 probe dialog-set FirstIp 10.51.1.30 dialog-set LastIp 10.51.1.40 dialog-set GatewayIp 10.51.1.254 \
-  dialog-click PlanBtn dialog-wait-text PlanMemo 30 | tr -d '\r' >"$out/plan.txt"
+  dialog-click PlanBtn dialog-wait-text PlanMemo 30 dialog-wait-enabled PlanBtn 30 \
+  dialog-wait-text PlanMemo 1 | tr -d '\r' >"$out/plan.txt"
+check "while Plan asks the segment, the dialog says so" grep -q "^Asking the segment which addresses" "$out/plan.txt"
 # The site file open since names terminal A's door without an ip: planned as `assign --expect`
 # plans, A is one of the terminals to give an address, beside the six.
 check "the plan says no address could be found free" grep -q "no free address for 7 of the 7" "$out/plan.txt"

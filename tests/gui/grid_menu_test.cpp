@@ -74,7 +74,11 @@ protected:
             dialog->findChild<QLineEdit*>("FirstIp")->setText("10.51.1.20");
             dialog->findChild<QLineEdit*>("LastIp")->setText("10.51.1.60");
             dialog->findChild<QLineEdit*>("GatewayIp")->setText("10.51.1.254");
-            dialog->findChild<QPushButton*>("PlanBtn")->click();
+            auto* plan = dialog->findChild<QPushButton*>("PlanBtn");
+            plan->click();
+            // The segment is asked on a thread of its own: the plan shows once Plan is back.
+            const bool planned = QTest::qWaitFor([plan] { return plan->isEnabled(); }, 10000);
+            EXPECT_TRUE(planned) << "the plan never came";
             act(dialog);
             return true;
         });

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 namespace ombrix::presenter {
 namespace {
 
@@ -17,11 +19,14 @@ using design::GridCommand;
 using Texts = std::vector<std::string>;
 namespace d = design::addresses;
 
-// Every address the dialog asks about is free.
+// Every address the dialog asks about is free; with `held`, the answer waits until it is let go.
 class SilentSegment final : public platform::NeighbourProbe {
 public:
     std::size_t asked = 0;
+    std::promise<void> letGo;
+    bool held = false;
     std::vector<platform::NeighbourResult> probe(const std::vector<protocol::Ipv4>& addresses) override {
+        if (held) letGo.get_future().wait();
         std::vector<platform::NeighbourResult> results;
         for (const auto& address : addresses) results.push_back({address, platform::NeighbourAnswer::Silent, ""});
         asked += addresses.size();
@@ -78,6 +83,7 @@ TEST_F(WindowAddressesTest, PlanShowsWhoGetsWhichAddressAndOnlySendOnThatPlanSen
     controls.inAddresses = [&](AddressesForm& dialogForm, RecordingDialog& dialog) {
         fill(dialog, "10.0.0.30");
         dialogForm.PlanBtnClick(dialog);
+        dialog.tickUntilStopped(dialogForm);
         plan = dialog.texts[std::string(d::Plan)];
         EXPECT_EQ(dialog.texts[std::string(d::Mask)], "255.255.255.0") << "the PC's subnet holding the range";
         EXPECT_TRUE(dialog.enabled[std::string(d::Send)]);
@@ -90,6 +96,7 @@ TEST_F(WindowAddressesTest, PlanShowsWhoGetsWhichAddressAndOnlySendOnThatPlanSen
         EXPECT_FALSE(dialog.closed);
         dialog.texts[std::string(d::Gateway)] = "10.0.0.1";
         dialogForm.PlanBtnClick(dialog);
+        dialog.tickUntilStopped(dialogForm);
         dialogForm.SendBtnClick(dialog);
         EXPECT_TRUE(dialog.closed);
     };
@@ -116,6 +123,7 @@ TEST_F(WindowAddressesTest, SendSendsNothingWhenAnAddressOfThePlanWasTakenMeanwh
     controls.inAddresses = [&](AddressesForm& dialogForm, RecordingDialog& dialog) {
         fill(dialog, "10.0.0.30");
         dialogForm.PlanBtnClick(dialog);
+        dialog.tickUntilStopped(dialogForm);
         dialogForm.SendBtnClick(dialog);
     };
     form.GridMenuClick(GridCommand::GiveAddresses);
@@ -128,10 +136,35 @@ TEST_F(WindowAddressesTest, SendSendsNothingWhenAnAddressOfThePlanWasTakenMeanwh
     EXPECT_TRUE(journal.changes.empty());
 }
 
+// The segment takes its time to answer: meanwhile the dialog says what it is doing, nothing can be
+// edited or sent, and Cancel closes it at once; the late answer changes nothing.
+TEST_F(WindowAddressesTest, WhilePlanAsksTheSegmentTheDialogSaysSoAndCancelStillCloses) {
+    segment.held = true;
+    controls.inAddresses = [&](AddressesForm& dialogForm, RecordingDialog& dialog) {
+        fill(dialog, "10.0.0.30");
+        dialogForm.PlanBtnClick(dialog);
+        EXPECT_EQ(dialog.texts[std::string(d::Plan)], "Asking the segment which addresses of the range are free...");
+        EXPECT_TRUE(dialog.ticking);
+        for (const auto control : {d::First, d::Last, d::Gateway, d::Mask, d::PlanButton, d::Send}) {
+            EXPECT_FALSE(dialog.enabled[std::string(control)]) << control;
+        }
+        dialogForm.Tick(dialog);
+        EXPECT_TRUE(dialog.ticking) << "no answer yet";
+        dialogForm.CancelBtnClick(dialog);
+        EXPECT_TRUE(dialog.closed);
+        segment.letGo.set_value();
+    };
+    form.GridMenuClick(GridCommand::GiveAddresses);
+    for (const auto& call : endpoints.calls) EXPECT_EQ(call.find(": broadcast 108 "), std::string::npos) << call;
+    EXPECT_TRUE(journal.changes.empty());
+    EXPECT_TRUE(boxes.notes.empty());
+}
+
 TEST_F(WindowAddressesTest, APlanThatCannotBeSentSaysWhyAndCancelSendsNothing) {
     controls.inAddresses = [&](AddressesForm& dialogForm, RecordingDialog& dialog) {
         fill(dialog, "10.0.0.21"); // two addresses for three terminals
         dialogForm.PlanBtnClick(dialog);
+        dialog.tickUntilStopped(dialogForm);
         EXPECT_NE(dialog.texts[std::string(d::Plan)].find("no free address for 1 of the 3"), std::string::npos)
             << dialog.texts[std::string(d::Plan)];
         EXPECT_FALSE(dialog.enabled[std::string(d::Send)]);

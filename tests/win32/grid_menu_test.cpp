@@ -687,6 +687,9 @@ TEST_F(GridMenuTest, GiveAddressesShowsThePlanInItsDialogAndOnlySendSendsIt) {
                 SendMessageW(item(d::Last), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"10.0.0.30"));
                 SendMessageW(item(d::Gateway), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"10.0.0.1"));
                 SendMessageW(item(d::PlanButton), BM_CLICK, 0, 0);
+                // The segment is asked on a thread of its own: the plan shows once Plan is back.
+                EXPECT_TRUE(
+                    within(std::chrono::seconds(10), [&] { return IsWindowEnabled(item(d::PlanButton)) != 0; }));
                 wchar_t said[4096] = {};
                 SendMessageW(item(d::Plan), WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(said));
                 plan = ui::utf8FromWide(said);

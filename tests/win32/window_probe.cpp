@@ -488,6 +488,9 @@ private:
             HWND control = dialogControl(take());
             if (!waitFor(takeNumber(), [control] { return !unicodeText(control).empty(); })) fail("no text came");
             std::cout << unicodeText(control) << "\n";
+        } else if (command == "dialog-wait-enabled") {
+            HWND control = dialogControl(take());
+            if (!waitFor(takeNumber(), [control] { return IsWindowEnabled(control) != 0; })) fail("never enabled");
         } else if (command == "dialog-expect-enabled") {
             const std::string name = take();
             const bool enabled = take() == "1";

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <vector>
 
@@ -38,6 +39,7 @@ public:
         std::sort(tabs.begin(), tabs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (std::size_t i = 1; i < tabs.size(); ++i) QWidget::setTabOrder(tabs[i - 1].second, tabs[i].second);
         if (!tabs.empty()) tabs.front().second->setFocus();
+        connect(&m_ticks, &QTimer::timeout, this, [this] { m_form.Tick(*this); });
     }
 
     std::string text(std::string_view control) override {
@@ -51,6 +53,8 @@ public:
     }
     void setEnabled(std::string_view control, bool enabled) override { widget(control)->setEnabled(enabled); }
     void close() override { accept(); }
+    void startTicking(int ms) override { m_ticks.start(ms); }
+    void stopTicking() override { m_ticks.stop(); }
 
 private:
     QWidget* make(const design::Control& c) {
@@ -88,6 +92,7 @@ private:
     QWidget* widget(std::string_view name) const { return findChild<QWidget*>(qtText(name)); }
 
     presenter::AddressesForm& m_form;
+    QTimer m_ticks;
 };
 
 } // namespace

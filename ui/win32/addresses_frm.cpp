@@ -11,6 +11,7 @@ namespace ombrix::ui {
 namespace {
 
 constexpr const char* ClassName = "OmbrixAddressesFrm";
+constexpr UINT_PTR TickTimer = 1;
 namespace d = design::addresses;
 
 class AddressesDialog final : public presenter::DialogControls {
@@ -64,6 +65,8 @@ public:
     }
     void setEnabled(std::string_view control, bool enabled) override { EnableWindow(item(control), enabled); }
     void close() override { m_closed = true; }
+    void startTicking(int ms) override { SetTimer(m_window, TickTimer, static_cast<UINT>(ms), nullptr); }
+    void stopTicking() override { KillTimer(m_window, TickTimer); }
 
 private:
     HWND item(std::string_view control) const { return GetDlgItem(m_window, addressesControlIdOf(control)); }
@@ -110,6 +113,9 @@ private:
         // Return presses Plan, never Send.
         case DM_GETDEFID: return MAKELRESULT(addressesControlIdOf(d::PlanButton), DC_HASDEFID);
         case WM_CLOSE: m_form.CancelBtnClick(*this); return 0;
+        case WM_TIMER:
+            if (wParam == TickTimer) m_form.Tick(*this);
+            return 0;
         case WM_COMMAND: {
             const int id = LOWORD(wParam), code = HIWORD(wParam);
             if (id == IDCANCEL) m_form.CancelBtnClick(*this); // Escape
