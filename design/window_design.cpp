@@ -165,9 +165,18 @@ std::vector<const Control*> tabChain() {
     return chain;
 }
 
-Rect siteWindowPlace(const Rect& mainFrame, int width, int height, const Rect& workArea) {
+Rect siteWindowPlace(const Rect& mainFrame, int width, int height, const Rect& workArea,
+                     const std::optional<Rect>& kept) {
     const int right = workArea.left + workArea.width, bottom = workArea.top + workArea.height;
     const int mainRight = mainFrame.left + mainFrame.width, mainBottom = mainFrame.top + mainFrame.height;
+    if (kept) {
+        const Rect& k = *kept;
+        const bool onTheScreen =
+            k.left >= workArea.left && k.top >= workArea.top && k.left + k.width <= right && k.top + k.height <= bottom;
+        const bool besideTheMain = k.left >= mainRight || k.left + k.width <= mainFrame.left || k.top >= mainBottom ||
+                                   k.top + k.height <= mainFrame.top;
+        if (onTheScreen && besideTheMain && k.width >= SiteWindowMinWidth && k.height >= SiteWindowMinHeight) return k;
+    }
     // Along the main window's side, moved in so that it stays on the screen.
     auto within = [](int at, int size, int low, int high) { return std::max(low, std::min(at, high - size)); };
     auto besideRight = [&](int w, int h) {

@@ -169,8 +169,10 @@ inline constexpr int SiteWindowMinHeight = 96;
 // screen has room for its whole size, else below it, else above it; where none has, in the one of
 // those places that keeps the most of its area, made smaller to fit, down to the least size. It
 // overlaps the main window only on a screen with no such room at all, and then lies at the work
-// area's lower right.
-Rect siteWindowPlace(const Rect& mainFrame, int width, int height, const Rect& workArea);
+// area's lower right. Where the user left it the last time (`kept`), when that place still lies
+// whole on the work area, over none of the main window, at least of the least size.
+Rect siteWindowPlace(const Rect& mainFrame, int width, int height, const Rect& workArea,
+                     const std::optional<Rect>& kept = std::nullopt);
 
 // The Give addresses dialog: new terminals that share one address each given the next free
 // address of a range. Modal. Its controls, like the main window's, in pixels at 96 dots per inch

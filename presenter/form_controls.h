@@ -49,7 +49,10 @@ public:
     virtual void showRowLooks(const std::vector<std::optional<RowLook>>& looks) = 0;
     // The Site window's lines. It is shown and brought forward when `bringForward`; otherwise only
     // what it lists is renewed, and a closed one stays closed.
-    virtual void showDoorLines(const std::vector<DoorLine>& lines, bool bringForward) = 0;
+    // `kept`: where the user left the Site window the last time, for its first place (see
+    // design::siteWindowPlace).
+    virtual void showDoorLines(const std::vector<DoorLine>& lines, bool bringForward,
+                               const std::optional<design::Rect>& kept) = 0;
     // Makes the row the grid's current one; as with a rebuilt grid, moving there picks nothing.
     virtual void selectRow(int row) = 0;
     // The Give addresses dialog, modal: its controls' events go to `form` until it closes.

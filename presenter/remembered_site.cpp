@@ -4,12 +4,15 @@
 #include "lists/shown_text.h"
 #include "protocol/latin1.h"
 
+#include <charconv>
 #include <fstream>
 
 namespace ombrix::presenter {
 namespace {
 
 constexpr const char* KeptIn = "site-file";
+constexpr const char* WindowKeptIn = "site-window";
+constexpr int FarthestPixel = 1 << 20;    // farther than any screen: no frame this program kept
 constexpr std::size_t LongestPath = 4096; // bytes of UTF-8: more is no path this program kept
 
 } // namespace
@@ -43,6 +46,39 @@ bool rememberSiteFile(const std::filesystem::path& dataFolder, const std::filesy
     }
     file.stream().write(reinterpret_cast<const char*>(utf8.data()), static_cast<std::streamsize>(utf8.size()));
     file.stream() << '\n';
+    return file.commit(why);
+}
+
+std::optional<design::Rect> rememberedSiteWindow(const std::filesystem::path& dataFolder) {
+    std::ifstream file(dataFolder / WindowKeptIn, std::ios::binary);
+    std::string line;
+    if (!file || !std::getline(file, line) || line.size() > 64) return std::nullopt;
+    if (line.ends_with('\r')) line.pop_back();
+    int values[4] = {};
+    const char* at = line.data();
+    const char* end = line.data() + line.size();
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            if (at == end || *at != ' ') return std::nullopt;
+            ++at;
+        }
+        const auto [next, error] = std::from_chars(at, end, values[i]);
+        if (error != std::errc() || values[i] < -FarthestPixel || values[i] > FarthestPixel) return std::nullopt;
+        at = next;
+    }
+    if (at != end || values[2] <= 0 || values[3] <= 0) return std::nullopt;
+    return design::Rect{values[0], values[1], values[2], values[3]};
+}
+
+bool rememberSiteWindow(const std::filesystem::path& dataFolder, const design::Rect& frame, std::string& why) {
+    std::error_code error;
+    std::filesystem::create_directories(dataFolder, error);
+    lists::ReplacedFile file(dataFolder / WindowKeptIn);
+    if (!file.opened()) {
+        why = "cannot write in " + lists::pathText(dataFolder);
+        return false;
+    }
+    file.stream() << frame.left << ' ' << frame.top << ' ' << frame.width << ' ' << frame.height << '\n';
     return file.commit(why);
 }
 

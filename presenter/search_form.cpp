@@ -158,7 +158,8 @@ void SearchForm::showSite(bool bringForward) {
     const auto& table = m_session->deviceTable();
     m_site.searched(m_session->listedTerminals(), table);
     m_controls.showRowLooks(m_site.rowLooks(table));
-    m_controls.showDoorLines(m_site.doorLines(), bringForward);
+    const auto kept = m_files.dataFolder.empty() ? std::nullopt : rememberedSiteWindow(m_files.dataFolder);
+    m_controls.showDoorLines(m_site.doorLines(), bringForward, kept);
 }
 
 // The page `ombrix report --expect` writes, of the grid as it stands, the open site and today's
@@ -180,6 +181,12 @@ void SearchForm::saveHandoverReport() {
     } else if (!m_files.reportOpener || !m_files.reportOpener->open(*path)) {
         m_boxes.showNote("The report was saved as " + lists::pathText(*path) + ", but no browser opened it");
     }
+}
+
+// A place that cannot be kept costs only the next first place: nothing is said.
+void SearchForm::keepSiteWindowPlace(const design::Rect& frame) {
+    std::string why;
+    if (!m_files.dataFolder.empty()) rememberSiteWindow(m_files.dataFolder, frame, why);
 }
 
 std::vector<std::string> SearchForm::journalLines() const {

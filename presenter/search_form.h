@@ -54,6 +54,9 @@ public:
     // A line of the Site window chosen (0 is its first): a door that answered makes its row current
     // and picks it, as a click on that row does.
     void SiteDoorChosen(int line);
+    // Where the user leaves the Site window (it is closed, or the program is): its frame, kept for
+    // the next time it opens.
+    void keepSiteWindowPlace(const design::Rect& frame);
     // The window's close box: true when the window may close now (see Session::requestClose).
     bool closeAsked() { return m_session->requestClose(); }
 

@@ -108,8 +108,11 @@ public:
     std::vector<presenter::DoorLine> doorLines;
     bool siteWindowShown = false;
     void showRowLooks(const std::vector<std::optional<presenter::RowLook>>& looks) override { rowLooks = looks; }
-    void showDoorLines(const std::vector<presenter::DoorLine>& lines, bool bringForward) override {
+    std::optional<design::Rect> keptSitePlace;
+    void showDoorLines(const std::vector<presenter::DoorLine>& lines, bool bringForward,
+                       const std::optional<design::Rect>& kept) override {
         doorLines = lines;
+        keptSitePlace = kept;
         siteWindowShown = siteWindowShown || bringForward;
     }
     // What the user does in the Give addresses dialog; without it the dialog is cancelled.

@@ -399,6 +399,27 @@ TEST_F(SiteFileTest, TheSiteDayGoesByKeyboard) {
     EXPECT_TRUE(window->siteFrm()->isVisible());
 }
 
+// Moved and closed, the Site window opens where it was left the next time the program runs.
+TEST_F(SiteFileTest, TheSiteWindowOpensWhereItWasLeftTheLastTime) {
+    openWithTwoTerminals();
+    choose("Open site file...", siteFile());
+    ASSERT_TRUE(window->siteFrm() && window->siteFrm()->isVisible());
+    const QRect first = window->siteFrm()->frameGeometry();
+    // Within the place the rule gave, so still beside the main window and on the screen.
+    const QRect left(first.x() + 10, first.y() + 5, first.width() - 20, first.height() - 10);
+    window->siteFrm()->move(left.topLeft());
+    window->siteFrm()->resize(window->siteFrm()->size() - QSize(20, 10));
+    ASSERT_EQ(window->siteFrm()->frameGeometry(), left);
+    window->siteFrm()->close();
+
+    window.reset();
+    open();
+    ASSERT_EQ(rowCount(), 4);
+    choose("Open site file...", siteFile());
+    ASSERT_TRUE(window->siteFrm() && window->siteFrm()->isVisible());
+    EXPECT_EQ(window->siteFrm()->frameGeometry(), left);
+}
+
 // The installer picks row 2, then opens a site file: the highlighted row and the terminal in the
 // editor stay one, and Alter goes to the terminal highlighted.
 TEST_F(SiteFileTest, OpeningASiteFileLeavesTheHighlightedRowTheEditorsTerminal) {

@@ -154,5 +154,25 @@ TEST(WindowDesign, TheSiteWindowOpensBesideTheMainWindowAndNeverOverIt) {
     }
 }
 
+// Where the user left it last time, it opens again, as long as that place is still whole on the
+// screen and beside the main window; otherwise the first place's rule holds.
+TEST(WindowDesign, TheSiteWindowOpensWhereItWasLeftWhileThatPlaceStillSuits) {
+    const Rect main{100, 100, 800, 570}, work{0, 0, 1920, 1040}, rule{900, 100, 460, 300};
+    const struct {
+        const char* kept;
+        std::optional<Rect> place;
+        Rect site;
+    } cases[] = {
+        {"nothing kept", std::nullopt, rule},
+        {"left of the main window", Rect{10, 700, 500, 320}, {10, 700, 500, 320}},
+        {"off a screen that is gone", Rect{2000, 100, 460, 300}, rule},
+        {"over the main window", Rect{500, 300, 460, 300}, rule},
+        {"shrunk below the least size", Rect{1000, 700, 100, 50}, rule},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(siteWindowPlace(main, SiteWindowWidth, SiteWindowHeight, work, c.place), c.site) << c.kept;
+    }
+}
+
 } // namespace
 } // namespace ombrix::design

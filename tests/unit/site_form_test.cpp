@@ -178,6 +178,26 @@ TEST_F(SiteFormTest, AFileThatCannotBeUsedSaysWhyAndTheOpenSiteStays) {
     EXPECT_TRUE(boxes.exceptions.empty());
 }
 
+// Where the user leaves the Site window is where it opens the next time; what is kept that is no
+// frame is ignored.
+TEST_F(SiteFormTest, TheSiteWindowsPlaceIsKeptForTheNextTime) {
+    {
+        auto form = startForm();
+        controls.openPath = file("site.csv", Site);
+        form->GridMenuClick(GridCommand::OpenSiteFile);
+        EXPECT_EQ(controls.keptSitePlace, std::nullopt) << "nothing kept yet";
+        form->keepSiteWindowPlace({1300, 40, 500, 320});
+    }
+    auto form = startForm();
+    form->GridMenuClick(GridCommand::OpenSiteFile);
+    EXPECT_EQ(controls.keptSitePlace, (design::Rect{1300, 40, 500, 320}));
+    for (const char* kept : {"1300 40 500\n", "1300 40 0 320\n", "1300 40 500 320 9\n", "x\n", "99999999 1 2 3\n"}) {
+        file("site-window", kept);
+        form->GridMenuClick(GridCommand::ShowSite);
+        EXPECT_EQ(controls.keptSitePlace, std::nullopt) << kept;
+    }
+}
+
 // The window's page is `ombrix report --expect`'s: the site's name as the user gave it, and each
 // door's mark, a door found away from its plan warned of with the planned and the found value.
 TEST_F(SiteFormTest, TheHandoverReportNamesTheSiteAsGivenAndMarksEachDoor) {

@@ -544,6 +544,38 @@ TEST_F(SiteFileTest, TheSiteDayGoesByKeyboard) {
     EXPECT_TRUE(IsWindowVisible(frm->siteFrm()->window()));
 }
 
+// Moved and closed, the Site window opens where it was left the next time the program runs.
+TEST_F(SiteFileTest, TheSiteWindowOpensWhereItWasLeftTheLastTime) {
+    const auto openSite = [this] {
+        SetForegroundWindow(frm->window());
+        SetFocus(frm->StringGrid);
+        pump();
+        answerDialogOnceAsked(menuPosition(design::GridCommand::OpenSiteFile), L"Open site file", siteFile().wstring());
+        press(VK_APPS);
+        pumpUntilChosen();
+    };
+    openSite();
+    ASSERT_NE(frm->siteFrm(), nullptr);
+    RECT first{};
+    GetWindowRect(frm->siteFrm()->window(), &first);
+    // Within the place the rule gave, so still beside the main window and on the screen.
+    const RECT left{first.left + 10, first.top + 5, first.right - 10, first.bottom - 5};
+    SetWindowPos(frm->siteFrm()->window(), nullptr, left.left, left.top, left.right - left.left, left.bottom - left.top,
+                 SWP_NOZORDER);
+    SendMessageA(frm->siteFrm()->window(), WM_CLOSE, 0, 0);
+    pump();
+
+    if (chooser.joinable()) chooser.join();
+    frm.reset();
+    open();
+    openSite();
+    ASSERT_NE(frm->siteFrm(), nullptr);
+    RECT again{};
+    GetWindowRect(frm->siteFrm()->window(), &again);
+    EXPECT_EQ(std::vector<LONG>({again.left, again.top, again.right, again.bottom}),
+              std::vector<LONG>({left.left, left.top, left.right, left.bottom}));
+}
+
 // The installer picks row 2, then opens a site file: the highlighted row and the terminal in the
 // editor stay one, and Alter goes to the terminal highlighted.
 TEST_F(SiteFileTest, OpeningASiteFileLeavesTheHighlightedRowTheEditorsTerminal) {

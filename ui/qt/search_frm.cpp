@@ -40,7 +40,9 @@ TSearchFrm::TSearchFrm(SearchFrmServices services, QWidget* parent) : QWidget(pa
 
 TSearchFrm::~TSearchFrm() {
     // The grid and its model read the session's table, so they go first; the session then
-    // closes the endpoint while this window can still take the listener's queued calls.
+    // closes the endpoint while this window can still take the listener's queued calls. The Site
+    // window calls the form as it hides: it goes before the form.
+    delete m_siteFrm;
     delete StringGrid;
     delete m_tableModel;
     m_form.reset();
@@ -67,6 +69,10 @@ bool TSearchFrm::eventFilter(QObject* watched, QEvent* event) {
 
 void TSearchFrm::closeEvent(QCloseEvent* event) {
     if (m_form->closeAsked()) {
+        if (m_siteFrm && m_siteFrm->isVisible()) {
+            const QRect frame = m_siteFrm->frameGeometry();
+            m_form->keepSiteWindowPlace({frame.x(), frame.y(), frame.width(), frame.height()});
+        }
         event->accept();
     } else {
         event->ignore();
@@ -174,7 +180,8 @@ void TSearchFrm::showRowLooks(const std::vector<std::optional<presenter::RowLook
     m_tableModel->setLooks(looks);
 }
 
-void TSearchFrm::showDoorLines(const std::vector<presenter::DoorLine>& lines, bool bringForward) {
+void TSearchFrm::showDoorLines(const std::vector<presenter::DoorLine>& lines, bool bringForward,
+                               const std::optional<design::Rect>& kept) {
     if (!m_siteFrm && !bringForward) return;
     if (!m_siteFrm) {
         m_siteFrm = new SiteFrm(
@@ -182,15 +189,20 @@ void TSearchFrm::showDoorLines(const std::vector<presenter::DoorLine>& lines, bo
             [this] {
                 activateWindow();
                 StringGrid->setFocus(Qt::ShortcutFocusReason);
+            },
+            [this](const QRect& frame) {
+                m_form->keepSiteWindowPlace({frame.x(), frame.y(), frame.width(), frame.height()});
             });
-        // Beside the main window where the screen has room, so that the grid and the buttons stay
-        // in view; the user may move it from there, and it stays where it was moved.
+        // Where the user left it the last time, else beside the main window where the screen has
+        // room, so that the grid and the buttons stay in view; it stays where it is moved.
+        // Its system window made first, so that the frame it gets is counted in its size.
+        m_siteFrm->winId();
         const QRect frame = frameGeometry();
         const QRect site = m_siteFrm->frameGeometry();
         const QRect work = screen() ? screen()->availableGeometry() : frame.united(site);
         const design::Rect place =
             design::siteWindowPlace({frame.x(), frame.y(), frame.width(), frame.height()}, site.width(), site.height(),
-                                    {work.x(), work.y(), work.width(), work.height()});
+                                    {work.x(), work.y(), work.width(), work.height()}, kept);
         m_siteFrm->resize(m_siteFrm->width() - (site.width() - place.width),
                           m_siteFrm->height() - (site.height() - place.height));
         m_siteFrm->move(place.left, place.top);

@@ -104,7 +104,8 @@ private:
     std::optional<std::filesystem::path> askOpenPath(const design::FileQuestion& question,
                                                      const std::optional<std::filesystem::path>& proposed) override;
     void showRowLooks(const std::vector<std::optional<presenter::RowLook>>& looks) override;
-    void showDoorLines(const std::vector<presenter::DoorLine>& lines, bool bringForward) override;
+    void showDoorLines(const std::vector<presenter::DoorLine>& lines, bool bringForward,
+                       const std::optional<design::Rect>& kept) override;
     void selectRow(int row) override;
     void askAddresses(presenter::AddressesForm& form) override;
     void showDoorTip();

@@ -2,13 +2,15 @@
 
 #include "design/window_design.h"
 
+#include <QHideEvent>
 #include <QListWidget>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 namespace ombrix::ui {
 
-SiteFrm::SiteFrm(QWidget* owner, Chosen chosen, Back back) : QWidget(owner, Qt::Tool), m_chosen(std::move(chosen)) {
+SiteFrm::SiteFrm(QWidget* owner, Chosen chosen, Back back, Left left)
+    : QWidget(owner, Qt::Tool), m_chosen(std::move(chosen)), m_left(std::move(left)) {
     setObjectName(QString::fromLatin1(design::SiteWindowName.data(), design::SiteWindowName.size()));
     setWindowTitle(QString::fromLatin1(design::SiteWindowCaption.data(), design::SiteWindowCaption.size()));
     resize(design::SiteWindowWidth, design::SiteWindowHeight);
@@ -28,6 +30,11 @@ SiteFrm::SiteFrm(QWidget* owner, Chosen chosen, Back back) : QWidget(owner, Qt::
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, std::move(back));
+}
+
+void SiteFrm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (m_left && !event->spontaneous()) m_left(frameGeometry());
 }
 
 // The list is rebuilt whole; the line that was current stays current when it is still there.

@@ -18,14 +18,19 @@ class SiteFrm final : public QWidget {
 public:
     using Chosen = std::function<void(int line)>;
     using Back = std::function<void()>;
-    SiteFrm(QWidget* owner, Chosen chosen, Back back);
+    using Left = std::function<void(const QRect& frame)>; // hidden (closed), where it was
+    SiteFrm(QWidget* owner, Chosen chosen, Back back, Left left);
 
     void showLines(const std::vector<presenter::DoorLine>& lines);
 
     QListWidget* Doors = nullptr;
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     Chosen m_chosen;
+    Left m_left;
 };
 
 } // namespace ombrix::ui

@@ -96,6 +96,7 @@ LRESULT TSearchFrm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case PostedCalls::Message: runHandler([this] { m_postedCalls.runAll(); }); return 0;
     case WM_CLOSE:
+        if (m_siteFrm && IsWindowVisible(m_siteFrm->window())) m_form->keepSiteWindowPlace(m_siteFrm->frame());
         if (m_handlerDepth == 0) {
             DestroyWindow(m_window);
         } else if (m_form->closeAsked()) {
@@ -264,14 +265,17 @@ int TSearchFrm::currentRow() { return m_grid->currentRow(); }
 
 void TSearchFrm::showRowLooks(const std::vector<std::optional<presenter::RowLook>>& looks) { m_grid->setLooks(looks); }
 
-void TSearchFrm::showDoorLines(const std::vector<presenter::DoorLine>& lines, bool bringForward) {
+void TSearchFrm::showDoorLines(const std::vector<presenter::DoorLine>& lines, bool bringForward,
+                               const std::optional<design::Rect>& kept) {
     if (!m_siteFrm && !bringForward) return;
     if (!m_siteFrm) {
-        m_siteFrm = SiteFrm::create(m_window, m_scale, fontOf(design::WindowFont),
-                                    [this](int line) { runHandler([this, line] { m_form->SiteDoorChosen(line); }); });
+        m_siteFrm = SiteFrm::create(
+            m_window, m_scale, fontOf(design::WindowFont),
+            [this](int line) { runHandler([this, line] { m_form->SiteDoorChosen(line); }); },
+            [this](const design::Rect& frame) { m_form->keepSiteWindowPlace(frame); });
     }
     m_siteFrm->showLines(lines);
-    if (bringForward) m_siteFrm->bringForward();
+    if (bringForward) m_siteFrm->bringForward(kept);
 }
 
 void TSearchFrm::selectRow(int row) { m_grid->selectRow(row); }

@@ -13,9 +13,9 @@ constexpr int DoorsId = 1;
 
 } // namespace
 
-std::unique_ptr<SiteFrm> SiteFrm::create(HWND owner, const DpiScale& scale, HFONT font, Chosen chosen) {
+std::unique_ptr<SiteFrm> SiteFrm::create(HWND owner, const DpiScale& scale, HFONT font, Chosen chosen, Left left) {
     registerWindowClass(ClassName, OwnedWindow<SiteFrm>::procedure, 0);
-    std::unique_ptr<SiteFrm> frm(new SiteFrm(scale, std::move(chosen)));
+    std::unique_ptr<SiteFrm> frm(new SiteFrm(scale, std::move(chosen), std::move(left)));
     RECT frame{0, 0, scale.px(design::SiteWindowWidth), scale.px(design::SiteWindowHeight)};
     constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
     AdjustWindowRectEx(&frame, Style, FALSE, WS_EX_TOOLWINDOW);
@@ -47,7 +47,10 @@ SiteFrm::~SiteFrm() {
 
 LRESULT SiteFrm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CLOSE: ShowWindow(m_window, SW_HIDE); return 0;
+    case WM_CLOSE:
+        if (m_left) m_left(frame());
+        ShowWindow(m_window, SW_HIDE);
+        return 0;
     case WM_SIZE:
         if (Doors) MoveWindow(Doors, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
         return 0;
@@ -105,10 +108,16 @@ void SiteFrm::showLines(const std::vector<presenter::DoorLine>& lines) {
     InvalidateRect(Doors, nullptr, TRUE);
 }
 
-void SiteFrm::bringForward() {
+design::Rect SiteFrm::frame() const {
+    RECT frame{};
+    GetWindowRect(m_window, &frame);
+    return {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void SiteFrm::bringForward(const std::optional<design::Rect>& kept) {
     if (!m_placed) {
-        // Beside the owner where the screen has room, so that its grid and buttons stay in view;
-        // the user may move it from there, and it stays where it was moved.
+        // Where the user left it last time, else beside the owner where the screen has room, so
+        // that its grid and buttons stay in view; it stays where it is moved.
         RECT owner, frame;
         HWND ownerWindow = GetWindow(m_window, GW_OWNER);
         GetWindowRect(ownerWindow, &owner);
@@ -119,7 +128,7 @@ void SiteFrm::bringForward() {
         if (GetMonitorInfoW(MonitorFromWindow(ownerWindow, MONITOR_DEFAULTTONEAREST), &monitor)) work = monitor.rcWork;
         const design::Rect place = design::siteWindowPlace(
             {owner.left, owner.top, owner.right - owner.left, owner.bottom - owner.top}, frame.right - frame.left,
-            frame.bottom - frame.top, {work.left, work.top, work.right - work.left, work.bottom - work.top});
+            frame.bottom - frame.top, {work.left, work.top, work.right - work.left, work.bottom - work.top}, kept);
         SetWindowPos(m_window, nullptr, place.left, place.top, place.width, place.height, SWP_NOZORDER);
         m_placed = true;
     }

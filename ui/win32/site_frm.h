@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ombrix::ui {
@@ -18,27 +19,33 @@ namespace ombrix::ui {
 class SiteFrm {
 public:
     using Chosen = std::function<void(int line)>;
+    using Left = std::function<void(const design::Rect& frame)>; // closed, where it was
     // The window, hidden; the owner must outlive it.
-    static std::unique_ptr<SiteFrm> create(HWND owner, const DpiScale& scale, HFONT font, Chosen chosen);
+    static std::unique_ptr<SiteFrm> create(HWND owner, const DpiScale& scale, HFONT font, Chosen chosen, Left left);
     ~SiteFrm();
     SiteFrm(const SiteFrm&) = delete;
     SiteFrm& operator=(const SiteFrm&) = delete;
 
     HWND window() const { return m_window; }
     void showLines(const std::vector<presenter::DoorLine>& lines);
-    // Shown beside its owner the first time, then where the user left it; brought forward.
-    void bringForward();
+    // Shown where the user left it last time (`kept`) or beside its owner the first time, then
+    // where the user leaves it; brought forward.
+    void bringForward(const std::optional<design::Rect>& kept);
+    // Its frame, in the screen's pixels.
+    design::Rect frame() const;
 
     HWND Doors = nullptr;
 
 private:
-    SiteFrm(const DpiScale& scale, Chosen chosen) : m_scale(scale), m_chosen(std::move(chosen)) {}
+    SiteFrm(const DpiScale& scale, Chosen chosen, Left left)
+        : m_scale(scale), m_chosen(std::move(chosen)), m_left(std::move(left)) {}
     friend struct OwnedWindow<SiteFrm>;
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void drawLine(const DRAWITEMSTRUCT& item);
 
     DpiScale m_scale;
     Chosen m_chosen;
+    Left m_left;
     HWND m_window = nullptr;
     std::vector<presenter::DoorLine> m_lines;
     bool m_placed = false;
