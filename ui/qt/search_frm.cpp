@@ -193,10 +193,15 @@ void TSearchFrm::showDoorLines(const std::vector<presenter::DoorLine>& lines, bo
             [this](const QRect& frame) {
                 m_form->keepSiteWindowPlace({frame.x(), frame.y(), frame.width(), frame.height()});
             });
+    }
+    m_siteFrm->showLines(lines);
+    if (!bringForward) return;
+    const bool first = !m_siteFrm->isVisible() && !m_sitePlaced;
+    m_siteFrm->show();
+    if (first) {
         // Where the user left it the last time, else beside the main window where the screen has
-        // room, so that the grid and the buttons stay in view; it stays where it is moved.
-        // Its system window made first, so that the frame it gets is counted in its size.
-        m_siteFrm->winId();
+        // room, so that the grid and the buttons stay in view; it stays where it is moved. Placed
+        // once shown, so that the frame the system gave it is counted in its size.
         const QRect frame = frameGeometry();
         const QRect site = m_siteFrm->frameGeometry();
         const QRect work = screen() ? screen()->availableGeometry() : frame.united(site);
@@ -206,10 +211,8 @@ void TSearchFrm::showDoorLines(const std::vector<presenter::DoorLine>& lines, bo
         m_siteFrm->resize(m_siteFrm->width() - (site.width() - place.width),
                           m_siteFrm->height() - (site.height() - place.height));
         m_siteFrm->move(place.left, place.top);
+        m_sitePlaced = true;
     }
-    m_siteFrm->showLines(lines);
-    if (!bringForward) return;
-    m_siteFrm->show();
     m_siteFrm->raise();
     m_siteFrm->activateWindow();
 }

@@ -113,6 +113,7 @@ private:
     std::unique_ptr<presenter::SearchForm> m_form;
     DeviceTableModel* m_tableModel = nullptr;
     SiteFrm* m_siteFrm = nullptr;
+    bool m_sitePlaced = false; // placed once, the first time it showed
     bool m_movingCurrentCell = false;
 };
 
