@@ -2,6 +2,7 @@
 
 #include "lists/inventory_report.h"
 #include "lists/journal_report.h"
+#include "lists/search_words.h"
 #include "lists/version.h"
 
 namespace ombrix::lists {
@@ -24,15 +25,13 @@ Handover handoverOf(const session::Inventory& inventory, const std::vector<sessi
     return handover;
 }
 
+// The search's own lines, as sentences.
 std::vector<std::string> searchNotes(const session::Inventory& inventory) {
     std::vector<std::string> notes;
-    if (inventory.lost > 0) {
-        notes.push_back(std::to_string(inventory.lost) +
-                        " answers were lost to a full receive buffer; the search was made once more and merged.");
-    }
-    if (inventory.incomplete()) {
-        notes.push_back("The repeated search lost " + std::to_string(*inventory.lostOnRepeat) +
-                        " answers too; terminals may be missing from this list.");
+    for (auto& line : lostAnswerLines(inventory)) {
+        if (!line.empty() && line.front() >= 'a' && line.front() <= 'z')
+            line.front() = static_cast<char>(line.front() - 'a' + 'A');
+        notes.push_back(line + ".");
     }
     if (inventory.terminals.empty()) notes.push_back(std::string("No terminal answered: ") + BlockedAnswersText + ".");
     return notes;

@@ -27,6 +27,12 @@ std::vector<std::string> searchTroubleLines(const session::Inventory& inventory)
         lines.push_back("the search from " + failure.address + " failed (" + oneLine(failure.error) +
                         "); the answers to the other addresses are listed");
     }
+    for (auto& line : lostAnswerLines(inventory)) lines.push_back(std::move(line));
+    return lines;
+}
+
+std::vector<std::string> lostAnswerLines(const session::Inventory& inventory) {
+    std::vector<std::string> lines;
     if (inventory.lost > 0) {
         lines.push_back(std::to_string(inventory.lost) +
                         " answers were lost to a full receive buffer; searched once more and merged");

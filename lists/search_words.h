@@ -16,6 +16,10 @@ std::string searchProgressText(const session::SearchProgress& progress);
 // The search's errors, the addresses it failed from, and answers lost even in the repeat, a line each.
 std::vector<std::string> searchTroubleLines(const session::Inventory& inventory);
 
+// Answers lost to a full receive buffer, and those the repeated search lost too, a line each:
+// "3 answers were lost to a full receive buffer; searched once more and merged".
+std::vector<std::string> lostAnswerLines(const session::Inventory& inventory);
+
 // A terminal named by its MAC did not answer while others did: how many answered, and the MAC among
 // them that differs from the one named by a single character or two swapped neighbours (a likely
 // typo): "00 0E C6 00 00 0B did not answer; 4 terminals answered the search from 10.51.1.1; did you
