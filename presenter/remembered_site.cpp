@@ -15,6 +15,19 @@ constexpr const char* WindowKeptIn = "site-window";
 constexpr int FarthestPixel = 1 << 20;    // farther than any screen: no frame this program kept
 constexpr std::size_t LongestPath = 4096; // bytes of UTF-8: more is no path this program kept
 
+// One line kept in the file `name` of `dataFolder` (made when missing), replaced whole.
+bool keepLine(const std::filesystem::path& dataFolder, const char* name, const std::string& line, std::string& why) {
+    std::error_code error;
+    std::filesystem::create_directories(dataFolder, error);
+    lists::ReplacedFile file(dataFolder / name);
+    if (!file.opened()) {
+        why = "cannot write in " + lists::pathText(dataFolder);
+        return false;
+    }
+    file.stream() << line << '\n';
+    return file.commit(why);
+}
+
 } // namespace
 
 std::optional<std::filesystem::path> rememberedSiteFile(const std::filesystem::path& dataFolder) {
@@ -37,16 +50,7 @@ bool rememberSiteFile(const std::filesystem::path& dataFolder, const std::filesy
         why = "the site file's path cannot be kept: " + lists::pathText(site);
         return false;
     }
-    std::error_code error;
-    std::filesystem::create_directories(dataFolder, error);
-    lists::ReplacedFile file(dataFolder / KeptIn);
-    if (!file.opened()) {
-        why = "cannot write in " + lists::pathText(dataFolder);
-        return false;
-    }
-    file.stream().write(reinterpret_cast<const char*>(utf8.data()), static_cast<std::streamsize>(utf8.size()));
-    file.stream() << '\n';
-    return file.commit(why);
+    return keepLine(dataFolder, KeptIn, std::string(utf8.begin(), utf8.end()), why);
 }
 
 std::optional<design::Rect> rememberedSiteWindow(const std::filesystem::path& dataFolder) {
@@ -71,15 +75,10 @@ std::optional<design::Rect> rememberedSiteWindow(const std::filesystem::path& da
 }
 
 bool rememberSiteWindow(const std::filesystem::path& dataFolder, const design::Rect& frame, std::string& why) {
-    std::error_code error;
-    std::filesystem::create_directories(dataFolder, error);
-    lists::ReplacedFile file(dataFolder / WindowKeptIn);
-    if (!file.opened()) {
-        why = "cannot write in " + lists::pathText(dataFolder);
-        return false;
-    }
-    file.stream() << frame.left << ' ' << frame.top << ' ' << frame.width << ' ' << frame.height << '\n';
-    return file.commit(why);
+    return keepLine(dataFolder, WindowKeptIn,
+                    std::to_string(frame.left) + ' ' + std::to_string(frame.top) + ' ' + std::to_string(frame.width) +
+                        ' ' + std::to_string(frame.height),
+                    why);
 }
 
 } // namespace ombrix::presenter

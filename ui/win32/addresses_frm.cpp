@@ -2,6 +2,7 @@
 
 #include "design/window_design.h"
 #include "ui/win32/control_ids.h"
+#include "ui/win32/modal_loop.h"
 #include "ui/win32/wide_text.h"
 #include "ui/win32/window_class.h"
 
@@ -34,24 +35,7 @@ public:
                                    GetModuleHandleA(nullptr), this);
         if (!m_window) throw std::runtime_error("The Give addresses dialog could not be created");
         makeControls(scale, fontOf);
-        EnableWindow(owner, FALSE);
-        ShowWindow(m_window, SW_SHOW);
-        SetFocus(GetDlgItem(m_window, addressesControlIdOf(d::First)));
-        MSG message;
-        while (!m_closed && IsWindow(m_window)) {
-            const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-            if (got <= 0) {
-                PostQuitMessage(got == 0 ? static_cast<int>(message.wParam) : 1); // the main loop's to take
-                break;
-            }
-            if (IsDialogMessageW(m_window, &message)) continue;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        // The owner first, so that it takes the activation back as the dialog goes.
-        EnableWindow(owner, TRUE);
-        if (IsWindow(m_window)) DestroyWindow(m_window);
-        SetActiveWindow(owner);
+        runModal(owner, m_window, GetDlgItem(m_window, addressesControlIdOf(d::First)), m_closed);
     }
 
     std::string text(std::string_view control) override {

@@ -1,5 +1,6 @@
 #include "ui/win32/text_question.h"
 
+#include "ui/win32/modal_loop.h"
 #include "ui/win32/wide_text.h"
 #include "ui/win32/window_class.h"
 
@@ -41,25 +42,7 @@ public:
             font);
         add(L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL,
             {Width - Margin - ButtonWidth, Height - Margin - ButtonHeight, ButtonWidth, ButtonHeight}, scale, font);
-        EnableWindow(owner, FALSE);
-        ShowWindow(m_window, SW_SHOW);
-        SetFocus(field);
-        SendMessageW(field, EM_SETSEL, 0, -1);
-        MSG message;
-        while (!m_closed && IsWindow(m_window)) {
-            const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-            if (got <= 0) {
-                PostQuitMessage(got == 0 ? static_cast<int>(message.wParam) : 1); // the main loop's to take
-                break;
-            }
-            if (IsDialogMessageW(m_window, &message)) continue;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        // The owner first, so that it takes the activation back as the box goes.
-        EnableWindow(owner, TRUE);
-        if (IsWindow(m_window)) DestroyWindow(m_window);
-        SetActiveWindow(owner);
+        runModal(owner, m_window, field, m_closed);
         return m_answer;
     }
 
