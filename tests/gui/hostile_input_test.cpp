@@ -14,6 +14,9 @@ std::string generatedMac(int i) {
 
 TEST_F(WindowTest, AFloodListsExactlyTheFirst2000DevicesAndTheNextRefreshWorks) {
     SimulatedTerminal hostile("ta", {"--count", "3000", "--garbage", "5000"});
+    // Eight thousand datagrams take the simulator a good part of a second on a busy core (more
+    // under the sanitizers): here the window listens three seconds after each address.
+    pacing.answerWaitMs = 3000;
     open();
     ASSERT_EQ(rowCount(), 2002);
     for (int i : {0, 1, 999, 1998, 1999}) EXPECT_EQ(cell(6, i + 1), generatedMac(i)) << "row " << i + 1;

@@ -35,15 +35,15 @@ protected:
 
     ui::TSearchFrm& open() {
         window = std::make_unique<ui::TSearchFrm>(
-            ui::SearchFrmServices{{{adapters, pause, opener, discovery::CyclePacing{300, 2}, &journal},
-                                   endpoint,
-                                   &endpoints,
-                                   neighbours.get()},
+            ui::SearchFrmServices{{{adapters, pause, opener, pacing, &journal}, endpoint, &endpoints, neighbours.get()},
                                   boxes,
                                   {journalFolder, "test-pc", &reportOpener}});
         window->show();
         return *window;
     }
+
+    // Short waits keep the tier quick; a test whose terminals take long to answer all asks for longer.
+    discovery::CyclePacing pacing{300, 2};
 
     // Cell text of the device table as bytes: (column, row) in the table's own numbering.
     std::string cell(int column, int row) const {
