@@ -9,13 +9,6 @@
 #include <stdexcept>
 
 namespace ombrix::discovery {
-namespace {
-
-constexpr int SweepHosts = 255;
-
-bool endsWithSubnetZero(const std::string& text) { return text.ends_with(".0"); }
-
-} // namespace
 
 DiscoveryCycle::DiscoveryCycle(platform::UdpEndpoint& endpoint, platform::Pause& pause, ReplyBuffer& replies,
                                CyclePacing pacing)
@@ -51,26 +44,24 @@ void DiscoveryCycle::sendFromCurrentAddress(CycleControls& controls) {
         return;
     }
     const std::string target = controls.targetText();
-    const auto values = checkTarget(target);
-    if (!values) {
+    // Built from the checked decimal values, so "010" means ten, never octal eight.
+    const auto hosts = targetHosts(target);
+    if (hosts.empty()) {
         // Refresh checks the target first, so this is a text changed behind its back: nothing is
         // sent to what is not an address.
         throw std::invalid_argument(TargetRejectedText);
     }
-    // The address is built from the checked decimal values, so "010" means ten, never octal eight.
-    if (endsWithSubnetZero(target)) {
-        sweep(*values, controls);
+    if (isSweep(target)) {
+        sweep(hosts, controls);
     } else {
-        m_endpoint.send(*values, m_request, protocol::DevicePort);
+        m_endpoint.send(hosts.front(), m_request, protocol::DevicePort);
     }
 }
 
-void DiscoveryCycle::sweep(const protocol::Ipv4& target, CycleControls& controls) {
+void DiscoveryCycle::sweep(const std::vector<protocol::Ipv4>& hosts, CycleControls& controls) {
     controls.setProgress(0);
-    protocol::Ipv4 host = target;
-    for (int h = 1; h <= SweepHosts; ++h) {
+    for (const protocol::Ipv4& host : hosts) {
         controls.setProgress(controls.progress() + 1);
-        host[3] = static_cast<std::uint8_t>(h);
         m_endpoint.send(host, m_request, protocol::DevicePort);
         controls.processPendingEvents();
         m_pause.sleepMs(m_pacing.perHostMs);

@@ -63,7 +63,7 @@ public:
 
 private:
     void sendFromCurrentAddress(CycleControls& controls);
-    void sweep(const protocol::Ipv4& target, CycleControls& controls);
+    void sweep(const std::vector<protocol::Ipv4>& hosts, CycleControls& controls);
 
     platform::UdpEndpoint& m_endpoint;
     platform::Pause& m_pause;

@@ -13,8 +13,6 @@
 namespace ombrix::discovery {
 namespace {
 
-constexpr int SweepHosts = 255;
-
 // Acknowledgements that reach a search answer some other tool's request: not this search's.
 class IgnoredAcknowledgements final : public AcknowledgementSink {
 public:
@@ -108,13 +106,13 @@ void JointSearch::send(const std::string& target, const JointSearchControls& con
     };
     if (target.empty()) return toEvery(std::nullopt);
     // Built from the checked decimal values, so "010" means ten, never octal eight.
-    protocol::Ipv4 host = *checkTarget(target);
-    if (!target.ends_with(".0")) return toEvery(host);
-    for (int h = 1; h <= SweepHosts; ++h) {
+    const auto hosts = targetHosts(target);
+    if (hosts.empty()) throw std::invalid_argument(TargetRejectedText);
+    if (!isSweep(target)) return toEvery(hosts.front());
+    for (std::size_t h = 0; h < hosts.size(); ++h) {
         if (controls.abandoned && controls.abandoned()) return;
-        host[3] = static_cast<std::uint8_t>(h);
-        toEvery(host);
-        if (controls.hostSent) controls.hostSent(h);
+        toEvery(hosts[h]);
+        if (controls.hostSent) controls.hostSent(static_cast<int>(h + 1));
         m_pause.sleepMs(m_pacing.perHostMs);
     }
 }

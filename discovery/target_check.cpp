@@ -31,6 +31,18 @@ std::optional<protocol::Ipv4> checkTarget(std::string_view text) {
     return address;
 }
 
+bool isSweep(std::string_view text) { return text.ends_with(".0"); }
+
+std::vector<protocol::Ipv4> targetHosts(std::string_view text) {
+    constexpr int SweepHosts = 255;
+    const auto target = checkTarget(text);
+    if (!target) return {};
+    if (!isSweep(text)) return {*target};
+    std::vector<protocol::Ipv4> hosts(SweepHosts, *target);
+    for (int h = 1; h <= SweepHosts; ++h) hosts[h - 1][3] = static_cast<std::uint8_t>(h);
+    return hosts;
+}
+
 char filterTargetKey(char key) {
     constexpr char Backspace = 8;
     if ((key >= '0' && key <= '9') || key == '.' || key == Backspace) return key;

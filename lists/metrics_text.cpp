@@ -182,29 +182,18 @@ void writeProcess(Exposition& out, const platform::ProcessFigures& process) {
 } // namespace
 
 std::string labelValue(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    while (!utf8.empty()) {
-        char32_t c = 0;
-        const std::size_t length = protocol::utf8SequenceAt(utf8, c);
-        if (length == 0) {
-            out += "\xEF\xBF\xBD";
-            utf8.remove_prefix(1);
-            continue;
-        }
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '"')
-            out += "\\\"";
-        else if (c == '\n')
-            out += "\\n";
-        else if (isDirectionControl(c))
-            out.append("\\").append(directionControlText(c)); // the label's escape of the backslash first
-        else
-            out.append(utf8.substr(0, length));
-        utf8.remove_prefix(length);
-    }
-    return out;
+    return protocol::rewrittenUtf8(
+        utf8,
+        [](char32_t c, std::string_view bytes) -> std::string {
+            if (c == '\\') return "\\\\";
+            if (c == '"') return "\\\"";
+            if (c == '\n') return "\\n";
+            if (!isDirectionControl(c)) return std::string(bytes);
+            std::string escape = "\\"; // the label's escape of the backslash first
+            escape += directionControlText(c);
+            return escape;
+        },
+        [](unsigned char) -> std::string { return "\xEF\xBF\xBD"; });
 }
 
 std::string metricsText(const session::WatchStatus& status, const MetricsLabels& labels,

@@ -25,28 +25,20 @@ void appendEscape(std::string& out, unsigned value) {
 bool isControl(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
 
 std::string visibleText(std::string_view utf8, bool doubleBackslashes) {
-    std::string out;
-    out.reserve(utf8.size());
-    while (!utf8.empty()) {
-        char32_t c = 0;
-        const std::size_t length = protocol::utf8SequenceAt(utf8, c);
-        if (length == 0) {
-            appendEscape(out, static_cast<unsigned char>(utf8.front()));
-            utf8.remove_prefix(1);
-            continue;
-        }
-        if (isControl(c)) {
-            appendEscape(out, static_cast<unsigned>(c));
-        } else if (isDirectionControl(c)) {
-            out += directionControlText(c);
-        } else if (c == '\\' && doubleBackslashes) {
-            out += "\\\\";
-        } else {
-            out.append(utf8.substr(0, length));
-        }
-        utf8.remove_prefix(length);
-    }
-    return out;
+    const auto escaped = [](unsigned value) {
+        std::string out;
+        appendEscape(out, value);
+        return out;
+    };
+    return protocol::rewrittenUtf8(
+        utf8,
+        [&](char32_t c, std::string_view bytes) -> std::string {
+            if (isControl(c)) return escaped(static_cast<unsigned>(c));
+            if (isDirectionControl(c)) return directionControlText(c);
+            if (c == '\\' && doubleBackslashes) return "\\\\";
+            return std::string(bytes);
+        },
+        escaped);
 }
 
 } // namespace

@@ -17,6 +17,27 @@ std::size_t utf8SequenceAt(std::string_view text, char32_t& codePoint);
 
 bool isValidUtf8(std::string_view text);
 
+// A text rewritten character by character: each valid UTF-8 sequence goes to `character` with its
+// code point and its bytes, each byte that starts none goes to `stray`; what they return is
+// appended, in order.
+template <typename Character, typename Stray>
+std::string rewrittenUtf8(std::string_view utf8, Character character, Stray stray) {
+    std::string out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        char32_t c = 0;
+        const std::size_t length = utf8SequenceAt(utf8, c);
+        if (length == 0) {
+            out += stray(static_cast<unsigned char>(utf8.front()));
+            utf8.remove_prefix(1);
+            continue;
+        }
+        out += character(c, utf8.substr(0, length));
+        utf8.remove_prefix(length);
+    }
+    return out;
+}
+
 // The Latin-1 bytes of a valid UTF-8 text. Where it cannot be read so, `refused` holds the first
 // character (its UTF-8 bytes) above U+00FF, or the first byte of a sequence that is not UTF-8.
 struct Latin1Reading {

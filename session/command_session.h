@@ -43,6 +43,14 @@ enum class ChangeResult {
     NoAcknowledgement, // sent, and nothing answered within the waits
 };
 
+// What became of settings given by value: refused before sending, or sent from these addresses
+// (all of them, unless `error` says why the round ended early).
+struct SentSettings {
+    std::optional<config::SettingProblem> refused;
+    std::vector<std::string> sentFrom;
+    std::optional<std::string> error;
+};
+
 struct ChangeOutcome {
     SentSettings sent;
     std::vector<discovery::Acknowledgement> acknowledgements; // in order of arrival

@@ -26,6 +26,13 @@ struct Raised {
     Raised& operator=(const Raised&) = delete;
 };
 
+// Runs its action when it goes, however the scope is left.
+template <typename Action> struct OnExit {
+    Action action;
+    ~OnExit() { action(); }
+};
+template <typename Action> OnExit(Action) -> OnExit<Action>;
+
 } // namespace
 
 class Session::CycleSide final : public discovery::CycleControls {
@@ -143,19 +150,15 @@ void Session::setBusy(bool busy) {
 }
 
 void Session::refresh(SearchMode mode, const std::string& target) {
-    struct IdleOnExit {
-        Session& session;
-        ~IdleOnExit() { session.setBusy(false); }
-    };
     beginAction();
     guarded([&] {
         if (mode == SearchMode::Broadcast) {
-            IdleOnExit idle{*this};
+            const OnExit idle{[this] { setBusy(false); }};
             searchEveryAddress();
             return;
         }
         setBusy(true);
-        IdleOnExit idle{*this};
+        const OnExit idle{[this] { setBusy(false); }};
         if (!discovery::checkTarget(target)) {
             m_view.showMessage(discovery::TargetRejectedText);
             m_view.setTargetText("");
@@ -231,43 +234,16 @@ void Session::record(ChangeRecord change, discovery::AcknowledgementQueue::Tally
     m_services.journal->recordChange(change);
 }
 
-SentSettings Session::sendSettings(const protocol::ConfigSettings& settings, const std::string& front,
-                                   const protocol::DeviceRecord* before, const std::vector<std::string>& undoes) {
-    SentSettings sent;
-    sent.refused = config::checkSettings(settings);
-    if (sent.refused) return sent;
-    beginAction();
-    const auto acksBefore = m_search.acknowledgements().tally();
-    const bool shortRequest = config::isShortRequest(settings);
-    try {
-        m_configChange.send(settings, shortRequest, m_localAddresses, sent.sentFrom);
-    } catch (const std::exception& error) {
-        sent.error = error.what();
-    } catch (...) {
-        sent.error = "unknown error";
-    }
-    if (!sent.sentFrom.empty()) {
-        record({front, before ? std::optional(*before) : std::nullopt, settings, shortRequest, sent.sentFrom, 0, 0,
-                sent.error, undoes},
-               acksBefore);
-    }
-    endAction();
-    return sent;
-}
-
 JobResult Session::runChangeJob(const BatchPlan& plan, ChangeJob job, const ChangeJobOptions& options) {
     if (!m_services.endpoints) throw std::logic_error("This window cannot send change jobs");
     beginAction();
     setBusy(true);
     JobResult result;
     {
-        struct IdleOnExit {
-            Session& session;
-            ~IdleOnExit() {
-                session.setProgress(0);
-                session.setBusy(false);
-            }
-        } idle{*this};
+        const OnExit idle{[this] {
+            setProgress(0);
+            setBusy(false);
+        }};
         const Raised working(m_searching);
         CommandSession command({static_cast<const PlatformServices&>(m_services), *m_services.endpoints});
         ChangeJobHooks hooks;

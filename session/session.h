@@ -52,14 +52,6 @@ enum class ChangeJob;
 
 enum class SearchMode { Broadcast, SpecificAddress };
 
-// What became of settings handed to sendSettings: refused before sending, or sent from these
-// addresses (all of them, unless `error` says why the round ended early).
-struct SentSettings {
-    std::optional<config::SettingProblem> refused;
-    std::vector<std::string> sentFrom;
-    std::optional<std::string> error;
-};
-
 class Session final {
 public:
     static constexpr std::size_t AcknowledgementBoxesPerAction = 16;
@@ -88,12 +80,6 @@ public:
     void pickTerminal(const std::string& macText) { m_selectedMac = macText; }
     void openWebPage(int row);
     void alter(const config::EditorFields& fields);
-    // A change from values rather than the editor's texts (the command line): checked by value,
-    // then sent as Alter sends. Errors come back in the result, never in a box.
-    // `front`, `before` and, for an undo, the entries it undoes go into the journal's entry.
-    SentSettings sendSettings(const protocol::ConfigSettings& settings, const std::string& front = "command line",
-                              const protocol::DeviceRecord* before = nullptr,
-                              const std::vector<std::string>& undoes = {});
     // A planned change job (an undo, new terminals' addresses) run as the command line runs it
     // (see change_job.h): sent, journalled, and verified by a search after the settle time. The
     // window is busy meanwhile, the settle time runs in the progress bar, and STOP or the close

@@ -170,9 +170,11 @@ TEST(SessionJournal, EveryRequestThatLeftIsRecordedWithItsAnswers) {
     session.pickRow(1);
     session.alter(fields);
     EXPECT_EQ(journal.changes.size(), 1u);
-    protocol::ConfigSettings settings = entry.after;
+    session.pickRow(1);
+    fields = view.fields;
+    fields.ip[3] = "78";
     endpoint.failOn = "open 10.0.1.1";
-    session.sendSettings(settings, "ombrix set", nullptr);
+    session.alter(fields);
     ASSERT_EQ(journal.changes.size(), 2u);
     EXPECT_EQ(journal.changes[1].sentFrom, std::vector<std::string>{"10.0.0.1"});
     EXPECT_TRUE(journal.changes[1].error);

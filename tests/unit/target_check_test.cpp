@@ -34,5 +34,21 @@ TEST(TargetCheck, RejectedTargets) {
     }
 }
 
+// Both searches (the window's, one address after another, and the command line's, every address at
+// once) send to what this gives: the written ".0" sweeps, the value 0 written otherwise does not.
+TEST(TargetHosts, ASweepIsHostsOneTo255OfTheSegmentAndOnlyWhenWrittenSo) {
+    EXPECT_EQ(targetHosts("10.51.1.7"), (std::vector<protocol::Ipv4>{{10, 51, 1, 7}}));
+    EXPECT_EQ(targetHosts("10.51.1.00"), (std::vector<protocol::Ipv4>{{10, 51, 1, 0}}));
+    EXPECT_FALSE(isSweep("10.51.1.00"));
+    const auto sweep = targetHosts("10.051.1.0");
+    ASSERT_TRUE(isSweep("10.051.1.0"));
+    ASSERT_EQ(sweep.size(), 255u);
+    EXPECT_EQ(sweep.front(), (protocol::Ipv4{10, 51, 1, 1}));
+    EXPECT_EQ(sweep[99], (protocol::Ipv4{10, 51, 1, 100}));
+    EXPECT_EQ(sweep.back(), (protocol::Ipv4{10, 51, 1, 255}));
+    EXPECT_TRUE(targetHosts("10.51.1.256").empty());
+    EXPECT_TRUE(targetHosts("10.51.1").empty());
+}
+
 } // namespace
 } // namespace ombrix::discovery
