@@ -27,11 +27,13 @@ struct Raised {
 };
 
 // Runs its action when it goes, however the scope is left.
-template <typename Action> struct OnExit {
+template <typename Action>
+struct OnExit {
     Action action;
     ~OnExit() { action(); }
 };
-template <typename Action> OnExit(Action) -> OnExit<Action>;
+template <typename Action>
+OnExit(Action) -> OnExit<Action>;
 
 } // namespace
 
