@@ -92,4 +92,9 @@ long kernelReceiveBufferErrors() {
 
 int runCommand(const std::string& command) { return unix_process::run(command); }
 
+bool bringLinkUp(const std::string& device) {
+    return runCommand("ip link set " + device + " up && for i in $(seq 200); do grep -qx up /sys/class/net/" + device +
+                      "/operstate && exit 0; sleep 0.05; done; exit 1") == 0;
+}
+
 } // namespace ombrix::testing

@@ -42,5 +42,9 @@ long kernelReceiveBufferErrors();
 
 // Runs a shell command (for "ip ..." changes to the network during a test); returns its exit code.
 int runCommand(const std::string& command);
+// Brings an adapter of this namespace up and waits (bounded) until the kernel carries traffic on
+// it: "up" alone leaves the link without its queue until the kernel's link watch has run, which on
+// a busy machine takes a second or more; datagrams sent before then are dropped.
+bool bringLinkUp(const std::string& device);
 
 } // namespace ombrix::testing

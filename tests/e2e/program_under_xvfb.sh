@@ -223,14 +223,16 @@ if [ -n "$window" ]; then
     result=$(shown_window '^Ombrix Search$' 60)
     check "Give addresses says what became of the six" test -n "$result"
     xdotool key Return
-    gone_window '^Ombrix Search$'
+    check "the box closes" gone_window '^Ombrix Search$'
     check "each of the six took its address" test "$(grep -c 'full applied' "$out/tf.log")" = 6
     check "six different addresses were sent" test "$(grep -o '"front":"window assign","event":"change".*"after":{"ip":"10.51.1.3[0-9]"' "$journal" | sed 's/.*"ip"://' | sort -u | wc -l)" = 6
     check "and each was verified" test "$(grep -c '"front":"window assign","event":"verification".*"verified"' "$journal")" = 6
   fi
   xdotool mousemove --window "$window" 698 492 click 1
 fi
-for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.05; done
+# The window waits for its threads, and a sanitizer build checks its heap, before the process ends:
+# seconds on a busy machine.
+for _ in $(seq 600); do kill -0 "$program" 2>/dev/null || break; sleep 0.05; done
 if kill -0 "$program" 2>/dev/null; then
   kill "$program"
   check "Exit ends the program" false

@@ -7,6 +7,7 @@
 namespace ombrix::platform {
 namespace {
 
+using testing::bringLinkUp;
 using testing::runCommand;
 
 class AdapterListingTest : public ::testing::Test {
@@ -35,7 +36,8 @@ TEST_F(AdapterListingTest, SecondAddressDefaultRouteAndDownAdapter) {
                          "ip link set pcC down"),
               0);
     const auto adapters = list();
-    runCommand("ip addr del 10.51.1.2/16 dev pcA; ip route del default; ip link set pcC up");
+    runCommand("ip addr del 10.51.1.2/16 dev pcA; ip route del default");
+    EXPECT_TRUE(bringLinkUp("pcC"));
 
     ASSERT_EQ(adapters.size(), 3u);
     ASSERT_EQ(adapters[0].addresses.size(), 2u);
@@ -49,7 +51,7 @@ TEST_F(AdapterListingTest, SecondAddressDefaultRouteAndDownAdapter) {
 TEST_F(AdapterListingTest, AdapterTakenDownIsListedAsDisconnected) {
     ASSERT_EQ(runCommand("ip link set pcB down"), 0);
     const auto adapters = list();
-    runCommand("ip link set pcB up");
+    EXPECT_TRUE(bringLinkUp("pcB"));
     ASSERT_EQ(adapters.size(), 3u);
     EXPECT_TRUE(adapters[1].addresses.empty()) << "a down adapter has no address";
 }

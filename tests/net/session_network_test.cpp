@@ -130,7 +130,7 @@ TEST_F(SessionNetworkTest, AConfigurationRequestArrivesByteForByteAndItsAnswerIs
 // next search works once the fault is gone.
 class MidSweepFaultTest : public SessionNetworkTest {
 protected:
-    void sweepWithFault(const std::string& breakCommand, const std::string& mendCommand) {
+    void sweepWithFault(const std::string& breakCommand, const std::function<bool()>& mend) {
         SimulatedTerminal a("ta");
         start();
         ASSERT_EQ(session->deviceTable().deviceCount(), 1);
@@ -141,7 +141,7 @@ protected:
             if (view.progress == 5 && !broken) broken = runCommand(breakCommand) == 0;
         };
         session->refresh(SearchMode::SpecificAddress, view.target);
-        runCommand(mendCommand);
+        ASSERT_TRUE(mend());
         ASSERT_TRUE(broken);
         ASSERT_EQ(view.exceptions.size(), 1u);
         EXPECT_EQ(view.exceptions[0].rfind("Socket Error # ", 0), 0u) << view.exceptions[0];
@@ -161,11 +161,11 @@ TEST_F(MidSweepFaultTest, AnAddressRemovedIsReportedOnceAndTheNextSearchWorks) {
     // Wine binds a datagram socket to any address and only reports the one asked for, so neither
     // the bind nor a send can fail there; Windows refuses the bind (WSAEADDRNOTAVAIL).
     if (runningUnderWine()) GTEST_SKIP() << "Wine binds datagram sockets to any address";
-    sweepWithFault("ip addr del 10.51.1.1/24 dev pcA", "ip addr add 10.51.1.1/24 dev pcA");
+    sweepWithFault("ip addr del 10.51.1.1/24 dev pcA", [] { return runCommand("ip addr add 10.51.1.1/24 dev pcA") == 0; });
 }
 
 TEST_F(MidSweepFaultTest, AnAdapterUnpluggedIsReportedOnceAndTheNextSearchWorks) {
-    sweepWithFault("ip link set pcA down", "ip link set pcA up");
+    sweepWithFault("ip link set pcA down", [] { return bringLinkUp("pcA"); });
 }
 
 } // namespace
