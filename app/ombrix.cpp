@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
     using namespace ombrix;
     app::SystemServices system(
         [](const std::string& problem) { std::cerr << "ombrix: warning: " << problem << "; the change goes on\n"; });
-    cli::Environment env{system.endpoints, *system.adapters,      system.pause,    *system.urlOpener,  std::cout,
-                         std::cerr,        OMBRIX_ISATTY(2) != 0, &system.journal, system.dataFolder()};
+    cli::Environment env{system.endpoints, *system.adapters, system.pause,          *system.urlOpener,
+                         std::cout,        std::cerr,        OMBRIX_ISATTY(2) != 0, &system.journal};
     env.neighbours = system.neighbours.get();
     platform::SocketPageServerMaker pages;
     env.pages = &pages;

@@ -38,7 +38,7 @@ int main() {
                         ("ombrix-bench-journal-" + std::to_string(Clock::now().time_since_epoch().count()));
     journal::FileJournal journal({folder, platform::computerName(), platform::flushToDisk,
                                   [](const std::string& problem) { std::fprintf(stderr, "%s\n", problem.c_str()); }});
-    session::ChangeRecord change;
+    journal::ChangeRecord change;
     change.front = "ombrix set";
     change.sentFrom = {"10.51.1.1", "10.51.2.1"};
     change.successes = 1;
@@ -64,7 +64,7 @@ int main() {
     std::printf("RESULT journal_bytes_kept %ju\n", bytes);
     for (const char* name : {"table", "csv", "json"}) {
         std::ostringstream out, err;
-        cli::Environment env{endpoint, adapters, pause, opener, out, err, false, nullptr, folder, true, nullptr};
+        cli::Environment env{endpoint, adapters, pause, opener, out, err, false, &journal, true, nullptr};
         const auto logStart = Clock::now();
         ombrixLog(env, name);
         const double logMs = msSince(logStart);
@@ -73,7 +73,7 @@ int main() {
         std::printf("RESULT journal_log_%s_ms %.0f\n", name, logMs);
     }
     std::ostringstream csv, err;
-    cli::Environment env{endpoint, adapters, pause, opener, csv, err, false, nullptr, folder, true, nullptr};
+    cli::Environment env{endpoint, adapters, pause, opener, csv, err, false, &journal, true, nullptr};
     ombrixLog(env, "csv");
     const std::string text = csv.str();
     const long rows = static_cast<long>(std::count(text.begin(), text.end(), '\n')) - 1;

@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     std::ostream out(&printed);
     std::ostringstream err;
     SiteEndpoints endpoints(endpoint);
-    cli::Environment env{endpoints, adapters, pause, opener, out, err, false, nullptr, {}, true, nullptr};
+    cli::Environment env{endpoints, adapters, pause, opener, out, err, false, nullptr, true, nullptr};
     std::vector<std::string> words = {"ombrix",     "watch", "--count",      std::to_string(Searches),
                                       "--interval", "1",     "--gone-after", std::to_string(GoneAfter)};
     // With --metrics, the metrics are written after every search and served on loopback, as a

@@ -72,8 +72,8 @@ bool readSite(Environment& env, const std::optional<std::string>& path, BatchFil
     return reading.problems.empty();
 }
 
-void tellUnreadable(Environment& env, const journal::JournalReading& reading) {
-    if (reading.unreadable > 0) env.err << "ombrix: " << unreadableEntriesText(reading.unreadable) << '\n';
+void tellUnreadable(Environment& env, std::size_t unreadableEntries) {
+    if (unreadableEntries > 0) env.err << "ombrix: " << unreadableEntriesText(unreadableEntries) << '\n';
 }
 
 } // namespace ombrix::cli

@@ -3,7 +3,6 @@
 // platform, the progress line on standard error, and the searches and waits it makes, each said
 // as a person at the screen expects.
 #include "cli/options.h"
-#include "journal/file_journal.h"
 #include "lists/batch_file.h"
 #include "protocol/mac_address.h"
 #include "session/command_session.h"
@@ -72,6 +71,6 @@ void sayEach(Environment& env, const std::vector<std::string>& lines);
 bool readSite(Environment& env, const std::optional<std::string>& path, lists::BatchFile& site);
 
 // "ombrix: 3 entries of the journal could not be read ..." on standard error, when there were any.
-void tellUnreadable(Environment& env, const journal::JournalReading& reading);
+void tellUnreadable(Environment& env, std::size_t unreadableEntries);
 
 } // namespace ombrix::cli

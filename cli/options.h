@@ -3,6 +3,7 @@
 // and the exit statuses.
 #include "config/setting_table.h"
 #include "discovery/discovery_cycle.h"
+#include "journal/change_journal.h"
 #include "platform/adapter_listing.h"
 #include "platform/endpoint_maker.h"
 #include "platform/neighbour_probe.h"
@@ -12,7 +13,6 @@
 #include "platform/udp_endpoint.h"
 #include "platform/url_opener.h"
 #include "session/adapter_choice.h"
-#include "session/change_journal.h"
 
 #include <array>
 #include <filesystem>
@@ -30,8 +30,7 @@ struct Environment {
     std::ostream& out;
     std::ostream& err;
     bool errIsTerminal = false;
-    session::ChangeJournal* journal = nullptr; // every request sent is recorded there
-    std::filesystem::path journalFolder;       // where `ombrix log` reads it
+    journal::ChangeJournal* journal = nullptr; // every request sent is recorded there, and read back
     bool quiet = false;                        // no progress lines, even on a terminal
     // Whether anything on a segment answers for an address (`assign`).
     platform::NeighbourProbe* neighbours = nullptr;

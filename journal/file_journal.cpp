@@ -2,6 +2,7 @@
 
 #include "config/setting_table.h"
 #include "platform/locked_file.h"
+#include "platform/utc_now.h"
 #include "protocol/ipv4.h"
 #include "protocol/latin1.h"
 #include "protocol/mac_address.h"
@@ -54,7 +55,7 @@ ordered_json recordJson(const protocol::DeviceRecord& r) {
 
 ordered_json entryHead(const std::string& computer, const std::string& front, const std::string& event,
                        const protocol::MacAddress& mac) {
-    return {{"time", utcNow()},
+    return {{"time", platform::utcNow()},
             {"pc", protocol::utf8FromLatin1(computer)},
             {"front", front},
             {"event", event},
@@ -135,21 +136,7 @@ bool readableEntry(std::string_view text) {
 
 } // namespace
 
-std::string utcNow() {
-    using namespace std::chrono;
-    const auto now = floor<seconds>(system_clock::now());
-    const auto day = floor<days>(now);
-    const year_month_day date{day};
-    const hh_mm_ss time{now - day};
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02lldZ", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),
-                  static_cast<long long>(time.seconds().count()));
-    return text;
-}
-
-void FileJournal::recordChange(const session::ChangeRecord& change) {
+void FileJournal::recordChange(const ChangeRecord& change) {
     ordered_json entry = entryHead(m_place.computer, change.front, "change", change.after.mac);
     entry["model"] = change.before ? protocol::utf8FromLatin1(change.before->modelName) : std::string();
     entry["before"] = change.before ? recordJson(*change.before) : ordered_json();
@@ -163,10 +150,15 @@ void FileJournal::recordChange(const session::ChangeRecord& change) {
     append(line(entry));
 }
 
-void FileJournal::recordVerification(const session::VerificationRecord& verification) {
+void FileJournal::recordVerification(const VerificationRecord& verification) {
     ordered_json entry = entryHead(m_place.computer, verification.front, "verification", verification.mac);
     entry["result"] = verification.result;
     append(line(entry));
+}
+
+JournalReading FileJournal::read() const {
+    // Without a data folder there is no journal, and none is looked for in the working folder.
+    return m_place.folder.empty() ? JournalReading{} : readJournal(m_place.folder);
 }
 
 void FileJournal::problem(const std::string& what) {

@@ -3,7 +3,7 @@
 // flushed to the disk per request sent (and per verification). A journal that cannot be written
 // is reported once and never stops a change. At 1 MiB the file becomes journal.1.jsonl (the one
 // before that goes) and a new one starts.
-#include "session/change_journal.h"
+#include "journal/change_journal.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -25,12 +25,13 @@ struct JournalPlace {
     std::function<void()> beforeRotation = nullptr;
 };
 
-class FileJournal final : public session::ChangeJournal {
+class FileJournal final : public ChangeJournal {
 public:
     explicit FileJournal(JournalPlace place) : m_place(std::move(place)) {}
 
-    void recordChange(const session::ChangeRecord& change) override;
-    void recordVerification(const session::VerificationRecord& verification) override;
+    void recordChange(const ChangeRecord& change) override;
+    void recordVerification(const VerificationRecord& verification) override;
+    JournalReading read() const override;
 
     std::filesystem::path path() const { return m_place.folder / "journal.jsonl"; }
 
@@ -42,14 +43,10 @@ private:
     bool m_reported = false;
 };
 
-// The entries of the journal in that folder, oldest first, each a line of JSON of an entry's
-// shape, and how many lines could not be read so: torn by a crash, not JSON, of another shape,
-// longer than MaxEntryBytes or nested deeper than MaxEntryDepth. Only regular files are read
-// (never a FIFO or a device in the journal's place), each up to MaxJournalFileBytes.
-struct JournalReading {
-    std::vector<std::string> lines;
-    std::size_t unreadable = 0;
-};
+// The entries of the journal in that folder (see JournalReading); a line is unreadable when torn
+// by a crash, not JSON, of another shape, longer than MaxEntryBytes or nested deeper than
+// MaxEntryDepth. Only regular files are read (never a FIFO or a device in the journal's place),
+// each up to MaxJournalFileBytes.
 inline constexpr std::size_t MaxEntryBytes = 64 * 1024;
 inline constexpr int MaxEntryDepth = 16;
 inline constexpr std::uintmax_t MaxJournalFileBytes = 16 * 1024 * 1024;
@@ -61,8 +58,5 @@ inline std::vector<std::string> readJournalLines(const std::filesystem::path& fo
 // The settings an entry's "before" or "after" holds, with the entry's MAC, read back through the
 // settings' table to the values that were recorded; nullopt when a setting is missing or unreadable.
 std::optional<protocol::ConfigSettings> settingsInEntry(std::string_view line, std::string_view part);
-
-// Now, in UTC: "2026-12-15T15:24:44Z".
-std::string utcNow();
 
 } // namespace ombrix::journal

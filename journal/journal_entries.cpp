@@ -151,7 +151,7 @@ std::vector<UndoableEntry> undoableEntries(const std::vector<std::string>& lines
     return undoable;
 }
 
-session::JournalledChange changeOf(const UndoableEntry& undoable) {
+JournalledChange changeOf(const UndoableEntry& undoable) {
     return {undoable.entry.time, undoable.mac, undoable.entry.before, undoable.entry.after};
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The journal's entries read back for `ombrix log` and the handover report: each line that is a
 // JSON object, filtered by time and MAC, with its fields typed. Words for them are the front's.
+#include "protocol/mac_address.h"
 #include "protocol/requests.h"
-#include "session/undo_plan.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +12,14 @@
 #include <vector>
 
 namespace ombrix::journal {
+
+// A change as the journal has it, for an undo.
+struct JournalledChange {
+    std::string time;
+    protocol::MacAddress mac{};
+    std::optional<protocol::ConfigSettings> before; // nullopt: the terminal was not listed when it was changed
+    std::optional<protocol::ConfigSettings> after;  // what the request carried
+};
 
 struct JournalFilter {
     std::optional<std::string> since; // an ISO date or time: entries at or after it
@@ -56,7 +64,7 @@ std::vector<JournalEntry> journalEntries(const std::vector<std::string>& lines, 
 // MAC cannot be read is never one: it is counted in `unreadable`. Without a time in the filter only
 // the newest `last` are taken (0: all of them).
 struct UndoableChanges {
-    std::vector<session::JournalledChange> changes;
+    std::vector<JournalledChange> changes;
     std::size_t unreadable = 0;
     std::string front; // lastChangeJob: the front that sent the job ("ombrix apply")
 };

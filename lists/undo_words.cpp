@@ -70,7 +70,7 @@ std::string nothingToUndoText(bool ofOneTerminal, bool sinceATime) {
            (sinceATime ? "since then " : "") + "that is not undone already";
 }
 
-std::string lastJobText(const std::string& front, const std::vector<session::JournalledChange>& changes) {
+std::string lastJobText(const std::string& front, const std::vector<journal::JournalledChange>& changes) {
     std::string text = "the last change job (" + front;
     if (!changes.empty()) text += ", from " + changes.front().time;
     text += ") changed " + std::to_string(changes.size()) + " terminals: ";

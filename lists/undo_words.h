@@ -24,7 +24,7 @@ std::string nothingToUndoText(bool ofOneTerminal, bool sinceATime);
 
 // "the last change job (ombrix apply, from 2026-12-18T02:00:03Z) changed 2 terminals: 02 00 00 00 01 01,
 // 02 00 00 00 01 02; all of them are put back, or none"
-std::string lastJobText(const std::string& front, const std::vector<session::JournalledChange>& changes);
+std::string lastJobText(const std::string& front, const std::vector<journal::JournalledChange>& changes);
 
 // "warning: 2 journal entries name no MAC that can be read; they cannot be undone"
 std::string unreadableMacsText(std::size_t entries);

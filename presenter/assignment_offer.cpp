@@ -4,6 +4,7 @@
 #include "lists/batch_file.h"
 #include "lists/shown_text.h"
 #include "protocol/ipv4.h"
+#include "session/assignment_offer.h"
 
 namespace ombrix::presenter {
 namespace {
@@ -24,7 +25,7 @@ bool addressesShared(const session::Inventory& listed, const std::vector<session
 
 std::string proposedMask(const std::string& first, const std::vector<platform::Adapter>& adapters) {
     const auto address = session::readSettingAddress(first);
-    const auto mask = address ? session::subnetMaskFor(*address, adapters) : std::nullopt;
+    const auto mask = address ? session::assignmentMask(std::nullopt, *address, adapters) : std::nullopt;
     return mask ? protocol::ipv4Text(*mask) : std::string();
 }
 
@@ -32,20 +33,23 @@ AssignmentOffer offerAssignment(const AddressFields& fields, const session::Inve
                                 const std::vector<platform::Adapter>& adapters, platform::NeighbourProbe& probe,
                                 const std::vector<session::BatchEntry>& site) {
     AssignmentOffer offer;
-    const std::string rangeText = fields.first + "-" + fields.last;
-    const auto range = session::readAddressRange(rangeText);
-    if (range.problem) offer.refusal.push_back(lists::rangeProblemText(rangeText, *range.problem));
+    const auto range = session::readAddressRange(fields.first, fields.last);
+    if (range.problem)
+        offer.refusal.push_back(lists::rangeProblemText(fields.first + "-" + fields.last, *range.problem));
     const auto gateway = fieldAddress("Gateway", fields.gateway, offer.refusal);
     std::optional<protocol::Ipv4> mask;
     if (!fields.mask.empty()) {
         mask = fieldAddress("Mask", fields.mask, offer.refusal);
     } else if (!range.problem) {
-        mask = session::subnetMaskFor(range.range.first, adapters);
+        mask = session::assignmentMask(std::nullopt, range.range.first, adapters);
         if (!mask) offer.refusal.push_back(lists::noSubnetForRangeText(lists::Reader::Window));
     }
     if (!offer.refusal.empty()) return offer;
-    session::AssignRequest request{range.range, *mask, *gateway, {}, {}};
-    const auto planned = session::planAssignment(request, site, listed, adapters, probe, {false, false});
+    // Planned on the list the dialog was opened on, searched afresh just before it opened.
+    const auto planned =
+        session::offerAssignment({range.range, *mask, *gateway, {}, {}}, site, adapters, probe, {false, false}, [&] {
+            return std::optional(listed);
+        }).planned;
     if (!planned.request.terminals.empty()) {
         offer.plan = lists::assignmentPlanLines(planned.request, planned.assignment, listed, session::doorsOf(site));
     }

@@ -1,7 +1,7 @@
 #include "presenter/search_form.h"
+#include "platform/utc_now.h"
 
 #include "design/window_design.h"
-#include "journal/file_journal.h"
 #include "lists/change_lines.h"
 #include "lists/handover_content.h"
 #include "lists/shown_text.h"
@@ -172,10 +172,11 @@ void SearchForm::saveHandoverReport() {
     if (!site) return;
     const auto path = m_controls.askSavePath(design::HandoverQuestion);
     if (!path) return;
-    const std::string now = journal::utcNow();
+    const std::string now = platform::utcNow();
     const lists::HandoverOrigin origin{*site, m_files.computer, m_session->localAddresses().usableTexts(), now};
-    const auto failure = saveHandoverPage(*path, lists::handoverOf(m_session->listedTerminals(), m_site.entries(),
-                                                                   journalLines(), now.substr(0, 10), origin));
+    const auto failure =
+        saveHandoverPage(*path, lists::handoverOf(m_session->listedTerminals(), m_site.entries(),
+                                                  m_session->journalReading().lines, now.substr(0, 10), origin));
     if (failure) {
         m_boxes.showNote(*failure);
     } else if (!m_files.reportOpener || !m_files.reportOpener->open(*path)) {
@@ -187,10 +188,6 @@ void SearchForm::saveHandoverReport() {
 void SearchForm::keepSiteWindowPlace(const design::Rect& frame) {
     std::string why;
     if (!m_files.dataFolder.empty()) rememberSiteWindow(m_files.dataFolder, frame, why);
-}
-
-std::vector<std::string> SearchForm::journalLines() const {
-    return m_files.dataFolder.empty() ? std::vector<std::string>{} : journal::readJournal(m_files.dataFolder).lines;
 }
 
 // Every address searched afresh, as Refresh does: a change is decided on what the terminals
@@ -208,8 +205,8 @@ void SearchForm::undoLastChange() {
     const int row = m_controls.currentRow();
     if (row < 1 || row > table.deviceCount()) return;
     const protocol::MacAddress mac = table.device(row).record.mac;
-    if (!listAfresh()) return;
-    const auto offer = offerUndo(journalLines(), mac, m_session->listedTerminals());
+    const auto offer = undoQuestion(m_session->offerUndo(undoChoiceOf(mac)), mac);
+    if (m_session->closeRequested()) return;
     if (!offer.refusal.empty()) {
         m_boxes.showNote(lists::joined(offer.refusal, "\n"));
         return;

@@ -71,7 +71,6 @@ private:
     void undoLastChange();
     void giveAddresses();
     void showJobResult(const session::JobResult& result);
-    std::vector<std::string> journalLines() const;
     session::SearchMode chosenMode();
     config::EditorFields editorFields();
 

@@ -184,8 +184,13 @@ RangeReading readAddressRange(std::string_view text) {
         return {{*first, last}, mask};
     }
     const auto dash = text.find('-');
-    const auto first = dash == std::string_view::npos ? std::nullopt : readSettingAddress(text.substr(0, dash));
-    const auto last = dash == std::string_view::npos ? std::nullopt : readSettingAddress(text.substr(dash + 1));
+    if (dash == std::string_view::npos) return {{}, std::nullopt, RangeProblem::NotARange};
+    return readAddressRange(text.substr(0, dash), text.substr(dash + 1));
+}
+
+RangeReading readAddressRange(std::string_view firstText, std::string_view lastText) {
+    const auto first = readSettingAddress(firstText);
+    const auto last = readSettingAddress(lastText);
     if (!first || !last) return {{}, std::nullopt, RangeProblem::NotARange};
     const AddressRange range{*first, *last};
     if (range.size() == 0) return {range, std::nullopt, RangeProblem::EndsBeforeStart};

@@ -46,6 +46,9 @@ struct RangeReading {
 };
 
 RangeReading readAddressRange(std::string_view text);
+// The range from a first and a last address typed apart (the window's two fields), read as
+// FIRST-LAST is.
+RangeReading readAddressRange(std::string_view first, std::string_view last);
 
 // An address as every setting's address is read: decimal only, as `set --ip` takes it.
 std::optional<protocol::Ipv4> readSettingAddress(std::string_view text);

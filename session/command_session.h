@@ -7,10 +7,10 @@
 // JointSending), so every answer is in the result.
 #include "discovery/joint_search.h"
 #include "discovery/local_addresses.h"
+#include "journal/change_journal.h"
 #include "platform/endpoint_maker.h"
 #include "platform/url_opener.h"
 #include "session/adapter_choice.h"
-#include "session/change_journal.h"
 #include "session/inventory.h"
 #include "session/session.h"
 

@@ -1,5 +1,7 @@
 #include "session/session.h"
 
+#include "session/undo_offer.h"
+
 #include "config/selection.h"
 #include "discovery/acknowledgement.h"
 #include "discovery/interface_inventory.h"
@@ -228,7 +230,7 @@ void Session::alter(const config::EditorFields& fields) {
     endAction();
 }
 
-void Session::record(ChangeRecord change, discovery::AcknowledgementQueue::Tally before) {
+void Session::record(journal::ChangeRecord change, discovery::AcknowledgementQueue::Tally before) {
     if (!m_services.journal) return;
     const auto after = m_search.acknowledgements().tally();
     change.successes = after.successes - before.successes;
@@ -274,6 +276,18 @@ JobResult Session::runChangeJob(const BatchPlan& plan, ChangeJob job, const Chan
 void Session::setProgress(int position) {
     m_progress = position;
     m_view.setProgress(position);
+}
+
+UndoOffer Session::offerUndo(const UndoChoice& choice) {
+    return session::offerUndo(m_services.journal, choice, [this]() -> std::optional<Inventory> {
+        refresh(SearchMode::Broadcast, "");
+        if (m_closeRequested) return std::nullopt;
+        return listedTerminals();
+    });
+}
+
+journal::JournalReading Session::journalReading() const {
+    return m_services.journal ? m_services.journal->read() : journal::JournalReading{};
 }
 
 void Session::exit() {

@@ -19,12 +19,12 @@
 #include "config/config_change.h"
 #include "config/settings_check.h"
 #include "discovery/device_search.h"
+#include "journal/change_journal.h"
 #include "platform/adapter_listing.h"
 #include "platform/endpoint_maker.h"
 #include "platform/neighbour_probe.h"
 #include "platform/url_opener.h"
 #include "session/adapter_choice.h"
-#include "session/change_journal.h"
 #include "session/inventory.h"
 #include "session/platform_services.h"
 #include "session/session_view.h"
@@ -46,6 +46,8 @@ struct SessionServices : PlatformServices {
 };
 
 struct BatchPlan;
+struct UndoChoice;
+struct UndoOffer;
 struct ChangeJobOptions;
 struct JobResult;
 enum class ChangeJob;
@@ -86,6 +88,11 @@ public:
     // box sends nothing more. Then the grid is searched anew. Needs `endpoints`; an error before
     // anything was sent passes to the caller.
     JobResult runChangeJob(const BatchPlan& plan, ChangeJob job, const ChangeJobOptions& options);
+    // The undo the user names, decided on every address searched afresh as Refresh searches them
+    // (see undo_offer.h); no search result when the window closes meanwhile.
+    UndoOffer offerUndo(const UndoChoice& choice);
+    // The journal's entries, oldest first; none without a journal.
+    journal::JournalReading journalReading() const;
     // Closes the endpoint, then the window.
     void exit();
     // The window's close box. Outside a search the window may close now (true). During one it
@@ -126,7 +133,7 @@ private:
     void beginAction();
     void endAction();
     void reportUnshownAcknowledgements();
-    void record(ChangeRecord change, discovery::AcknowledgementQueue::Tally before);
+    void record(journal::ChangeRecord change, discovery::AcknowledgementQueue::Tally before);
 
     // What the cycle reads and shows: the view's controls and the session's sweep flag.
     class CycleSide;

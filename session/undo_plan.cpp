@@ -25,11 +25,11 @@ bool carries(const protocol::ConfigSettings& sent, config::Setting setting) {
 }
 
 // The settings the chosen changes of a terminal did not carry and another hand changed since.
-std::vector<config::Setting> changedSince(const std::vector<const JournalledChange*>& own,
+std::vector<config::Setting> changedSince(const std::vector<const journal::JournalledChange*>& own,
                                           const protocol::ConfigSettings& before, const protocol::ConfigSettings& now) {
     std::vector<config::Setting> changed;
     for (const auto& row : config::SettingRows) {
-        const bool carried = std::any_of(own.begin(), own.end(), [&](const JournalledChange* change) {
+        const bool carried = std::any_of(own.begin(), own.end(), [&](const journal::JournalledChange* change) {
             return change->after && carries(*change->after, row.setting);
         });
         if (!carried && config::valueIn(row.setting, now) != config::valueIn(row.setting, before)) {
@@ -54,10 +54,10 @@ std::vector<config::Setting> notPutBack(const protocol::ConfigSettings& before, 
 
 } // namespace
 
-UndoPlan planUndo(const std::vector<JournalledChange>& changes, const Inventory& inventory) {
+UndoPlan planUndo(const std::vector<journal::JournalledChange>& changes, const Inventory& inventory) {
     // Each terminal's chosen changes, oldest first, in the order of their newest.
     std::vector<protocol::MacAddress> order;
-    std::map<protocol::MacAddress, std::vector<const JournalledChange*>> byMac;
+    std::map<protocol::MacAddress, std::vector<const journal::JournalledChange*>> byMac;
     for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
         auto& own = byMac[change->mac];
         if (own.empty()) order.push_back(change->mac);
@@ -66,8 +66,8 @@ UndoPlan planUndo(const std::vector<JournalledChange>& changes, const Inventory&
     UndoPlan plan;
     for (auto mac = order.rbegin(); mac != order.rend(); ++mac) {
         const auto& own = byMac[*mac];
-        const JournalledChange& oldest = *own.front();
-        const JournalledChange& newest = *own.back();
+        const journal::JournalledChange& oldest = *own.front();
+        const journal::JournalledChange& newest = *own.back();
         if (!oldest.before || !newest.after) {
             plan.problems.push_back({UndoProblemKind::NothingBefore, *mac, oldest.before ? newest.time : oldest.time});
             continue;

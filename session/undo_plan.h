@@ -3,6 +3,7 @@
 // found, but only while it still reports what its newest chosen change left and every setting no
 // chosen change carried as it was before them; a terminal that reports all its old settings
 // already is left alone.
+#include "journal/journal_entries.h"
 #include "session/batch_plan.h"
 #include "session/command_session.h"
 #include "session/inventory.h"
@@ -11,14 +12,6 @@
 #include <vector>
 
 namespace ombrix::session {
-
-// A change as the journal has it.
-struct JournalledChange {
-    std::string time;
-    protocol::MacAddress mac{};
-    std::optional<protocol::ConfigSettings> before; // nullopt: the terminal was not listed when it was changed
-    std::optional<protocol::ConfigSettings> after;  // what the request carried
-};
 
 enum class UndoProblemKind {
     NothingBefore, // the change's entry holds no settings from before it
@@ -45,6 +38,6 @@ struct UndoPlan {
 };
 
 // The changes oldest first; one entry per terminal, in the order of its newest change.
-UndoPlan planUndo(const std::vector<JournalledChange>& changes, const Inventory& inventory);
+UndoPlan planUndo(const std::vector<journal::JournalledChange>& changes, const Inventory& inventory);
 
 } // namespace ombrix::session

@@ -8,6 +8,7 @@
 #include "lists/shown_text.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
+#include "session/change_offer.h"
 
 namespace ombrix::cli {
 
@@ -43,10 +44,10 @@ public:
             return ExitUsage;
         }
         CommandRun run(env, m_options.waitMs);
-        const auto inventory = run.search({});
-        if (!inventory) return ExitFailure;
-        const session::BatchPlan plan =
-            session::planBatch(file.entries, *inventory, {m_options.force, m_options.strict});
+        const session::ChangeOffer offer =
+            session::offerChanges(file.entries, {m_options.force, m_options.strict}, [&] { return run.search({}); });
+        if (!offer.listed) return ExitFailure;
+        const session::BatchPlan& plan = offer.plan;
         if (!plan.problems.empty()) {
             sayEach(env, problemLines(where, planProblemTexts(plan)));
             env.err << "ombrix: the file was refused whole; nothing was sent\n";

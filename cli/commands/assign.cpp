@@ -9,7 +9,7 @@
 #include "lists/shown_text.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
-#include "session/address_assignment.h"
+#include "session/assignment_offer.h"
 
 namespace ombrix::cli {
 
@@ -64,9 +64,15 @@ public:
             return ExitFailure;
         }
         CommandRun run(env, m_options.waitMs);
-        const auto inventory = run.search({});
-        if (!inventory) return ExitFailure;
-        return assign(env, run, request, adapters, site, *inventory);
+        const session::AssignmentOffer offer = session::offerAssignment(
+            request, site.entries, adapters, *env.neighbours, {m_options.force, m_options.strict}, [&] {
+                auto listed = run.search({});
+                if (listed) run.progress().show("asking the segment which addresses of the range are free");
+                return listed;
+            });
+        run.progress().clear();
+        if (!offer.listed) return ExitFailure;
+        return assign(env, run, offer.planned, site, *offer.listed);
     }
 
 private:
@@ -82,11 +88,9 @@ private:
             mask = session::readSettingAddress(*m_mask);
             if (!mask) return usageError(env, "assign", "--mask \"" + bytesText(*m_mask) + "\" is not an address");
         }
-        if (!mask) {
-            try {
-                mask = session::subnetMaskFor(request.range.first, env.adapters.list());
-            } catch (const platform::AdapterListingError&) {
-            }
+        try {
+            mask = session::assignmentMask(mask, request.range.first, env.adapters.list());
+        } catch (const platform::AdapterListingError&) {
         }
         if (!mask) return usageError(env, "assign", noSubnetForRangeText(Reader::CommandLine));
         request.mask = *mask;
@@ -94,13 +98,8 @@ private:
         return ExitSuccess;
     }
 
-    int assign(Environment& env, CommandRun& run, session::AssignRequest& request,
-               const std::vector<platform::Adapter>& adapters, const BatchFile& site,
+    int assign(Environment& env, CommandRun& run, const session::AssignmentPlan& planned, const BatchFile& site,
                const session::Inventory& inventory) {
-        run.progress().show("asking the segment which addresses of the range are free");
-        const auto planned = session::planAssignment(request, site.entries, inventory, adapters, *env.neighbours,
-                                                     {m_options.force, m_options.strict});
-        run.progress().clear();
         const session::DoorBook doors = session::doorsOf(site.entries);
         if (!planned.request.terminals.empty()) {
             for (const auto& line : assignmentPlanLines(planned.request, planned.assignment, inventory, doors))

@@ -27,8 +27,8 @@ public:
 
     int run(Environment& env) override {
         const journal::JournalFilter filter{m_since, m_mac}; // the MAC in the table's form, as it was read
-        const journal::JournalReading reading = journal::readJournal(env.journalFolder);
-        tellUnreadable(env, reading);
+        const journal::JournalReading reading = env.journal ? env.journal->read() : journal::JournalReading{};
+        tellUnreadable(env, reading.unreadable);
         writeJournal(env.out, reading.lines, filter, m_format);
         return ExitSuccess;
     }

@@ -10,6 +10,7 @@
 #include "lists/report_writer.h"
 #include "lists/shown_text.h"
 #include "platform/user_files.h"
+#include "platform/utc_now.h"
 
 #include <filesystem>
 
@@ -68,10 +69,10 @@ public:
         const auto inventory = run.search(search);
         if (!inventory) return ExitFailure;
 
-        const std::string now = journal::utcNow();
+        const std::string now = platform::utcNow();
         const std::string since = options.since.value_or(now.substr(0, 10));
-        const journal::JournalReading reading = journal::readJournal(env.journalFolder);
-        tellUnreadable(env, reading);
+        const journal::JournalReading reading = env.journal ? env.journal->read() : journal::JournalReading{};
+        tellUnreadable(env, reading.unreadable);
         if (options.csv) {
             writeReport(main->stream(), inventoryReport(*inventory, session::doorsOf(site.entries)), Format::Csv);
             writeReport(changes->stream(), journalReport(reading.lines, {since, std::nullopt}), Format::Csv);

@@ -10,6 +10,7 @@
 #include "platform/interruption.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
+#include "session/change_offer.h"
 #include "session/change_words.h"
 
 namespace ombrix::cli {
@@ -44,17 +45,18 @@ public:
             return ExitSuccess;
         }
         CommandRun run(env, m_options.waitMs);
-        const auto inventory = run.search({});
-        if (!inventory) return ExitFailure;
-        if (!inventory->find(*mac) && !entry.given.complete()) {
-            run.tellSilent(*mac, *inventory);
+        const session::ChangeOffer offer =
+            session::offerChanges({entry}, {m_options.force, m_options.strict}, [&] { return run.search({}); });
+        if (!offer.listed) return ExitFailure;
+        if (offer.silent()) {
+            run.tellSilent(*mac, *offer.listed);
             // A likely typo is not a terminal that cannot answer: no advice to send it blind.
-            env.err << (likelyMeant(*mac, *inventory)
+            env.err << (likelyMeant(*mac, *offer.listed)
                             ? "ombrix: nothing was sent\n"
                             : "ombrix: give all six settings to change it anyway; nothing was sent\n");
             return ExitNothingAnswered;
         }
-        const session::BatchPlan plan = session::planBatch({entry}, *inventory, {m_options.force, m_options.strict});
+        const session::BatchPlan& plan = offer.plan;
         if (!plan.problems.empty()) {
             sayEach(env, problemLines("", planProblemTexts(plan)));
             env.err << "ombrix: nothing was sent\n";

@@ -4,15 +4,13 @@
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
-#include "journal/file_journal.h"
-#include "journal/journal_entries.h"
 #include "lists/journal_report.h"
 #include "lists/report_writer.h"
 #include "lists/shown_text.h"
 #include "lists/undo_words.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
-#include "session/undo_plan.h"
+#include "session/undo_offer.h"
 
 namespace ombrix::cli {
 
@@ -39,34 +37,28 @@ public:
     }
 
     int run(Environment& env) override {
-        const journal::JournalFilter filter{m_since, m_mac}; // the MAC in the table's form, as it was read
-        const journal::JournalReading reading = journal::readJournal(env.journalFolder);
-        tellUnreadable(env, reading);
-        const bool wholeJob = !m_mac && !m_since && !m_last;
-        const auto undoable = wholeJob ? journal::lastChangeJob(reading.lines)
-                                       : journal::undoableChanges(reading.lines, filter, m_last.value_or(1));
-        if (undoable.unreadable > 0) env.err << "ombrix: " << unreadableMacsText(undoable.unreadable) << '\n';
-        if (undoable.changes.empty()) {
+        session::UndoChoice choice{m_since, std::nullopt, m_last, m_options.strict};
+        if (m_mac) choice.mac = protocol::parseMac(*m_mac); // checked as it was read
+        CommandRun run(env, m_options.waitMs);
+        const session::UndoOffer offer = session::offerUndo(env.journal, choice, [&] { return run.search({}); });
+        tellUnreadable(env, offer.unreadableEntries);
+        if (offer.chosen.unreadable > 0) env.err << "ombrix: " << unreadableMacsText(offer.chosen.unreadable) << '\n';
+        if (choice.wholeJob() && offer.chosen.changes.size() > 1) {
+            env.err << "ombrix: " << lastJobText(offer.chosen.front, offer.chosen.changes) << '\n';
+        }
+        if (offer.nothingToUndo()) {
             env.out << nothingToUndoText(m_mac.has_value(), m_since.has_value()) << '\n';
             return ExitSuccess;
         }
-        if (wholeJob && undoable.changes.size() > 1) {
-            env.err << "ombrix: " << lastJobText(undoable.front, undoable.changes) << '\n';
-        }
-        CommandRun run(env, m_options.waitMs);
-        const auto inventory = run.search({});
-        if (!inventory) return ExitFailure;
-        const auto undo = session::planUndo(undoable.changes, *inventory);
-        for (const auto& mac : undo.alreadyBefore) env.err << "ombrix: " << alreadyBeforeText(mac) << '\n';
-        const session::BatchPlan plan =
-            session::planBatch(undo.entries, *inventory, {false, m_options.strict, wholeJob});
-        if (const auto refusal = undoRefusalLines(undo, plan); !refusal.empty()) {
+        if (!offer.listed) return ExitFailure;
+        for (const auto& mac : offer.undo.alreadyBefore) env.err << "ombrix: " << alreadyBeforeText(mac) << '\n';
+        if (const auto refusal = undoRefusalLines(offer.undo, offer.plan); !refusal.empty()) {
             sayEach(env, refusal);
             return ExitFailure;
         }
-        for (const auto& change : plan.changes) sayEach(env, adviceLines("", change));
-        if (!plan.changes.empty() && !canSend(run)) return ExitFailure;
-        const auto sent = sendPlan(run, plan, m_options, session::ChangeJob::Undo);
+        for (const auto& change : offer.plan.changes) sayEach(env, adviceLines("", change));
+        if (!offer.plan.changes.empty() && !canSend(run)) return ExitFailure;
+        const auto sent = sendPlan(run, offer.plan, m_options, session::ChangeJob::Undo);
         return writeSentReport(env, sent, m_options, m_format, session::ChangeJob::Undo);
     }
 

@@ -2,7 +2,6 @@
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
-#include "journal/file_journal.h"
 #include "lists/metrics_page.h"
 #include "lists/shown_text.h"
 #include "lists/version.h"
@@ -10,6 +9,7 @@
 #include "lists/watch_metrics.h"
 #include "platform/interruption.h"
 #include "platform/socket_error.h"
+#include "platform/utc_now.h"
 #include "protocol/ipv4.h"
 
 #include <chrono>
@@ -87,7 +87,7 @@ public:
         tally.listed = watch.terminalsKept();
         tally.missing = marks.missing();
         tally.different = marks.different();
-        env.out << (m_options.jsonLines ? watchSummaryJsonLine(journal::utcNow(), tally) : watchSummaryText(tally))
+        env.out << (m_options.jsonLines ? watchSummaryJsonLine(platform::utcNow(), tally) : watchSummaryText(tally))
                 << '\n';
         return tally.wellAtEnd() ? ExitSuccess : ExitFailure;
     }
@@ -123,7 +123,7 @@ private:
             metrics.failed(tookMs);
             return;
         }
-        const std::string time = journal::utcNow();
+        const std::string time = platform::utcNow();
         const auto events = watch.update(*inventory);
         tally.searched(!run.searchedFrom().empty(), events);
         metrics.searched(*inventory, events, tookMs);

@@ -161,7 +161,8 @@ TEST_F(MidSweepFaultTest, AnAddressRemovedIsReportedOnceAndTheNextSearchWorks) {
     // Wine binds a datagram socket to any address and only reports the one asked for, so neither
     // the bind nor a send can fail there; Windows refuses the bind (WSAEADDRNOTAVAIL).
     if (runningUnderWine()) GTEST_SKIP() << "Wine binds datagram sockets to any address";
-    sweepWithFault("ip addr del 10.51.1.1/24 dev pcA", [] { return runCommand("ip addr add 10.51.1.1/24 dev pcA") == 0; });
+    sweepWithFault("ip addr del 10.51.1.1/24 dev pcA",
+                   [] { return runCommand("ip addr add 10.51.1.1/24 dev pcA") == 0; });
 }
 
 TEST_F(MidSweepFaultTest, AnAdapterUnpluggedIsReportedOnceAndTheNextSearchWorks) {

@@ -311,7 +311,7 @@ TEST(UndoPlan, PutsBackWhatTheOldestChangeFoundWhileTheTerminalReportsWhatTheNew
     otherBefore.ipAddress = Factory;
     auto third = testing::deviceRecord(3, {10, 51, 1, 17});
 
-    const std::vector<JournalledChange> changes = {
+    const std::vector<journal::JournalledChange> changes = {
         {"T1", factory.mac, settingsOf(factory), settingsOf(first)},
         {"T2", other.mac, settingsOf(otherBefore), settingsOf(other)},
         {"T3", factory.mac, settingsOf(first), settingsOf(second)},
@@ -336,7 +336,7 @@ TEST(UndoPlan, RefusesWhatNoLongerReportsTheChangeOrHasNothingToPutBack) {
     auto movedSince = after;
     movedSince.ipAddress = {10, 51, 1, 99};
     const auto gone = testing::deviceRecord(4, {10, 51, 1, 18});
-    const std::vector<JournalledChange> changes = {
+    const std::vector<journal::JournalledChange> changes = {
         {"T1", before.mac, settingsOf(before), settingsOf(after)},
         {"T2", mac(2), std::nullopt, settingsOf(testing::deviceRecord(2, {10, 51, 1, 16}))},
         {"T3", gone.mac, settingsOf(before), settingsOf(gone)},
@@ -364,7 +364,7 @@ TEST(UndoPlan, RefusesWhenASettingTheChangeDidNotCarryChangedSince) {
     auto otherPc = after;
     otherPc.softwareIp = "srv-2";
     otherPc.softwarePort = 6000;
-    const std::vector<JournalledChange> changes = {{"T1", before.mac, settingsOf(before), shortRequest}};
+    const std::vector<journal::JournalledChange> changes = {{"T1", before.mac, settingsOf(before), shortRequest}};
     const auto refused = planUndo(changes, inventoryOf({otherPc}));
     EXPECT_TRUE(refused.entries.empty());
     ASSERT_EQ(refused.problems.size(), 1u);
@@ -388,7 +388,7 @@ TEST(UndoPlan, SaysWhatAGatewayOfNoneBeforeCannotPutBack) {
     after.gateway = {10, 51, 1, 254};
     after.softwareIp = "srv-2";
     after.softwarePort = 6000;
-    const std::vector<JournalledChange> changes = {{"T1", before.mac, settingsOf(before), settingsOf(after)}};
+    const std::vector<journal::JournalledChange> changes = {{"T1", before.mac, settingsOf(before), settingsOf(after)}};
     const auto plan = planUndo(changes, inventoryOf({after}));
     EXPECT_TRUE(plan.alreadyBefore.empty()) << "it still reports what the change left";
     EXPECT_TRUE(plan.entries.empty());

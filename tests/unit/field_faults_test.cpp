@@ -65,8 +65,8 @@ protected:
     journal::FileJournal journal(std::uintmax_t rotateAt = 1 << 20) {
         return journal::FileJournal({folder, "PC", nullptr, nullptr, rotateAt});
     }
-    static session::ChangeRecord change(std::uint8_t macByte) {
-        session::ChangeRecord record;
+    static journal::ChangeRecord change(std::uint8_t macByte) {
+        journal::ChangeRecord record;
         record.front = "ombrix set";
         record.before = testing::deviceRecord(macByte, {10, 0, 0, 10});
         record.after = protocol::settingsReported(*record.before);

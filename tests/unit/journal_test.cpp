@@ -35,8 +35,8 @@ protected:
         return FileJournal({folder, "PC-7", [](std::FILE* f) { return std::fflush(f) == 0; },
                             [this](const std::string& problem) { problems.push_back(problem); }, rotateAt});
     }
-    static session::ChangeRecord change(std::uint8_t macByte) {
-        session::ChangeRecord record;
+    static journal::ChangeRecord change(std::uint8_t macByte) {
+        journal::ChangeRecord record;
         record.front = "window";
         record.before = deviceRecord(macByte, {10, 0, 0, 10});
         record.before->modelName = "Caf\xE9";
@@ -216,13 +216,17 @@ TEST(JournalSince, OnlyARealUtcDateOrTimeIsTaken) {
 TEST_F(JournalFolder, TheWindowsUndoIsOfferedWhileTheTerminalReportsWhatTheChangeLeft) {
     auto file = journal();
     file.recordChange(change(0x0A));
-    const auto lines = readJournalLines(folder);
-    const auto listing = [](const protocol::DeviceRecord& record) {
-        return session::makeInventory({{record, {"10.0.0.1", record.ipAddress}, {}}}, nullptr, {}, 0, std::nullopt);
+    // The window's offer on a search that finds the terminal reporting `record`.
+    const auto offerUndo = [&file](const protocol::MacAddress& mac, const protocol::DeviceRecord& record) {
+        const auto offer = session::offerUndo(&file, presenter::undoChoiceOf(mac), [&] {
+            return std::optional(
+                session::makeInventory({{record, {"10.0.0.1", record.ipAddress}, {}}}, nullptr, {}, 0, std::nullopt));
+        });
+        return presenter::undoQuestion(offer, mac);
     };
     const protocol::MacAddress mac{0x00, 0x0E, 0xC6, 0x00, 0x00, 0x0A};
 
-    const auto offered = presenter::offerUndo(lines, mac, listing(deviceRecord(0x0A, {10, 0, 0, 77})));
+    const auto offered = offerUndo(mac, deviceRecord(0x0A, {10, 0, 0, 77}));
     ASSERT_TRUE(offered.refusal.empty()) << offered.refusal.front();
     ASSERT_EQ(offered.plan.changes.size(), 1u);
     EXPECT_EQ(offered.plan.changes[0].settings.ipAddress, (protocol::Ipv4{10, 0, 0, 10}));
@@ -246,7 +250,7 @@ TEST_F(JournalFolder, TheWindowsUndoIsOfferedWhileTheTerminalReportsWhatTheChang
         {{0x00, 0x0E, 0xC6, 0x00, 0x00, 0x0B}, deviceRecord(0x0B, {10, 0, 0, 77}), "nothing to undo"},
     };
     for (const auto& c : refused) {
-        const auto offer = presenter::offerUndo(lines, c.mac, listing(c.reported));
+        const auto offer = offerUndo(c.mac, c.reported);
         ASSERT_FALSE(offer.refusal.empty()) << c.why;
         EXPECT_NE(offer.refusal.front().find(c.why), std::string::npos) << offer.refusal.front();
         EXPECT_TRUE(offer.question.empty()) << c.why;

@@ -245,7 +245,7 @@ TEST(RoundTripProperty, TheJsonAndTheJournalReadBackToEveryValue) {
     std::filesystem::remove_all(folder);
     journal::FileJournal journal({folder, "PC", nullptr, nullptr, std::uintmax_t{64} << 20});
     for (const auto& terminal : inventory.terminals) {
-        session::ChangeRecord change;
+        journal::ChangeRecord change;
         change.front = "ombrix apply";
         change.before = terminal.record();
         change.after = protocol::settingsReported(terminal.record());

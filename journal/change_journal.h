@@ -1,7 +1,8 @@
 #pragma once
 // The record of every configuration request sent, by any front: what went to which terminal,
 // from where, what it said before and what answered. The session writes an entry as soon as the
-// request has left, so that the record exists whatever happens next.
+// request has left, so that the record exists whatever happens next, and reads the entries back
+// to offer an undo or to hand a site over.
 #include "protocol/records.h"
 #include "protocol/requests.h"
 
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace ombrix::session {
+namespace ombrix::journal {
 
 struct ChangeRecord {
     std::string front;                            // "window", "ombrix set", "ombrix apply"
@@ -31,12 +32,21 @@ struct VerificationRecord {
     std::string result; // "verified", or why not
 };
 
+// The journal's entries, oldest first, each a line of JSON of an entry's shape, and how many lines
+// could not be read so.
+struct JournalReading {
+    std::vector<std::string> lines;
+    std::size_t unreadable = 0;
+};
+
 class ChangeJournal {
 public:
     virtual ~ChangeJournal() = default;
     // Never throws: a journal that cannot be written says so its own way and the change goes on.
     virtual void recordChange(const ChangeRecord& change) = 0;
     virtual void recordVerification(const VerificationRecord& verification) = 0;
+    // Never throws: a journal that cannot be read has no entries.
+    virtual JournalReading read() const = 0;
 };
 
-} // namespace ombrix::session
+} // namespace ombrix::journal
