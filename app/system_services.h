@@ -29,7 +29,7 @@ struct SystemServices {
     journal::FileJournal journal;
 
     session::SessionServices session(platform::UrlOpener& opener) {
-        return {{*adapters, pause, opener, {}, &journal}, endpoint, &endpoints, neighbours.get()};
+        return {{*adapters, pause, opener, {}, &journal}, &endpoint, &endpoints, neighbours.get()};
     }
     session::SessionServices session() { return session(*urlOpener); }
     // The user's data folder: the journal's, where the windows keep the site file opened last too.

@@ -11,7 +11,7 @@ namespace ombrix::cli {
 using namespace ombrix::lists;
 namespace {
 
-session::SearchSpec specOf(const SearchOptions& search) {
+session::SearchTarget searchTargetOf(const SearchOptions& search) {
     if (search.target) return {session::SearchMode::SpecificAddress, *search.target};
     if (search.sweep) return {session::SearchMode::SpecificAddress, *search.sweep + ".0"};
     return {};
@@ -34,14 +34,15 @@ void tellUnmatchedSkips(Environment& env) {
 
 CommandRun::CommandRun(Environment& env, int waitMs) : m_env(env), m_progress(env) {
     tellUnmatchedSkips(env);
-    m_session = std::make_unique<session::CommandSession>(
-        session::CommandServices{
-            {env.adapters, env.pause, env.urlOpener, {waitMs, 100}, env.journal, env.adapterChoice}, env.endpoints},
-        [this](const session::SearchProgress& p) { m_progress.show(searchProgressText(p)); });
+    session::SessionServices services{
+        {env.adapters, env.pause, env.urlOpener, {waitMs, 100}, env.journal, env.adapterChoice}};
+    services.endpoints = &env.endpoints;
+    m_session = std::make_unique<session::Session>(
+        services, [this](const session::SearchProgress& p) { m_progress.show(searchProgressText(p)); });
 }
 
 std::optional<session::Inventory> CommandRun::search(const SearchOptions& options) {
-    session::Inventory inventory = m_session->search(specOf(options));
+    session::Inventory inventory = m_session->search(searchTargetOf(options));
     m_progress.clear();
     sayEach(m_env, searchTroubleLines(inventory));
     if (inventory.failed()) return std::nullopt;

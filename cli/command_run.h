@@ -5,7 +5,7 @@
 #include "cli/options.h"
 #include "lists/batch_file.h"
 #include "protocol/mac_address.h"
-#include "session/command_session.h"
+#include "session/session.h"
 
 #include <memory>
 #include <optional>
@@ -43,7 +43,7 @@ class CommandRun {
 public:
     CommandRun(Environment& env, int waitMs);
 
-    session::CommandSession& session() { return *m_session; }
+    session::Session& session() { return *m_session; }
     ProgressLine& progress() { return m_progress; }
     Environment& env() { return m_env; }
 
@@ -61,7 +61,7 @@ public:
 private:
     Environment& m_env;
     ProgressLine m_progress;
-    std::unique_ptr<session::CommandSession> m_session;
+    std::unique_ptr<session::Session> m_session;
 };
 
 // Each line on standard error as "ombrix: LINE".

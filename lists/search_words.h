@@ -1,8 +1,8 @@
 #pragma once
 // The words of a search as it runs and after it: where it searches from, what went wrong on the
 // way, and what to look at when nothing answered.
-#include "session/command_session.h"
 #include "session/inventory.h"
+#include "session/session.h"
 
 #include <optional>
 #include <string>

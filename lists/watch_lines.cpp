@@ -169,8 +169,7 @@ std::string watchSummaryJsonLine(const std::string& time, const WatchTally& t) {
     return line.dump();
 }
 
-std::string addressChangeText(const session::CommandSession::AddressChange& change,
-                              const std::vector<std::string>& now) {
+std::string addressChangeText(const session::AddressChange& change, const std::vector<std::string>& now) {
     std::string words;
     if (!change.went.empty()) words += joined(change.went) + (change.went.size() == 1 ? " is" : " are") + " gone";
     if (!change.came.empty()) words += (words.empty() ? "" : "; ") + joined(change.came) + " came";

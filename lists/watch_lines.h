@@ -1,7 +1,7 @@
 #pragma once
 // `ombrix watch`'s lines: one per event, as text for a person or as a JSON object per line.
 #include "lists/site_marks.h"
-#include "session/command_session.h"
+#include "session/session.h"
 #include "session/site_watch.h"
 
 #include <string>
@@ -19,8 +19,7 @@ std::string expectationText(const std::string& time, const SiteCheck& check);
 std::string expectationJsonLine(const std::string& time, const SiteCheck& check);
 
 // "10.0.0.5 is gone; searching from 10.0.0.9": the PC's usable addresses changed between searches.
-std::string addressChangeText(const session::CommandSession::AddressChange& change,
-                              const std::vector<std::string>& now);
+std::string addressChangeText(const session::AddressChange& change, const std::vector<std::string>& now);
 
 using session::WatchTally;
 

@@ -1,6 +1,6 @@
 #include "session/batch_plan.h"
 
-#include "session/command_session.h"
+#include "session/change_outcome.h"
 
 #include <algorithm>
 #include <map>

@@ -38,7 +38,7 @@ std::string newJobName() {
     return name;
 }
 
-JobRow sendOne(CommandSession& session, const PlannedChange& change, const char* front, const std::string& job) {
+JobRow sendOne(Session& session, const PlannedChange& change, const char* front, const std::string& job) {
     JobRow row{&change, RowStatus::NotSent, {}, std::nullopt, {}};
     const auto* before = change.current ? &*change.current : nullptr;
     row.outcome = session.change(change.settings, front, before, change.undoes, job);
@@ -48,7 +48,7 @@ JobRow sendOne(CommandSession& session, const PlannedChange& change, const char*
 }
 
 // One search after the settle time verifies every acknowledged change; the journal gets each result.
-void verifyAll(CommandSession& session, std::vector<JobRow>& rows, const char* front, const ChangeJobHooks& hooks) {
+void verifyAll(Session& session, std::vector<JobRow>& rows, const char* front, const ChangeJobHooks& hooks) {
     const auto after = hooks.search ? hooks.search() : std::optional<Inventory>(session.search({}));
     for (auto& row : rows) {
         if (row.status != RowStatus::Acknowledged || row.outcome.sent.sentFrom.empty()) continue;
@@ -61,7 +61,7 @@ void verifyAll(CommandSession& session, std::vector<JobRow>& rows, const char* f
 
 // The search just before sending: every change still on the ground it was planned on, or nothing
 // of the job is sent.
-bool groundHolds(const BatchPlan& plan, JobResult& result, CommandSession& session, const ChangeJobHooks& hooks) {
+bool groundHolds(const BatchPlan& plan, JobResult& result, Session& session, const ChangeJobHooks& hooks) {
     const auto now = hooks.search ? hooks.search() : std::optional<Inventory>(session.search({}));
     const auto why = movedGround(plan, now);
     if (std::none_of(why.begin(), why.end(), [](const auto& reason) { return reason.has_value(); })) return true;
@@ -140,7 +140,7 @@ bool JobRow::done(const ChangeJobOptions& options) const {
     }
 }
 
-JobResult runChangeJob(CommandSession& session, const BatchPlan& plan, ChangeJob job, const ChangeJobOptions& options,
+JobResult runChangeJob(Session& session, const BatchPlan& plan, ChangeJob job, const ChangeJobOptions& options,
                        const ChangeJobHooks& hooks) {
     const char* front = options.front ? options.front : journalFront(job);
     const std::string jobName = newJobName();

@@ -4,7 +4,7 @@
 // that verifies every acknowledged change and journals what it shows. A dry run sends nothing.
 // Each row comes back typed with its status and its words; the fronts only show them.
 #include "session/batch_plan.h"
-#include "session/command_session.h"
+#include "session/session.h"
 
 #include <functional>
 #include <string>
@@ -83,7 +83,7 @@ std::vector<std::optional<std::string>> movedGround(const BatchPlan& plan, const
 // decided on an older search (shown, then confirmed by the user) is sent only while every change
 // still stands on what the terminals report; otherwise nothing of the job is sent and each row says
 // why (GroundMoved).
-JobResult runChangeJob(CommandSession& session, const BatchPlan& plan, ChangeJob job, const ChangeJobOptions& options,
+JobResult runChangeJob(Session& session, const BatchPlan& plan, ChangeJob job, const ChangeJobOptions& options,
                        const ChangeJobHooks& hooks = {});
 
 } // namespace ombrix::session

@@ -2,7 +2,7 @@
 // What became of a change, in the words every front and the journal use: the outcome of a
 // request, what the search after the settle time shows, and a setting the terminal reports
 // otherwise. One home, so the window, the command line and the record say the same.
-#include "session/command_session.h"
+#include "session/change_outcome.h"
 
 #include <optional>
 #include <string>

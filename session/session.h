@@ -1,17 +1,23 @@
 #pragma once
-// The program's behaviour, whichever front end shows it: its state (local addresses, reply
-// store, device table, picked MAC, sweep flag), the user's actions in the order the window runs
-// them, and the errors each action shows once, in the exception box.
+// The program's behaviour, whichever front shows it: the PC's adapters and addresses, the search
+// at the pace the front needs, the user's picks and changes, the offers the fronts word (undo,
+// changes, addresses), and the journal below. Every result is a value or a call on the view.
+//
+// Two paces, one session. A window searches one local address after another through its one
+// endpoint, with the waits its progress bar and STOP follow (refresh); a front without a window
+// (the command line), and every change job, searches and sends from every usable address at once,
+// an endpoint each, and gets the result as a value (search). Both send to the hosts
+// discovery::targetHosts names.
 //
 // Threads. The session lives on the front's user-interface thread and every call into it comes
-// from there. The endpoint's listener thread touches two things only:
+// from there. The window's endpoint's listener thread touches two things only:
 //   - the reply store, which changes hands when the endpoint closes (the close joins the
 //     listener), so the user-interface thread reads it only while the endpoint is closed;
 //   - the acknowledgement queue: the listener posts a text and asks `RunOnUiThread` to have
 //     showAcknowledgements() called. That function is the one meeting point. It must return at
-//     once without running the call (Qt: a queued call; Windows: a posted window message; the
-//     command line: a plain queue), and calls still queued when the front and the session are
-//     gone must be dropped.
+//     once without running the call (Qt: a queued call; Windows: a posted window message), and
+//     calls still queued when the front and the session are gone must be dropped.
+// The searches and changes from every address join their listeners before they return.
 //
 // Boxes. A user action that sends (the first search, Refresh, Alter) shows at most 16
 // acknowledgement boxes, however many terminals or other hosts answer; the rest are counted in
@@ -19,29 +25,34 @@
 #include "config/config_change.h"
 #include "config/settings_check.h"
 #include "discovery/device_search.h"
+#include "discovery/joint_search.h"
 #include "journal/change_journal.h"
 #include "platform/adapter_listing.h"
 #include "platform/endpoint_maker.h"
 #include "platform/neighbour_probe.h"
 #include "platform/url_opener.h"
 #include "session/adapter_choice.h"
+#include "session/change_outcome.h"
 #include "session/inventory.h"
 #include "session/platform_services.h"
 #include "session/session_view.h"
 
 #include <functional>
+#include <optional>
 
 namespace ombrix::session {
 
 using RunOnUiThread = std::function<void(std::function<void()>)>;
 
 struct SessionServices : PlatformServices {
-    platform::UdpEndpoint& endpoint;
-    // Endpoints for the change jobs, which send and verify from every address at once as the
-    // command line does; none: the window runs no change job.
+    // The window's one endpoint, bound to every local address: its searches one address after
+    // another, and Alter. None: a front without a window.
+    platform::UdpEndpoint* endpoint = nullptr;
+    // Endpoints for the searches and changes from every address at once (a front without a window,
+    // every change job); none: a window that runs no change job.
     platform::EndpointMaker* endpoints = nullptr;
-    // Asks the segment which addresses are free before new terminals are given theirs; none:
-    // the window gives no addresses.
+    // Asks the segment which addresses are free before new terminals are given theirs; none: no
+    // addresses are given.
     platform::NeighbourProbe* neighbours = nullptr;
 };
 
@@ -54,14 +65,42 @@ enum class ChangeJob;
 
 enum class SearchMode { Broadcast, SpecificAddress };
 
+// What a search asks: everyone, or one address; A.B.C.0 sweeps A.B.C.1 to A.B.C.255.
+struct SearchTarget {
+    SearchMode mode = SearchMode::Broadcast;
+    std::string address;
+};
+
+// Where a search from every address at once stands, for a front that shows its waits: the local
+// addresses it sends from, and, in a sweep, the host (1 to 255; 0 outside a sweep).
+struct SearchProgress {
+    std::vector<std::string> from;
+    int host = 0;
+    std::string target;
+};
+
+// The usable addresses that came and those that went between two listings of the adapters.
+struct AddressChange {
+    std::vector<std::string> came;
+    std::vector<std::string> went;
+    bool any() const { return !came.empty() || !went.empty(); }
+};
+
 class Session final {
 public:
     static constexpr std::size_t AcknowledgementBoxesPerAction = 16;
+    using ProgressShown = std::function<void(const SearchProgress&)>;
 
+    // A window's session: needs `services.endpoint`. Lists the adapters as it starts.
     Session(SessionServices services, SessionView& view, RunOnUiThread runOnUiThread);
+    // The session of a front without a window: needs `services.endpoints`. Lists the adapters now;
+    // a listing that fails leaves none (and says so where a command needs them).
+    explicit Session(SessionServices services, ProgressShown progress = {});
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
+
+    // ---- The window: its search one address after another, its picks and Alter.
 
     // Opens the endpoint on every local address (an error there passes to the caller), then takes
     // the interface inventory, proposes a subnet, writes the headers and runs the first search.
@@ -91,8 +130,6 @@ public:
     // The undo the user names, decided on every address searched afresh as Refresh searches them
     // (see undo_offer.h); no search result when the window closes meanwhile.
     UndoOffer offerUndo(const UndoChoice& choice);
-    // The journal's entries, oldest first; none without a journal.
-    journal::JournalReading journalReading() const;
     // Closes the endpoint, then the window.
     void exit();
     // The window's close box. Outside a search the window may close now (true). During one it
@@ -103,28 +140,53 @@ public:
     // a box is open returns at once, and the open one's loop shows the rest.
     void showAcknowledgements();
 
-    const discovery::LocalAddressTable& localAddresses() const { return m_localAddresses; }
     const std::string& selectedMac() const { return m_selectedMac; }
     bool scanRunning() const { return m_scanRunning; }
     // The close box was pressed during a search: the window is closing.
     bool closeRequested() const { return m_closeRequested; }
-    const discovery::DeviceTable& deviceTable() const { return m_search.table(); }
+    const discovery::DeviceTable& deviceTable() const { return m_cycle->table(); }
     // The listed terminals with their findings (shared address, foreign subnet, ...), as the
     // command line's scan reports them.
     Inventory listedTerminals() const;
-    // The adapters as listed at start-up (none when the listing failed): the subnets of the findings.
+    const discovery::AcknowledgementQueue& acknowledgements() const { return m_cycle->acknowledgements(); }
+
+    // ---- Every front.
+
+    const discovery::LocalAddressTable& localAddresses() const { return m_localAddresses; }
+    // The local addresses a search or a change sends from, in the order it uses them.
+    std::vector<std::string> usableAddresses() const { return m_localAddresses.usableTexts(); }
+    // The adapters as last listed (none when the listing failed): the subnets of the findings.
     const std::vector<platform::Adapter>& adapters() const { return m_adapters; }
-    // Lists the adapters again and takes their addresses in place of those listed before, without a
-    // word to the view: the window lists them once, at start-up; a watch that runs for hours lists
-    // them before every search, as cables, leases and adapters come and go. False when the listing
-    // failed (the addresses stay as they were).
-    bool relistAddresses();
-    const discovery::AcknowledgementQueue& acknowledgements() const { return m_search.acknowledgements(); }
-    const discovery::DeviceSearch& search() const { return m_search; }
+    // The adapters listed again, as a watch does before every search while cables, leases and
+    // adapters come and go, without a word to the view: the usable addresses that came and those
+    // that went. Nothing changes when the listing fails.
+    AddressChange relistAddresses();
+
+    // One search from every usable address at once (see discovery::JointSearch). When the system
+    // dropped answers for want of buffer room, once more, merged (see makeInventory).
+    Inventory search(const SearchTarget& target);
+    // Settings checked as Alter checks them and sent from every usable address at once (see
+    // discovery::JointSending), and the acknowledgements that came back; the journal gets the
+    // front's name, the terminal as it was listed, for an undo the entries it undoes, and the job
+    // the request belongs to.
+    ChangeOutcome change(const protocol::ConfigSettings& settings, const std::string& front,
+                         const protocol::DeviceRecord* before, const std::vector<std::string>& undoes = {},
+                         const std::string& job = {});
+    // The session's pause (a settle time).
+    void pause(int ms);
+    // A verification's result, into the journal.
+    void recordVerification(const std::string& front, const protocol::MacAddress& mac, const std::string& result);
+    // Hands the terminal's page to the platform's opener: whether it could; its error passes on.
+    bool openWebPage(const protocol::DeviceRecord& record);
+    // The journal's entries, oldest first; none without a journal.
+    journal::JournalReading journalReading() const;
 
 private:
+    struct SearchRun;
     // The system's adapters; nullopt when it cannot list them.
     std::optional<std::vector<platform::Adapter>> listedAdapters();
+    bool listAdapters();
+    SearchRun searchOnce(const SearchTarget& target);
     void takeInventory();
     void searchEveryAddress();
     void setBusy(bool busy);
@@ -139,10 +201,11 @@ private:
     class CycleSide;
 
     SessionServices m_services;
-    SessionView& m_view;
+    SessionView* m_view = nullptr; // none without a window
     RunOnUiThread m_runOnUiThread;
+    ProgressShown m_progressShown;
+    std::vector<platform::Adapter> m_adapters; // every adapter, chosen or not
     discovery::LocalAddressTable m_localAddresses;
-    std::vector<platform::Adapter> m_adapters;
     std::string m_selectedMac;
     bool m_scanRunning = false;
     int m_progress = 0;
@@ -153,8 +216,9 @@ private:
     std::size_t m_boxesThisAction = 0;
     std::size_t m_unshownAcknowledgements = 0;
     std::size_t m_droppedReported = 0;
-    discovery::DeviceSearch m_search;
-    config::ConfigChange m_configChange;
+    std::optional<discovery::DeviceSearch> m_cycle;     // the window's pace, on its endpoint
+    std::optional<config::ConfigChange> m_configChange; // Alter, on the window's endpoint
+    std::optional<discovery::JointSearch> m_joint;      // every address at once
 };
 
 } // namespace ombrix::session

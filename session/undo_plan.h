@@ -5,7 +5,7 @@
 // already is left alone.
 #include "journal/journal_entries.h"
 #include "session/batch_plan.h"
-#include "session/command_session.h"
+#include "session/change_outcome.h"
 #include "session/inventory.h"
 
 #include <string>

@@ -34,10 +34,10 @@ protected:
     }
 
     ui::TSearchFrm& open() {
-        window = std::make_unique<ui::TSearchFrm>(
-            ui::SearchFrmServices{{{adapters, pause, opener, pacing, &journal}, endpoint, &endpoints, neighbours.get()},
-                                  boxes,
-                                  {journalFolder, "test-pc", &reportOpener}});
+        window = std::make_unique<ui::TSearchFrm>(ui::SearchFrmServices{
+            {{adapters, pause, opener, pacing, &journal}, &endpoint, &endpoints, neighbours.get()},
+            boxes,
+            {journalFolder, "test-pc", &reportOpener}});
         window->show();
         return *window;
     }

@@ -41,7 +41,7 @@ protected:
         adapters = platform::makeSystemAdapterListing();
     }
     void start() {
-        session = std::make_unique<Session>(SessionServices{{*adapters, pause, opener, {300, 2}}, endpoint}, view,
+        session = std::make_unique<Session>(SessionServices{{*adapters, pause, opener, {300, 2}}, &endpoint}, view,
                                             [this](std::function<void()> call) { calls.push(std::move(call)); });
         session->start();
     }

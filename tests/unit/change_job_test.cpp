@@ -33,7 +33,7 @@ struct JobRig {
         };
     }
     JobRig() { adapters.adapters = {adapter({{"10.0.0.1", "255.255.255.0"}})}; }
-    CommandServices services() { return {{adapters, pause, opener, {}, &journal}, endpoints}; }
+    SessionServices services() { return {{adapters, pause, opener, {}, &journal}, nullptr, &endpoints}; }
     int waited() const { return std::accumulate(pause.pauses.begin(), pause.pauses.end(), 0); }
 };
 
@@ -66,7 +66,7 @@ TEST(ChangeJob, EachRowEndsAsTheAcknowledgementAndTheVerifyingSearchShowIt) {
     for (const auto& c : cases) {
         JobRig rig;
         rig.script(c.openings);
-        CommandSession session(rig.services());
+        Session session(rig.services());
         const BatchPlan plan = moveTerminal();
         std::vector<int> secondsLeft;
         ChangeJobHooks hooks;
@@ -108,7 +108,7 @@ TEST(ChangeJob, NothingIsSentWhenTheSearchJustBeforeSendingFindsThePlansGroundMo
         rig.endpoints.onCall = [&rig, before = c.before, n = 0](const std::string& line) mutable {
             if (line.find(": open ") != std::string::npos && n++ == 0) rig.endpoints.answersTo["10.0.0.1"] = before;
         };
-        CommandSession session(rig.services());
+        Session session(rig.services());
         const BatchPlan plan = moveTerminal();
         const JobResult result = runChangeJob(session, plan, ChangeJob::Undo, {false, true, 3});
         ASSERT_EQ(result.rows.size(), 1u) << c.what;
@@ -123,7 +123,7 @@ TEST(ChangeJob, NothingIsSentWhenTheSearchJustBeforeSendingFindsThePlansGroundMo
 TEST(ChangeJob, AnInterruptionDuringTheSettleTimeEndsItAndSkipsTheVerification) {
     JobRig rig;
     rig.script({{acknowledgement(0x03)}, {searchAnswer(1, {10, 0, 0, 9})}});
-    CommandSession session(rig.services());
+    Session session(rig.services());
     const BatchPlan plan = moveTerminal();
     int ticks = 0;
     std::optional<int> settleFrom; // what was waited before the settle time (the searches' waits)

@@ -2,7 +2,7 @@
 // picks by MAC that refuse conflicting answers, and what a change sent and got back, as values.
 #include "discovery/discovery_cycle.h"
 #include "protocol/ipv4.h"
-#include "session/command_session.h"
+#include "session/session.h"
 #include "testkit/answers.h"
 #include "testkit/doubles.h"
 #include "testkit/local_addresses.h"
@@ -41,7 +41,7 @@ struct Rig {
             endpoints.answersTo[protocol::ipv4Text(a.addresses[0].address)] = answers;
     }
     Rig() { adapters.adapters = {adapter({{"10.0.0.1", "255.255.255.0"}})}; }
-    CommandServices services() { return {{adapters, pause, opener}, endpoints}; }
+    SessionServices services() { return {{adapters, pause, opener}, nullptr, &endpoints}; }
 };
 
 std::vector<std::uint8_t> macEndings(const Inventory& inventory) {
@@ -54,7 +54,7 @@ TEST(CommandSearch, LostAnswersMakeItSearchOnceMoreAndMergeInOrderOfFirstArrival
     Rig rig;
     rig.script({{{searchAnswer(2, {10, 0, 0, 2}), searchAnswer(1, {10, 0, 0, 1})}, 3},
                 {{searchAnswer(3, {10, 0, 0, 3}), searchAnswer(1, {10, 0, 0, 1}), searchAnswer(4, {10, 0, 0, 4})}, 0}});
-    CommandSession session(rig.services());
+    Session session(rig.services());
     const Inventory inventory = session.search({});
     EXPECT_EQ(macEndings(inventory), (std::vector<std::uint8_t>{2, 1, 3, 4}));
     EXPECT_EQ(inventory.lost, 3u);
@@ -67,7 +67,7 @@ TEST(CommandSearch, LostAnswersMakeItSearchOnceMoreAndMergeInOrderOfFirstArrival
 TEST(CommandSearch, NoLossMeansOneSearchAndLossAfterTheRepeatMeansIncomplete) {
     Rig rig;
     rig.script({{{searchAnswer(1, {10, 0, 0, 1})}, 0}});
-    CommandSession session(rig.services());
+    Session session(rig.services());
     const Inventory complete = session.search({});
     EXPECT_EQ(complete.terminals.size(), 1u);
     EXPECT_TRUE(complete.terminals[0].findings.empty());
@@ -90,7 +90,7 @@ TEST(CommandSearch, AMacThatAnsweredWithOtherSettingsIsNeverPicked) {
     };
     for (const auto& script : scripts) {
         rig.script(script);
-        CommandSession session(rig.services());
+        Session session(rig.services());
         const Inventory inventory = session.search({});
         const Pick conflicting = pickTerminal(inventory, macEnding(1));
         EXPECT_EQ(conflicting.kind, PickKind::AnsweredDifferently);
@@ -105,7 +105,7 @@ TEST(CommandSearch, AMacThatAnsweredWithOtherSettingsIsNeverPicked) {
 TEST(CommandChange, ValuesAreCheckedSentFromEveryAddressAndTheAnswersComeBackTyped) {
     Rig rig;
     rig.adapters.adapters = {adapter({{"10.0.0.1", "255.255.255.0"}}), adapter({{"10.0.1.1", "255.255.255.0"}})};
-    CommandSession session(rig.services());
+    Session session(rig.services());
     protocol::ConfigSettings settings;
     settings.mac = macEnding(1);
     settings.ipAddress = {10, 0, 0, 0};

@@ -149,7 +149,7 @@ TEST(SessionJournal, EveryRequestThatLeftIsRecordedWithItsAnswers) {
     RecordingUrlOpener opener;
     RecordingView view;
     RecordingJournal journal;
-    session::Session session({{adapters, pause, opener, {}, &journal}, endpoint}, view, [](std::function<void()>) {});
+    session::Session session({{adapters, pause, opener, {}, &journal}, &endpoint}, view, [](std::function<void()>) {});
     session.start();
     session.pickRow(1);
     auto fields = view.fields;

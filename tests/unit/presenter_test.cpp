@@ -33,7 +33,7 @@ protected:
     RecordingBoxes boxes;
     RecordingControls controls;
     std::vector<std::function<void()>> queued;
-    SearchForm form{{{adapters, pause, opener}, endpoint}, controls, boxes, [this](std::function<void()> call) {
+    SearchForm form{{{adapters, pause, opener}, &endpoint}, controls, boxes, [this](std::function<void()> call) {
                         queued.push_back(std::move(call));
                     }};
 };

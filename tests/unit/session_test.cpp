@@ -53,7 +53,7 @@ struct SessionRig {
     RecordingUrlOpener opener;
     RecordingView view;
     std::vector<std::function<void()>> queued;
-    Session session{{{adapters, pause, opener}, endpoint}, view, [this](std::function<void()> call) {
+    Session session{{{adapters, pause, opener}, &endpoint}, view, [this](std::function<void()> call) {
                         queued.push_back(std::move(call));
                     }};
 };

@@ -32,7 +32,7 @@ protected:
 
     std::unique_ptr<SearchForm> startForm() {
         auto form = std::make_unique<SearchForm>(
-            session::SessionServices{{adapters, pause, opener}, endpoint}, controls, boxes,
+            session::SessionServices{{adapters, pause, opener}, &endpoint}, controls, boxes,
             [](std::function<void()>) {}, UserFiles{folder, "desk-pc", &reportOpener});
         form->start();
         return form;

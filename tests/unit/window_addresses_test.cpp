@@ -60,7 +60,7 @@ protected:
     RecordingBoxes boxes;
     RecordingJournal journal;
     RecordingControls controls;
-    SearchForm form{{{adapters, pause, opener, {}, &journal}, endpoint, &endpoints, &segment},
+    SearchForm form{{{adapters, pause, opener, {}, &journal}, &endpoint, &endpoints, &segment},
                     controls,
                     boxes,
                     [](std::function<void()>) {}};

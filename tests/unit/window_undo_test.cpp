@@ -73,7 +73,7 @@ protected:
     RecordingUrlOpener opener;
     RecordingBoxes boxes;
     RecordingControls controls;
-    SearchForm form{{{adapters, pause, opener, {}, &journal}, endpoint, &endpoints},
+    SearchForm form{{{adapters, pause, opener, {}, &journal}, &endpoint, &endpoints},
                     controls,
                     boxes,
                     [](std::function<void()>) {},

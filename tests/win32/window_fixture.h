@@ -28,7 +28,7 @@ protected:
 
     void open(int dotsPerInch = 96) {
         frm = std::make_unique<TSearchFrm>(
-            SearchFrmServices{{{adapters, pause, opener, {}, &journal}, endpoint, &endpoints, &segment},
+            SearchFrmServices{{{adapters, pause, opener, {}, &journal}, &endpoint, &endpoints, &segment},
                               boxes,
                               {dataFolder, "desk-pc", &reportOpener}},
             DpiScale(dotsPerInch));
