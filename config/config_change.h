@@ -12,6 +12,12 @@
 
 namespace ombrix::config {
 
+// What Alter's request carried (protocol::settingsCarried), for the journal.
+struct SentRequest {
+    protocol::ConfigSettings settings;
+    bool shortRequest = false;
+};
+
 class ConfigChange {
 public:
     static constexpr int AnswerWaitMs = 300;
@@ -22,21 +28,13 @@ public:
     // nothing then; the caller reports it and resets it. A conversion or endpoint error passes to
     // the caller. In all these cases selectedMac stays, so the installer can correct and try
     // again; it is cleared once the request has been sent from every address.
-    // `sent`, if given, gets the request and each address it left from, as it leaves.
+    // `sent`, if given, gets what the request carries and `sentFrom` each address it left from, as
+    // it leaves.
     std::optional<FieldGroup> run(std::string& selectedMac, const EditorFields& fields,
-                                  const discovery::LocalAddressTable& addresses, protocol::Bytes* request = nullptr,
+                                  const discovery::LocalAddressTable& addresses, SentRequest* sent = nullptr,
                                   std::vector<std::string>* sentFrom = nullptr);
 
-    // Sends settings that checkSettings passed from every usable address, as Alter sends what
-    // the fields gave. `sentFrom` gets each address the request left from as it leaves, so it
-    // tells the truth also when an endpoint error passes on midway.
-    void send(const protocol::ConfigSettings& settings, bool shortRequest,
-              const discovery::LocalAddressTable& addresses, std::vector<std::string>& sentFrom);
-
 private:
-    void sendRequest(const protocol::Bytes& request, const discovery::LocalAddressTable& addresses,
-                     std::vector<std::string>* sentFrom);
-
     platform::UdpEndpoint& m_endpoint;
     platform::Pause& m_pause;
 };

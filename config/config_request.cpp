@@ -25,7 +25,7 @@ protocol::MacAddress macBytes(const std::string& selectedMac) {
 
 } // namespace
 
-protocol::Bytes buildRequestFromFields(const std::string& selectedMac, const EditorFields& fields, bool shortRequest) {
+protocol::ConfigSettings settingsFromFields(const std::string& selectedMac, const EditorFields& fields) {
     protocol::ConfigSettings settings;
     settings.mac = macBytes(selectedMac);
     settings.ipAddress = lowBytes(fields.ip);
@@ -34,7 +34,11 @@ protocol::Bytes buildRequestFromFields(const std::string& selectedMac, const Edi
     settings.softwarePort = static_cast<std::uint16_t>(protocol::fieldNumber(fields.softwarePort));
     settings.softwareIp = fields.softwareIp.substr(0, protocol::SoftwareIpFieldSize);
     settings.terminalId = static_cast<std::uint16_t>(protocol::fieldNumber(fields.terminalId));
-    return protocol::buildConfigRequest(settings, shortRequest);
+    return settings;
+}
+
+protocol::Bytes buildRequestFromFields(const std::string& selectedMac, const EditorFields& fields, bool shortRequest) {
+    return protocol::buildConfigRequest(settingsFromFields(selectedMac, fields), shortRequest);
 }
 
 } // namespace ombrix::config

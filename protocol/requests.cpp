@@ -41,6 +41,14 @@ Bytes buildConfigRequest(const ConfigSettings& settings, bool shortRequest) {
     return datagram;
 }
 
+ConfigSettings settingsCarried(const ConfigSettings& settings, bool shortRequest) {
+    if (shortRequest) return {settings.mac, settings.ipAddress, settings.subnetMask};
+    ConfigSettings carried = settings;
+    carried.softwareIp = carried.softwareIp.substr(0, SoftwareIpFieldSize);
+    carried.softwareIp = carried.softwareIp.substr(0, carried.softwareIp.find('\0'));
+    return carried;
+}
+
 std::optional<RequestCode> requestCodeOf(ByteView datagram) {
     if (datagram.size() < RequestHeaderSize || !std::equal(Signature.begin(), Signature.end(), datagram.begin())) {
         return std::nullopt;

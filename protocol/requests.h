@@ -28,6 +28,9 @@ inline ConfigSettings settingsReported(const DeviceRecord& r) {
 
 Bytes buildSearchRequest();
 Bytes buildConfigRequest(const ConfigSettings& settings, bool shortRequest);
+// What the request built from these settings carries, as a terminal reads it: a short request only
+// the MAC, address and mask; the software IP up to its first zero byte, within its field.
+ConfigSettings settingsCarried(const ConfigSettings& settings, bool shortRequest);
 
 struct ReceivedConfigRequest {
     ConfigSettings settings;

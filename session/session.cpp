@@ -227,13 +227,13 @@ void Session::openWebPage(int row) {
 
 void Session::alter(const config::EditorFields& fields) {
     beginAction();
-    protocol::Bytes request;
+    config::SentRequest sent; // filled before the request leaves
     std::vector<std::string> sentFrom;
     const auto acksBefore = m_cycle->acknowledgements().tally();
     std::optional<std::string> error;
     showingErrors(
         [&] {
-            const auto illegal = m_configChange->run(m_selectedMac, fields, m_localAddresses, &request, &sentFrom);
+            const auto illegal = m_configChange->run(m_selectedMac, fields, m_localAddresses, &sent, &sentFrom);
             if (!illegal) return;
             m_view->showMessage(config::illegalGroupText(*illegal));
             m_view->resetGroup(*illegal);
@@ -243,10 +243,10 @@ void Session::alter(const config::EditorFields& fields) {
             m_view->showException(message);
         });
     // What left is recorded, also when the round ended early.
-    if (const auto sent = protocol::parseConfigRequest(request); sent && !sentFrom.empty()) {
-        const auto* listed = m_cycle->table().findDevice(sent->settings.mac);
+    if (!sentFrom.empty()) {
+        const auto* listed = m_cycle->table().findDevice(sent.settings.mac);
         record({windowJournalFront(ChangeJob::Set), listed ? std::optional(listed->record) : std::nullopt,
-                sent->settings, sent->shortRequest, sentFrom, 0, 0, error},
+                sent.settings, sent.shortRequest, sentFrom, 0, 0, error},
                acksBefore);
     }
     endAction();

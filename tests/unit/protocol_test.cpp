@@ -207,5 +207,31 @@ TEST(ConfigRequestParsing, ReadsBackWhatWasBuiltAndRefusesOtherDatagrams) {
     EXPECT_FALSE(parseConfigRequest(Bytes(108, 0)));
 }
 
+// The journal records what Alter's request carried without reading its bytes back: the two must
+// agree for every request, short or full, whatever its software IP holds.
+TEST(ConfigRequestParsing, WhatARequestCarriesIsWhatATerminalReadsFromIt) {
+    const auto withSoftwareIp = [](std::string text) {
+        ConfigSettings settings = sampleSettings();
+        settings.softwareIp = std::move(text);
+        return settings;
+    };
+    const ConfigSettings cases[] = {
+        sampleSettings(),
+        withSoftwareIp(""),
+        withSoftwareIp(std::string("10.0\0.5", 8)),
+        withSoftwareIp(std::string(64, 'x')),
+        withSoftwareIp(std::string(70, 'y')),
+        withSoftwareIp("caf\xE9\xFF"),
+    };
+    for (const auto& settings : cases) {
+        for (const bool shortRequest : {false, true}) {
+            const auto read = parseConfigRequest(buildConfigRequest(settings, shortRequest));
+            ASSERT_TRUE(read);
+            EXPECT_EQ(settingsCarried(settings, shortRequest), read->settings)
+                << ::testing::PrintToString(settings.softwareIp) << (shortRequest ? " short" : " full");
+        }
+    }
+}
+
 } // namespace
 } // namespace ombrix::protocol
