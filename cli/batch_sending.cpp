@@ -9,7 +9,6 @@
 
 namespace ombrix::cli {
 
-using namespace ombrix::lists;
 namespace {
 
 session::ChangeJobOptions jobOptions(const ChangeOptions& options) {
@@ -27,14 +26,14 @@ bool canSend(CommandRun& run) {
 session::JobResult sendPlan(CommandRun& run, const session::BatchPlan& plan, const ChangeOptions& options,
                             session::ChangeJob job) {
     if (options.dryRun) {
-        for (const auto& line : planLines(plan)) run.env().err << line << '\n';
+        for (const auto& line : lists::planLines(plan)) run.env().err << line << '\n';
     }
     const platform::InterruptionWatch interruption;
     session::ChangeJobHooks hooks;
     hooks.sending = [&run](const session::PlannedChange& change, std::size_t index, std::size_t count) {
-        run.progress().show(sendingText(change, index, count));
+        run.progress().show(lists::sendingText(change, index, count));
     };
-    hooks.settling = [&run](int left) { run.progress().show(settlingText(left)); };
+    hooks.settling = [&run](int left) { run.progress().show(lists::settlingText(left)); };
     hooks.search = [&run] { return run.search({}); };
     hooks.interrupted = &platform::InterruptionWatch::asked;
     auto result = session::runChangeJob(run.session(), plan, job, jobOptions(options), hooks);

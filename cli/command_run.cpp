@@ -8,7 +8,6 @@
 
 namespace ombrix::cli {
 
-using namespace ombrix::lists;
 namespace {
 
 session::SearchTarget searchTargetOf(const SearchOptions& search) {
@@ -23,7 +22,8 @@ void tellUnmatchedSkips(Environment& env) {
     if (env.adapterChoice.skip.empty()) return;
     try {
         for (const auto& item : session::unmatchedItems(env.adapters.list(), {{}, env.adapterChoice.skip})) {
-            env.err << "ombrix: warning: --skip \"" << bytesText(item) << "\" names no adapter or address of this PC\n";
+            env.err << "ombrix: warning: --skip \"" << lists::bytesText(item)
+                    << "\" names no adapter or address of this PC\n";
         }
     } catch (const platform::AdapterListingError&) {
         // The session says so as it starts.
@@ -38,26 +38,26 @@ CommandRun::CommandRun(Environment& env, int waitMs) : m_env(env), m_progress(en
         {env.adapters, env.pause, env.urlOpener, {waitMs, 100}, env.journal, env.adapterChoice}};
     services.endpoints = &env.endpoints;
     m_session = std::make_unique<session::Session>(
-        services, [this](const session::SearchProgress& p) { m_progress.show(searchProgressText(p)); });
+        services, [this](const session::SearchProgress& p) { m_progress.show(lists::searchProgressText(p)); });
 }
 
 std::optional<session::Inventory> CommandRun::search(const SearchOptions& options) {
     session::Inventory inventory = m_session->search(searchTargetOf(options));
     m_progress.clear();
-    sayEach(m_env, searchTroubleLines(inventory));
+    sayEach(m_env, lists::searchTroubleLines(inventory));
     if (inventory.failed()) return std::nullopt;
     return inventory;
 }
 
 void CommandRun::tellNothingAnswered(const std::string& what) {
-    sayEach(m_env, nothingAnsweredLines(what, searchedFrom(), m_env.adapterChoice.any()));
+    sayEach(m_env, lists::nothingAnsweredLines(what, searchedFrom(), m_env.adapterChoice.any()));
 }
 
 void CommandRun::tellSilent(const protocol::MacAddress& named, const session::Inventory& inventory) {
     if (inventory.terminals.empty()) {
         tellNothingAnswered(protocol::macText(named) + " did not answer");
     } else {
-        sayEach(m_env, silentNamedLines(named, inventory, searchedFrom()));
+        sayEach(m_env, lists::silentNamedLines(named, inventory, searchedFrom()));
     }
 }
 
@@ -65,16 +65,16 @@ void sayEach(Environment& env, const std::vector<std::string>& lines) {
     for (const auto& line : lines) env.err << "ombrix: " << line << '\n';
 }
 
-bool readSite(Environment& env, const std::optional<std::string>& path, BatchFile& site) {
+bool readSite(Environment& env, const std::optional<std::string>& path, lists::BatchFile& site) {
     if (!path) return true;
-    auto reading = readSiteFile(*path);
+    auto reading = lists::readSiteFile(*path);
     sayEach(env, reading.problems);
     site = std::move(reading.site);
     return reading.problems.empty();
 }
 
 void tellUnreadable(Environment& env, std::size_t unreadableEntries) {
-    if (unreadableEntries > 0) env.err << "ombrix: " << unreadableEntriesText(unreadableEntries) << '\n';
+    if (unreadableEntries > 0) env.err << "ombrix: " << lists::unreadableEntriesText(unreadableEntries) << '\n';
 }
 
 } // namespace ombrix::cli

@@ -97,9 +97,9 @@ std::vector<std::string> assignmentRefusalLines(const session::AssignmentPlan& p
     return {};
 }
 
-std::string noSubnetForRangeText(Reader reader) {
+std::string noSubnetForRangeText(Audience audience) {
     return std::string("no subnet of this PC holds the range: give ") +
-           (reader == Reader::CommandLine ? "--mask" : "the mask");
+           (audience == Audience::CommandLine ? "--mask" : "the mask");
 }
 
 } // namespace ombrix::lists

@@ -1,6 +1,7 @@
 #pragma once
 // The words of an address assignment (session/address_assignment.h): why a range cannot be read,
 // and the plan shown before anything is sent.
+#include "lists/audience.h"
 #include "lists/batch_file.h"
 #include "session/address_assignment.h"
 #include "session/door.h"
@@ -16,7 +17,7 @@ std::string rangeProblemText(const std::string& text, session::RangeProblem prob
 
 // No mask given, and none of the PC's subnets holds the range to propose its own: the reader is
 // told where to give one ("--mask" on the command line, the dialog's Mask in a window).
-std::string noSubnetForRangeText(Reader reader);
+std::string noSubnetForRangeText(Audience audience);
 
 // "10.51.1.15: the gateway", "10.51.1.20: terminal 00 0E C6 00 00 01 answered with it", ...
 std::string passedText(const session::PassedAddress& passed);

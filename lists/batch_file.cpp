@@ -213,12 +213,13 @@ std::vector<std::string> problemLines(const std::string& where, const std::vecto
     return lines;
 }
 
-std::vector<std::string> adviceLines(const std::string& where, const session::PlannedChange& change, Reader reader) {
+std::vector<std::string> adviceLines(const std::string& where, const session::PlannedChange& change,
+                                     Audience audience) {
     std::vector<std::string> lines;
     for (const auto& damaged : change.damaged) lines.push_back(where + at(change.line) + damagedText(damaged));
     for (const auto& advice : change.advice) {
         lines.push_back(where + at(change.line) + "warning: " + config::settingName(advice.setting) + " " + advice.why +
-                        (reader == Reader::CommandLine ? " (--strict refuses it)" : ""));
+                        (audience == Audience::CommandLine ? " (--strict refuses it)" : ""));
     }
     return lines;
 }

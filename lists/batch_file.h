@@ -5,6 +5,7 @@
 // csv` writes are ignored), then one terminal per line. A file is read and checked whole before
 // any search; the plan against the search is the session's (session/batch_plan.h). Problems are
 // words for a screen: the file's texts in them are shown visibly. Also the words of the plan.
+#include "lists/audience.h"
 #include "lists/csv_file.h"
 #include "lists/settings_input.h"
 #include "session/batch_plan.h"
@@ -49,9 +50,7 @@ std::vector<std::string> problemLines(const std::string& where, const std::vecto
 
 // A planned change's damaged values and, unless strict refused them, its advice as warnings:
 // "WHERE line 3: warning: gateway ... (--strict refuses it)".
-// Who reads the words: advice that names an option or a command says so only on the command line.
-enum class Reader { CommandLine, Window };
 std::vector<std::string> adviceLines(const std::string& where, const session::PlannedChange& change,
-                                     Reader reader = Reader::CommandLine);
+                                     Audience audience = Audience::CommandLine);
 
 } // namespace ombrix::lists

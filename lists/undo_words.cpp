@@ -18,10 +18,11 @@ std::string settingNames(const std::vector<config::Setting>& settings) {
 
 } // namespace
 
-std::string undoProblemText(const session::UndoProblem& problem, Reader reader) {
+std::string undoProblemText(const session::UndoProblem& problem, Audience audience) {
     const std::string head = protocol::macText(problem.mac) + ": ";
     // How a user changes a terminal by hand where they read this.
-    const char* changeByHand = reader == Reader::CommandLine ? "change it with set or apply" : "change it with Alter";
+    const char* changeByHand =
+        audience == Audience::CommandLine ? "change it with set or apply" : "change it with Alter";
     if (problem.kind == session::UndoProblemKind::NothingBefore) {
         return head + "the change of " + visible(problem.time) +
                " was sent while it was not listed, so the journal holds no settings to put back";
@@ -51,9 +52,9 @@ std::string undoProblemText(const session::UndoProblem& problem, Reader reader) 
 }
 
 std::vector<std::string> undoRefusalLines(const session::UndoPlan& undo, const session::BatchPlan& plan,
-                                          Reader reader) {
+                                          Audience audience) {
     std::vector<std::string> problems;
-    for (const auto& problem : undo.problems) problems.push_back(undoProblemText(problem, reader));
+    for (const auto& problem : undo.problems) problems.push_back(undoProblemText(problem, audience));
     for (const auto& problem : planProblemTexts(plan)) problems.push_back(problem);
     if (problems.empty()) return {};
     auto lines = problemLines("", problems);

@@ -1,5 +1,6 @@
 #pragma once
 // Why an undo is refused (session/undo_plan.h), in words.
+#include "lists/audience.h"
 #include "lists/batch_file.h"
 #include "session/undo_plan.h"
 
@@ -9,12 +10,12 @@
 namespace ombrix::lists {
 
 // "00 0E C6 00 00 01: software_ip and software_port changed since the change of ..."
-std::string undoProblemText(const session::UndoProblem& problem, Reader reader = Reader::CommandLine);
+std::string undoProblemText(const session::UndoProblem& problem, Audience audience = Audience::CommandLine);
 
 // Why an undo sends nothing, a line each: its own problems, then the plan's, then "the undo was
 // refused whole; nothing was sent"; nothing when it may be sent.
 std::vector<std::string> undoRefusalLines(const session::UndoPlan& undo, const session::BatchPlan& plan,
-                                          Reader reader = Reader::CommandLine);
+                                          Audience audience = Audience::CommandLine);
 
 // "00 0E C6 00 00 01 reports its settings from before already: not sent"
 std::string alreadyBeforeText(const protocol::MacAddress& mac);

@@ -23,7 +23,7 @@ constexpr std::string_view Fields[] = {d::First, d::Last, d::Gateway, d::Mask, d
 // A mask left empty becomes that of the PC's subnet holding the first address, shown in its field.
 // The segment is asked on a thread of its own, the fields and Plan disabled meanwhile so that the
 // plan shown is the plan of the fields on show.
-void AddressesForm::PlanBtnClick(DialogControls& controls) {
+void AddressesForm::planClicked(DialogControls& controls) {
     if (m_asking.valid()) return;
     AddressFields fields{controls.text(d::First), controls.text(d::Last), controls.text(d::Gateway),
                          controls.text(d::Mask)};
@@ -44,7 +44,7 @@ void AddressesForm::PlanBtnClick(DialogControls& controls) {
     controls.startTicking(50);
 }
 
-void AddressesForm::Tick(DialogControls& controls) {
+void AddressesForm::tick(DialogControls& controls) {
     if (!m_asking.valid() || m_asking.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     controls.stopTicking();
     const AssignmentOffer offer = m_asking.get();
@@ -60,13 +60,13 @@ void AddressesForm::Tick(DialogControls& controls) {
     controls.setEnabled(d::Send, m_shown.has_value());
 }
 
-void AddressesForm::FieldChange(DialogControls& controls) {
+void AddressesForm::fieldChanged(DialogControls& controls) {
     if (m_filling || !m_shown) return;
     m_shown.reset();
     controls.setEnabled(d::Send, false);
 }
 
-void AddressesForm::SendBtnClick(DialogControls& controls) {
+void AddressesForm::sendClicked(DialogControls& controls) {
     if (!m_shown) return;
     m_chosen = m_shown;
     controls.close();

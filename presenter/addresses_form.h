@@ -24,7 +24,7 @@ public:
     virtual void setText(std::string_view control, const std::string& utf8) = 0;
     virtual void setEnabled(std::string_view control, bool enabled) = 0;
     virtual void close() = 0;
-    // The form's Tick every `ms` on the dialog's own thread, until stopTicking or the dialog closes.
+    // The form's tick every `ms` on the dialog's own thread, until stopTicking or the dialog closes.
     virtual void startTicking(int ms) = 0;
     virtual void stopTicking() = 0;
 };
@@ -41,12 +41,12 @@ public:
     AddressesForm& operator=(const AddressesForm&) = delete;
 
     // The design's handlers.
-    void PlanBtnClick(DialogControls& controls);
-    void FieldChange(DialogControls& controls);
-    void SendBtnClick(DialogControls& controls);
-    void CancelBtnClick(DialogControls& controls) { controls.close(); }
+    void planClicked(DialogControls& controls);
+    void fieldChanged(DialogControls& controls);
+    void sendClicked(DialogControls& controls);
+    void cancelClicked(DialogControls& controls) { controls.close(); }
     // While Plan asks the segment: once the answer is in, the plan is shown.
-    void Tick(DialogControls& controls);
+    void tick(DialogControls& controls);
 
     // Once the dialog has closed: the plan Send closed it with; nullopt after Cancel.
     const std::optional<session::BatchPlan>& chosen() const { return m_chosen; }

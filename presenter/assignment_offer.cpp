@@ -42,7 +42,7 @@ AssignmentOffer offerAssignment(const AddressFields& fields, const session::Inve
         mask = fieldAddress("Mask", fields.mask, offer.refusal);
     } else if (!range.problem) {
         mask = session::assignmentMask(std::nullopt, range.range.first, adapters);
-        if (!mask) offer.refusal.push_back(lists::noSubnetForRangeText(lists::Reader::Window));
+        if (!mask) offer.refusal.push_back(lists::noSubnetForRangeText(lists::Audience::Window));
     }
     if (!offer.refusal.empty()) return offer;
     // Planned on the list the dialog was opened on, searched afresh just before it opened.
@@ -57,7 +57,7 @@ AssignmentOffer offerAssignment(const AddressFields& fields, const session::Inve
     offer.refusal = lists::assignmentRefusalLines(planned);
     if (!offer.refusal.empty()) return offer;
     for (const auto& change : planned.plan.changes) {
-        for (const auto& line : lists::adviceLines("", change, lists::Reader::Window)) offer.plan.push_back(line);
+        for (const auto& line : lists::adviceLines("", change, lists::Audience::Window)) offer.plan.push_back(line);
     }
     offer.changes = planned.plan;
     return offer;

@@ -73,7 +73,7 @@ void SearchForm::StringGridDblClick() {
     guarded([this] { m_session->openWebPage(m_controls.currentRow()); });
 }
 
-void SearchForm::GridMenuClick(design::GridCommand command) {
+void SearchForm::gridCommandChosen(design::GridCommand command) {
     using design::GridCommand;
     guarded([this, command] {
         const auto& table = m_session->deviceTable();
@@ -119,7 +119,7 @@ bool SearchForm::gridCommandUsable(design::GridCommand command) {
     return false;
 }
 
-void SearchForm::SiteDoorChosen(int line) {
+void SearchForm::siteDoorChosen(int line) {
     guarded([this, line] {
         const auto& lines = m_site.lines();
         if (line < 0 || static_cast<std::size_t>(line) >= lines.size()) return;

@@ -46,14 +46,16 @@ public:
     void StringGridClick();
     void StringGridDblClick();
     void AlterClick();
+
+    // The program's own handlers, beside the design's.
     // The grid's context menu and Ctrl+C: on the current row, the pick unchanged.
-    void GridMenuClick(design::GridCommand command);
+    void gridCommandChosen(design::GridCommand command);
     // Whether the item acts on something now: Copy and Open web page need a terminal's row, the
     // Site window an open site file.
     bool gridCommandUsable(design::GridCommand command);
     // A line of the Site window chosen (0 is its first): a door that answered makes its row current
     // and picks it, as a click on that row does.
-    void SiteDoorChosen(int line);
+    void siteDoorChosen(int line);
     // Where the user leaves the Site window (it is closed, or the program is): its frame, kept for
     // the next time it opens.
     void keepSiteWindowPlace(const design::Rect& frame);

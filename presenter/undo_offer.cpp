@@ -25,13 +25,13 @@ UndoQuestion undoQuestion(const session::UndoOffer& offer, const protocol::MacAd
         return words;
     }
     words.plan = offer.plan;
-    words.refusal = lists::undoRefusalLines(offer.undo, offer.plan, lists::Reader::Window);
+    words.refusal = lists::undoRefusalLines(offer.undo, offer.plan, lists::Audience::Window);
     if (!words.refusal.empty() || offer.plan.changes.empty()) return words;
     const auto& change = offer.plan.changes.front();
     words.question.push_back("Put back the settings the change of " + lists::visible(offer.chosen.changes.back().time) +
                              " replaced? This is sent to " + protocol::macText(mac) + ":");
     for (const auto& line : lists::planLines(offer.plan)) words.question.push_back(line);
-    for (const auto& line : lists::adviceLines("", change, lists::Reader::Window)) words.question.push_back(line);
+    for (const auto& line : lists::adviceLines("", change, lists::Audience::Window)) words.question.push_back(line);
     return words;
 }
 

@@ -32,7 +32,7 @@ public:
     // at most).
     void tickUntilStopped(presenter::AddressesForm& form) {
         for (int i = 0; i < 1000 && ticking; ++i) {
-            form.Tick(*this);
+            form.tick(*this);
             if (ticking) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }

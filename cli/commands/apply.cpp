@@ -12,7 +12,6 @@
 
 namespace ombrix::cli {
 
-using namespace ombrix::lists;
 namespace {
 
 class Apply final : public Command {
@@ -29,16 +28,16 @@ public:
     }
 
     int run(Environment& env) override {
-        const std::string where = bytesText(m_file) + ": ";
+        const std::string where = lists::bytesText(m_file) + ": ";
         std::string why;
-        const auto text = readWholeFile(m_file, why);
+        const auto text = lists::readWholeFile(m_file, why);
         if (!text) {
             env.err << "ombrix: " << why << "; nothing was sent\n";
             return ExitUsage;
         }
-        const BatchFile file = readBatchFile(*text);
+        const lists::BatchFile file = lists::readBatchFile(*text);
         if (!file.problems.empty()) {
-            sayEach(env, problemLines(where, file.problems, file.moreProblems));
+            sayEach(env, lists::problemLines(where, file.problems, file.moreProblems));
             if (file.nothingToApply) return ExitFailure;
             env.err << "ombrix: the file was refused whole; nothing was sent\n";
             return ExitUsage;
@@ -49,12 +48,12 @@ public:
         if (!offer.listed) return ExitFailure;
         const session::BatchPlan& plan = offer.plan;
         if (!plan.problems.empty()) {
-            sayEach(env, problemLines(where, planProblemTexts(plan)));
+            sayEach(env, lists::problemLines(where, lists::planProblemTexts(plan)));
             env.err << "ombrix: the file was refused whole; nothing was sent\n";
             return ExitFailure;
         }
-        for (const auto& change : plan.unchanged) sayEach(env, adviceLines(where, change));
-        for (const auto& change : plan.changes) sayEach(env, adviceLines(where, change));
+        for (const auto& change : plan.unchanged) sayEach(env, lists::adviceLines(where, change));
+        for (const auto& change : plan.changes) sayEach(env, lists::adviceLines(where, change));
         if (!plan.changes.empty() && !canSend(run)) return ExitFailure;
         return writeSentReport(env, sendPlan(run, plan, m_options, session::ChangeJob::Apply), m_options, m_format,
                                session::ChangeJob::Apply);
@@ -62,7 +61,7 @@ public:
 
 private:
     std::string m_file;
-    Format m_format = Format::Table;
+    lists::Format m_format = lists::Format::Table;
     ChangeOptions m_options;
 };
 

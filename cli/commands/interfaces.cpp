@@ -5,7 +5,6 @@
 
 namespace ombrix::cli {
 
-using namespace ombrix::lists;
 namespace {
 
 using session::AddressUse;
@@ -25,19 +24,19 @@ public:
     void addOptions(CLI::App& command) override { addFormat(command, m_format); }
 
     int run(Environment& env) override {
-        Report report;
+        lists::Report report;
         report.columns = {"address", "adapter", "search"};
         for (const auto& use : session::addressUses(env.adapters.list(), env.adapterChoice)) {
-            report.rows.push_back({textCell(use.address ? protocol::ipv4Text(*use.address) : ""), textCell(use.adapter),
-                                   textCell(useText(use.use))});
+            report.rows.push_back({lists::textCell(use.address ? protocol::ipv4Text(*use.address) : ""),
+                                   lists::textCell(use.adapter), lists::textCell(useText(use.use))});
             report.warnings.emplace_back();
         }
-        writeReport(env.out, report, m_format);
+        lists::writeReport(env.out, report, m_format);
         return ExitSuccess;
     }
 
 private:
-    Format m_format = Format::Table;
+    lists::Format m_format = lists::Format::Table;
 };
 
 } // namespace

@@ -8,7 +8,6 @@
 
 namespace ombrix::cli {
 
-using namespace ombrix::lists;
 namespace {
 
 class Log final : public Command {
@@ -29,14 +28,14 @@ public:
         const journal::JournalFilter filter{m_since, m_mac}; // the MAC in the table's form, as it was read
         const journal::JournalReading reading = env.journal ? env.journal->read() : journal::JournalReading{};
         tellUnreadable(env, reading.unreadable);
-        writeJournal(env.out, reading.lines, filter, m_format);
+        lists::writeJournal(env.out, reading.lines, filter, m_format);
         return ExitSuccess;
     }
 
 private:
     std::optional<std::string> m_since;
     std::optional<std::string> m_mac;
-    Format m_format = Format::Table;
+    lists::Format m_format = lists::Format::Table;
 };
 
 } // namespace

@@ -10,7 +10,6 @@
 
 namespace ombrix::cli {
 
-using namespace ombrix::lists;
 namespace {
 
 using session::WebPageKind;
@@ -44,7 +43,7 @@ public:
         }
         if (page.foreignSubnet) {
             env.err << "ombrix: warning: " << protocol::macText(*mac) << ": "
-                    << findingText(*page.terminal, *page.foreignSubnet) << '\n';
+                    << lists::findingText(*page.terminal, *page.foreignSubnet) << '\n';
         }
         return open(env, run, page.terminal->record());
     }

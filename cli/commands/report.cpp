@@ -16,7 +16,6 @@
 
 namespace ombrix::cli {
 
-using namespace ombrix::lists;
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,18 +49,20 @@ public:
         if (options.csv && !options.out) {
             return usageError(env, "report", "--format csv writes two files: name the first with --out FILE");
         }
-        std::unique_ptr<ReplacedFile> main;
-        std::unique_ptr<ReplacedFile> changes;
+        std::unique_ptr<lists::ReplacedFile> main;
+        std::unique_ptr<lists::ReplacedFile> changes;
         if (options.out) {
-            main = std::make_unique<ReplacedFile>(fs::path(*options.out));
-            if (options.csv) changes = std::make_unique<ReplacedFile>(changesFileBeside(fs::path(*options.out)));
+            main = std::make_unique<lists::ReplacedFile>(fs::path(*options.out));
+            if (options.csv)
+                changes = std::make_unique<lists::ReplacedFile>(lists::changesFileBeside(fs::path(*options.out)));
             if (!main->opened() || (changes && !changes->opened())) {
-                env.err << "ombrix: cannot write beside " << bytesText(*options.out) << "; nothing was searched\n";
+                env.err << "ombrix: cannot write beside " << lists::bytesText(*options.out)
+                        << "; nothing was searched\n";
                 return ExitFailure;
             }
         }
 
-        BatchFile site;
+        lists::BatchFile site;
         if (!readSite(env, options.expect, site)) return ExitUsage;
         CommandRun run(env, options.waitMs);
         SearchOptions search;
@@ -74,17 +75,19 @@ public:
         const journal::JournalReading reading = env.journal ? env.journal->read() : journal::JournalReading{};
         tellUnreadable(env, reading.unreadable);
         if (options.csv) {
-            writeReport(main->stream(), inventoryReport(*inventory, session::doorsOf(site.entries)), Format::Csv);
-            writeReport(changes->stream(), journalReport(reading.lines, {since, std::nullopt}), Format::Csv);
+            lists::writeReport(main->stream(), lists::inventoryReport(*inventory, session::doorsOf(site.entries)),
+                               lists::Format::Csv);
+            writeReport(changes->stream(), lists::journalReport(reading.lines, {since, std::nullopt}),
+                        lists::Format::Csv);
             std::string why;
-            if (!commitBoth(*main, *changes, why)) {
+            if (!lists::commitBoth(*main, *changes, why)) {
                 env.err << "ombrix: " << why << '\n';
                 return ExitFailure;
             }
         } else {
-            const HandoverOrigin origin{options.site, platform::computerName(), run.searchedFrom(), now};
-            writeHandoverPage(main ? main->stream() : env.out,
-                              handoverOf(*inventory, site.entries, reading.lines, since, origin));
+            const lists::HandoverOrigin origin{options.site, platform::computerName(), run.searchedFrom(), now};
+            lists::writeHandoverPage(main ? main->stream() : env.out,
+                                     lists::handoverOf(*inventory, site.entries, reading.lines, since, origin));
             std::string why;
             if (main && !main->commit(why)) {
                 env.err << "ombrix: " << why << '\n';

@@ -8,7 +8,6 @@
 
 namespace ombrix::cli {
 
-using namespace ombrix::lists;
 namespace {
 
 class Scan final : public Command {
@@ -38,16 +37,17 @@ public:
         if (m_search.target && m_search.sweep) {
             return usageError(env, "scan", "--target and --sweep cannot be given together");
         }
-        BatchFile expected;
+        lists::BatchFile expected;
         if (!readSite(env, m_search.expect, expected)) return ExitUsage;
         CommandRun run(env, m_search.waitMs);
         const auto inventory = run.search(m_search);
         if (!inventory) return ExitFailure;
         const auto checks = checkSite(expected.entries, *inventory);
-        writeReport(env.out,
-                    m_search.expect ? inventoryReport(*inventory, checks, session::doorsOf(expected.entries))
-                                    : inventoryReport(*inventory),
-                    m_format);
+        lists::writeReport(env.out,
+                           m_search.expect
+                               ? lists::inventoryReport(*inventory, checks, session::doorsOf(expected.entries))
+                               : lists::inventoryReport(*inventory),
+                           m_format);
         if (inventory->terminals.empty()) {
             run.tellNothingAnswered("no terminal answered");
             // Nothing searched is no answer of the network's: a failure of its own, not status 4.
@@ -59,7 +59,7 @@ public:
 
 private:
     SearchOptions m_search;
-    Format m_format = Format::Table;
+    lists::Format m_format = lists::Format::Table;
 };
 
 } // namespace

@@ -15,7 +15,6 @@
 
 namespace ombrix::cli {
 
-using namespace ombrix::lists;
 namespace {
 
 using session::RowStatus;
@@ -51,14 +50,14 @@ public:
         if (offer.silent()) {
             run.tellSilent(*mac, *offer.listed);
             // A likely typo is not a terminal that cannot answer: no advice to send it blind.
-            env.err << (likelyMeant(*mac, *offer.listed)
+            env.err << (lists::likelyMeant(*mac, *offer.listed)
                             ? "ombrix: nothing was sent\n"
                             : "ombrix: give all six settings to change it anyway; nothing was sent\n");
             return ExitNothingAnswered;
         }
         const session::BatchPlan& plan = offer.plan;
         if (!plan.problems.empty()) {
-            sayEach(env, problemLines("", planProblemTexts(plan)));
+            sayEach(env, lists::problemLines("", lists::planProblemTexts(plan)));
             env.err << "ombrix: nothing was sent\n";
             return ExitFailure;
         }
@@ -72,13 +71,13 @@ public:
 
 private:
     // The option texts read as values; false after saying which one cannot be read.
-    bool readGiven(Environment& env, SettingsGiven& given, bool& any) {
+    bool readGiven(Environment& env, session::SettingsGiven& given, bool& any) {
         any = false;
         for (const auto& row : config::SettingRows) {
             const auto& text = m_texts[config::indexOf(row.setting)];
             if (!text) continue;
             any = true;
-            if (const auto why = readSetting(row.setting, config::asUtf8(*text), given)) {
+            if (const auto why = lists::readSetting(row.setting, config::asUtf8(*text), given)) {
                 env.err << "ombrix: " << row.option << " " << *why << "; nothing was sent\n";
                 return false;
             }
@@ -89,32 +88,33 @@ private:
     int send(Environment& env, CommandRun& run, const session::BatchPlan& plan) {
         const auto& change = plan.changes.front();
         const auto& mac = change.settings.mac;
-        sayEach(env, adviceLines("", change));
+        sayEach(env, lists::adviceLines("", change));
         if (!canSend(run)) return ExitFailure;
-        for (const auto& line : planLines(plan)) env.out << line << '\n';
+        for (const auto& line : lists::planLines(plan)) env.out << line << '\n';
         if (m_options.dryRun) {
             env.out << "dry run: nothing was sent\n";
             return ExitSuccess;
         }
         const session::JobResult sent = sendPlan(run, plan, m_options, session::ChangeJob::Set);
         const session::JobRow& row = sent.rows.back();
-        for (const auto& line : requestLines(row.outcome)) env.out << line << '\n';
+        for (const auto& line : lists::requestLines(row.outcome)) env.out << line << '\n';
         if (row.outcome.sent.error && !row.outcome.sent.sentFrom.empty())
-            env.err << "ombrix: sending stopped early: " << oneLine(*row.outcome.sent.error) << '\n';
+            env.err << "ombrix: sending stopped early: " << lists::oneLine(*row.outcome.sent.error) << '\n';
         switch (row.status) {
         case RowStatus::Verified:
             env.out << "verified: " << protocol::macText(mac) << " reports the new settings\n";
             return ExitSuccess;
         case RowStatus::NotVerified:
-            env.err << "ombrix: " << protocol::macText(mac) << " acknowledged but " << visible(row.words) << '\n';
+            env.err << "ombrix: " << protocol::macText(mac) << " acknowledged but " << lists::visible(row.words)
+                    << '\n';
             return ExitFailure;
         case RowStatus::Acknowledged: return sent.interrupted ? ExitInterrupted : ExitSuccess;
         case RowStatus::Interrupted: return ExitInterrupted;
         case RowStatus::GroundMoved:
-            env.err << "ombrix: " << protocol::macText(mac) << ": " << visible(row.words) << '\n';
+            env.err << "ombrix: " << protocol::macText(mac) << ": " << lists::visible(row.words) << '\n';
             return ExitFailure;
         default:
-            env.err << "ombrix: " << protocol::macText(mac) << ": " << visible(session::outcomeText(row.outcome))
+            env.err << "ombrix: " << protocol::macText(mac) << ": " << lists::visible(session::outcomeText(row.outcome))
                     << '\n';
             return sent.interrupted ? ExitInterrupted : ExitFailure;
         }

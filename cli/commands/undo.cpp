@@ -14,7 +14,6 @@
 
 namespace ombrix::cli {
 
-using namespace ombrix::lists;
 namespace {
 
 class Undo final : public Command {
@@ -42,21 +41,22 @@ public:
         CommandRun run(env, m_options.waitMs);
         const session::UndoOffer offer = session::offerUndo(env.journal, choice, [&] { return run.search({}); });
         tellUnreadable(env, offer.unreadableEntries);
-        if (offer.chosen.unreadable > 0) env.err << "ombrix: " << unreadableMacsText(offer.chosen.unreadable) << '\n';
+        if (offer.chosen.unreadable > 0)
+            env.err << "ombrix: " << lists::unreadableMacsText(offer.chosen.unreadable) << '\n';
         if (choice.wholeJob() && offer.chosen.changes.size() > 1) {
-            env.err << "ombrix: " << lastJobText(offer.chosen.front, offer.chosen.changes) << '\n';
+            env.err << "ombrix: " << lists::lastJobText(offer.chosen.front, offer.chosen.changes) << '\n';
         }
         if (offer.nothingToUndo()) {
-            env.out << nothingToUndoText(m_mac.has_value(), m_since.has_value()) << '\n';
+            env.out << lists::nothingToUndoText(m_mac.has_value(), m_since.has_value()) << '\n';
             return ExitSuccess;
         }
         if (!offer.listed) return ExitFailure;
-        for (const auto& mac : offer.undo.alreadyBefore) env.err << "ombrix: " << alreadyBeforeText(mac) << '\n';
-        if (const auto refusal = undoRefusalLines(offer.undo, offer.plan); !refusal.empty()) {
+        for (const auto& mac : offer.undo.alreadyBefore) env.err << "ombrix: " << lists::alreadyBeforeText(mac) << '\n';
+        if (const auto refusal = lists::undoRefusalLines(offer.undo, offer.plan); !refusal.empty()) {
             sayEach(env, refusal);
             return ExitFailure;
         }
-        for (const auto& change : offer.plan.changes) sayEach(env, adviceLines("", change));
+        for (const auto& change : offer.plan.changes) sayEach(env, lists::adviceLines("", change));
         if (!offer.plan.changes.empty() && !canSend(run)) return ExitFailure;
         const auto sent = sendPlan(run, offer.plan, m_options, session::ChangeJob::Undo);
         return writeSentReport(env, sent, m_options, m_format, session::ChangeJob::Undo);
@@ -66,7 +66,7 @@ private:
     std::optional<std::string> m_mac;
     std::optional<std::size_t> m_last;
     std::optional<std::string> m_since;
-    Format m_format = Format::Table;
+    lists::Format m_format = lists::Format::Table;
     ChangeOptions m_options;
 };
 

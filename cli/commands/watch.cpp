@@ -16,7 +16,6 @@
 
 namespace ombrix::cli {
 
-using namespace ombrix::lists;
 namespace {
 
 class Watch final : public Command {
@@ -48,8 +47,9 @@ public:
             ->type_name("[ADDRESS:]PORT")
             ->check(CLI::Validator(
                 [](const std::string& text) {
-                    return readMetricsEndpoint(text) ? std::string()
-                                                     : "\"" + bytesText(text) + "\" is not PORT or ADDRESS:PORT";
+                    return lists::readMetricsEndpoint(text)
+                               ? std::string()
+                               : "\"" + lists::bytesText(text) + "\" is not PORT or ADDRESS:PORT";
                 },
                 "", ""));
         command.add_option("--site", m_options.site, "The site's name, a label on every series --metrics serves.")
@@ -57,7 +57,7 @@ public:
     }
 
     int run(Environment& env) override {
-        BatchFile expected;
+        lists::BatchFile expected;
         if (!readSite(env, m_options.expect, expected)) return ExitUsage;
         m_doors = session::doorsOf(expected.entries);
         // Ctrl+C and SIGTERM end a watch after the search at hand.
@@ -68,15 +68,16 @@ public:
         try {
             server = serveMetrics(env);
         } catch (const platform::SocketError& error) {
-            env.err << "ombrix: " << oneLine(error.what()) << "; nothing was searched\n";
+            env.err << "ombrix: " << lists::oneLine(error.what()) << "; nothing was searched\n";
             return ExitCannotServe;
         }
-        WatchMetrics metrics(std::move(server), {m_options.site, m_doors, m_options.intervalSeconds, Version, Revision},
-                             expected.entries, env.processFigures);
+        lists::WatchMetrics metrics(
+            std::move(server), {m_options.site, m_doors, m_options.intervalSeconds, lists::Version, lists::Revision},
+            expected.entries, env.processFigures);
         CommandRun run(env, discovery::AnswerWaitMs);
         session::SiteWatch watch(m_options.goneAfter);
-        SiteMarks marks;
-        WatchTally tally;
+        session::SiteMarks marks;
+        session::WatchTally tally;
         tally.expected = m_options.expect.has_value();
         while ((m_options.count == 0 || tally.searches < static_cast<std::size_t>(m_options.count)) &&
                !platform::InterruptionWatch::asked()) {
@@ -87,7 +88,8 @@ public:
         tally.listed = watch.terminalsKept();
         tally.missing = marks.missing();
         tally.different = marks.different();
-        env.out << (m_options.jsonLines ? watchSummaryJsonLine(platform::utcNow(), tally) : watchSummaryText(tally))
+        env.out << (m_options.jsonLines ? lists::watchSummaryJsonLine(platform::utcNow(), tally)
+                                        : lists::watchSummaryText(tally))
                 << '\n';
         return tally.wellAtEnd() ? ExitSuccess : ExitFailure;
     }
@@ -95,12 +97,13 @@ public:
 private:
     // The page --metrics asks for, said on standard error; throws platform::SocketError when it cannot be served.
     std::unique_ptr<platform::PageServer> serveMetrics(Environment& env) const {
-        const auto endpoint = m_options.metrics ? readMetricsEndpoint(*m_options.metrics) : std::nullopt;
+        const auto endpoint = m_options.metrics ? lists::readMetricsEndpoint(*m_options.metrics) : std::nullopt;
         if (!endpoint || !env.pages) return nullptr; // the endpoint was checked when the arguments were read
         std::unique_ptr<platform::PageServer> server;
         try {
             server = env.pages->serve(endpoint->address, endpoint->port,
-                                      {"/metrics", ExpositionType, landingPage(m_options.site, Version, Revision)});
+                                      {"/metrics", lists::ExpositionType,
+                                       lists::landingPage(m_options.site, lists::Version, lists::Revision)});
         } catch (const platform::SocketError& error) {
             throw platform::SocketError("--metrics " + protocol::ipv4Text(endpoint->address) + ":" +
                                         std::to_string(endpoint->port) + ": " + error.what());
@@ -109,11 +112,11 @@ private:
         return server;
     }
 
-    void searchOnce(Environment& env, CommandRun& run, session::SiteWatch& watch, SiteMarks& marks,
-                    const BatchFile& expected, WatchMetrics& metrics, WatchTally& tally) const {
+    void searchOnce(Environment& env, CommandRun& run, session::SiteWatch& watch, session::SiteMarks& marks,
+                    const lists::BatchFile& expected, lists::WatchMetrics& metrics, session::WatchTally& tally) const {
         const auto addressChange = run.session().relistAddresses(); // before the addresses are read below
         if (addressChange.any())
-            env.err << "ombrix: " << addressChangeText(addressChange, run.searchedFrom()) << '\n' << std::flush;
+            env.err << "ombrix: " << lists::addressChangeText(addressChange, run.searchedFrom()) << '\n' << std::flush;
         const auto started = std::chrono::steady_clock::now();
         const auto inventory = run.search({});
         const auto tookMs =
@@ -128,13 +131,16 @@ private:
         tally.searched(!run.searchedFrom().empty(), events);
         metrics.searched(*inventory, events, tookMs);
         for (const auto& event : events) {
-            env.out << (m_options.jsonLines ? watchJsonLine(time, event, m_doors) : watchText(time, event, m_doors))
+            env.out << (m_options.jsonLines ? lists::watchJsonLine(time, event, m_doors)
+                                            : lists::watchText(time, event, m_doors))
                     << '\n'
                     << std::flush;
         }
         if (!m_options.expect) return;
         for (const auto& check : marks.changed(checkSite(expected.entries, *inventory))) {
-            env.out << (m_options.jsonLines ? expectationJsonLine(time, check) : expectationText(time, check)) << '\n'
+            env.out << (m_options.jsonLines ? lists::expectationJsonLine(time, check)
+                                            : lists::expectationText(time, check))
+                    << '\n'
                     << std::flush;
         }
     }

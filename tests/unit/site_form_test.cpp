@@ -75,7 +75,7 @@ TEST_F(SiteFormTest, ASiteFileMarksTheRowsListsTheMissingDoorAndIsProposedTheNex
     EXPECT_TRUE(controls.rowLooks.empty()) << "no site: the grid as designed";
 
     controls.openPath = file(u8"T\u00fcren.csv", Site);
-    form->GridMenuClick(GridCommand::OpenSiteFile);
+    form->gridCommandChosen(GridCommand::OpenSiteFile);
     EXPECT_EQ(controls.callsStartingWith("open dialog"), Texts{"open dialog Open site file"});
     EXPECT_FALSE(controls.openProposed);
     EXPECT_EQ(fixedTexts(), (Texts{"=1", "+2"}));
@@ -95,14 +95,14 @@ TEST_F(SiteFormTest, ASiteFileMarksTheRowsListsTheMissingDoorAndIsProposedTheNex
 
     // Choosing a door that answered makes its row current and picks it, as a click on the row does:
     // the editor holds the highlighted terminal. A missing one has no row and changes nothing.
-    form->SiteDoorChosen(2);
+    form->siteDoorChosen(2);
     EXPECT_EQ(controls.row, 2);
     EXPECT_EQ(controls.texts["MacS"], "00 0E C6 00 00 B2");
     EXPECT_EQ(form->session().selectedMac(), "00 0E C6 00 00 B2");
     EXPECT_EQ(controls.texts["IP4"], "20");
     controls.calls.clear();
-    form->SiteDoorChosen(1);
-    form->SiteDoorChosen(7);
+    form->siteDoorChosen(1);
+    form->siteDoorChosen(7);
     EXPECT_TRUE(controls.calls.empty());
     EXPECT_EQ(form->session().selectedMac(), "00 0E C6 00 00 B2");
 
@@ -119,7 +119,7 @@ TEST_F(SiteFormTest, ASiteFileMarksTheRowsListsTheMissingDoorAndIsProposedTheNex
     controls.checked["RadioButton1"] = true;
     auto next = startForm();
     EXPECT_TRUE(controls.rowLooks.empty());
-    next->GridMenuClick(GridCommand::OpenSiteFile);
+    next->gridCommandChosen(GridCommand::OpenSiteFile);
     EXPECT_EQ(controls.openProposed, folder / u8"T\u00fcren.csv");
     EXPECT_TRUE(controls.rowLooks.empty()) << "the dialog was cancelled";
     EXPECT_TRUE(boxes.notes.empty());
@@ -131,9 +131,9 @@ TEST_F(SiteFormTest, SavingTheListOverASiteFileAsksBeforeDroppingTheDoorsThatDid
     auto form = startForm();
     const auto site = file("doors.csv", Site);
     controls.openPath = site;
-    form->GridMenuClick(GridCommand::OpenSiteFile);
+    form->gridCommandChosen(GridCommand::OpenSiteFile);
     controls.savePath = site;
-    form->GridMenuClick(GridCommand::SaveList);
+    form->gridCommandChosen(GridCommand::SaveList);
     ASSERT_EQ(boxes.questions.size(), 1u);
     EXPECT_NE(boxes.questions[0].find("lists 1 terminal that did not answer:\n  00 0E C6 00 00 C3  Back gate  "
                                       "planned at 10.0.0.30\n"),
@@ -142,7 +142,7 @@ TEST_F(SiteFormTest, SavingTheListOverASiteFileAsksBeforeDroppingTheDoorsThatDid
     EXPECT_EQ(contents(site), Site) << "No: the file as it was";
 
     boxes.answersYes = true;
-    form->GridMenuClick(GridCommand::SaveList);
+    form->gridCommandChosen(GridCommand::SaveList);
     EXPECT_EQ(boxes.questions.size(), 2u);
     const std::string list = contents(site);
     EXPECT_TRUE(boxes.exceptions.empty()) << boxes.exceptions.front();
@@ -151,19 +151,19 @@ TEST_F(SiteFormTest, SavingTheListOverASiteFileAsksBeforeDroppingTheDoorsThatDid
     EXPECT_EQ(list.find("00 0E C6 00 00 C3"), std::string::npos) << list;
 
     // Over a file whose every terminal answered, nothing is asked.
-    form->GridMenuClick(GridCommand::SaveList);
+    form->gridCommandChosen(GridCommand::SaveList);
     EXPECT_EQ(boxes.questions.size(), 2u);
 }
 
 TEST_F(SiteFormTest, AFileThatCannotBeUsedSaysWhyAndTheOpenSiteStays) {
     auto form = startForm();
     controls.openPath = file("site.csv", Site);
-    form->GridMenuClick(GridCommand::OpenSiteFile);
+    form->gridCommandChosen(GridCommand::OpenSiteFile);
     ASSERT_EQ(fixedTexts(), (Texts{"=1", "+2"}));
 
     controls.openPath = file("broken.csv", "mac,ip\nnot a mac,10.0.0.1\n");
     controls.siteWindowShown = false;
-    form->GridMenuClick(GridCommand::OpenSiteFile);
+    form->gridCommandChosen(GridCommand::OpenSiteFile);
     ASSERT_EQ(boxes.notes.size(), 1u);
     EXPECT_TRUE(
         boxes.notes[0].starts_with("The site file " + lists::pathText(folder / "broken.csv") + " was not opened:\n"))
@@ -173,7 +173,7 @@ TEST_F(SiteFormTest, AFileThatCannotBeUsedSaysWhyAndTheOpenSiteStays) {
     EXPECT_FALSE(controls.siteWindowShown);
 
     controls.openPath = folder / "gone.csv";
-    form->GridMenuClick(GridCommand::OpenSiteFile);
+    form->gridCommandChosen(GridCommand::OpenSiteFile);
     EXPECT_EQ(boxes.notes.size(), 2u);
     EXPECT_TRUE(boxes.exceptions.empty());
 }
@@ -184,16 +184,16 @@ TEST_F(SiteFormTest, TheSiteWindowsPlaceIsKeptForTheNextTime) {
     {
         auto form = startForm();
         controls.openPath = file("site.csv", Site);
-        form->GridMenuClick(GridCommand::OpenSiteFile);
+        form->gridCommandChosen(GridCommand::OpenSiteFile);
         EXPECT_EQ(controls.keptSitePlace, std::nullopt) << "nothing kept yet";
         form->keepSiteWindowPlace({1300, 40, 500, 320});
     }
     auto form = startForm();
-    form->GridMenuClick(GridCommand::OpenSiteFile);
+    form->gridCommandChosen(GridCommand::OpenSiteFile);
     EXPECT_EQ(controls.keptSitePlace, (design::Rect{1300, 40, 500, 320}));
     for (const char* kept : {"1300 40 500\n", "1300 40 0 320\n", "1300 40 500 320 9\n", "x\n", "99999999 1 2 3\n"}) {
         file("site-window", kept);
-        form->GridMenuClick(GridCommand::ShowSite);
+        form->gridCommandChosen(GridCommand::ShowSite);
         EXPECT_EQ(controls.keptSitePlace, std::nullopt) << kept;
     }
 }
@@ -206,16 +206,16 @@ TEST_F(SiteFormTest, TheHandoverReportNamesTheSiteAsGivenAndMarksEachDoor) {
                                             "00 0E C6 00 00 A1,10.0.0.11,Goods in\n"
                                             "00 0E C6 00 00 B2,10.0.0.20,Main entrance\n"
                                             "00 0E C6 00 00 C3,10.0.0.30,Back gate\n");
-    form->GridMenuClick(GridCommand::OpenSiteFile);
+    form->gridCommandChosen(GridCommand::OpenSiteFile);
     controls.savePath = folder / "handover.html";
 
     controls.textAnswer = std::optional<std::string>();
-    form->GridMenuClick(GridCommand::HandoverReport);
+    form->gridCommandChosen(GridCommand::HandoverReport);
     EXPECT_TRUE(controls.callsStartingWith("save dialog").empty()) << "cancelled: nothing asked, nothing saved";
     EXPECT_FALSE(std::filesystem::exists(*controls.savePath));
 
     controls.textAnswer = std::optional<std::string>("Harbour <office>, level 2");
-    form->GridMenuClick(GridCommand::HandoverReport);
+    form->gridCommandChosen(GridCommand::HandoverReport);
     EXPECT_EQ(controls.callsStartingWith("text question"),
               (Texts{"text question Handover report: harbour", "text question Handover report: harbour"}));
     const std::string page = contents(*controls.savePath);
@@ -233,10 +233,10 @@ TEST_F(SiteFormTest, TheHandoverReportNamesTheSiteAsGivenAndMarksEachDoor) {
 TEST_F(SiteFormTest, TheHandoverReportIsThePageOfTheGridAndTheSiteAndOpensInTheBrowser) {
     auto form = startForm();
     controls.openPath = file("site.csv", Site);
-    form->GridMenuClick(GridCommand::OpenSiteFile);
+    form->gridCommandChosen(GridCommand::OpenSiteFile);
 
     controls.savePath = folder / u8"\u00fcbergabe.html";
-    form->GridMenuClick(GridCommand::HandoverReport);
+    form->gridCommandChosen(GridCommand::HandoverReport);
     EXPECT_EQ(controls.callsStartingWith("text question"), Texts{"text question Handover report: site"})
         << "the site's name proposed from the file's";
     EXPECT_EQ(controls.callsStartingWith("save dialog"), Texts{"save dialog handover.html"});
@@ -254,7 +254,7 @@ TEST_F(SiteFormTest, TheHandoverReportIsThePageOfTheGridAndTheSiteAndOpensInTheB
 
     // Saved but not shown: said with the path as the system writes it, letters whole.
     reportOpener.succeeds = false;
-    form->GridMenuClick(GridCommand::HandoverReport);
+    form->gridCommandChosen(GridCommand::HandoverReport);
     const std::string shownPath = lists::pathText(*controls.savePath);
     EXPECT_EQ(boxes.notes, Texts{"The report was saved as " + shownPath + ", but no browser opened it"});
     EXPECT_TRUE(shownPath.ends_with("\u00fcbergabe.html")) << shownPath;
@@ -262,7 +262,7 @@ TEST_F(SiteFormTest, TheHandoverReportIsThePageOfTheGridAndTheSiteAndOpensInTheB
     // A place that cannot be written: a box in the program's words names it, nothing is opened,
     // and the exception box (the terminals' 8-bit texts) is not used for it.
     controls.savePath = folder / u8"n\u00f6 folder" / "handover.html";
-    form->GridMenuClick(GridCommand::HandoverReport);
+    form->gridCommandChosen(GridCommand::HandoverReport);
     EXPECT_TRUE(boxes.exceptions.empty());
     ASSERT_EQ(boxes.notes.size(), 2u);
     EXPECT_TRUE(boxes.notes[1].starts_with("The report could not be saved: ")) << boxes.notes[1];

@@ -82,7 +82,7 @@ TEST_F(WindowAddressesTest, PlanShowsWhoGetsWhichAddressAndOnlySendOnThatPlanSen
     std::string plan;
     controls.inAddresses = [&](AddressesForm& dialogForm, RecordingDialog& dialog) {
         fill(dialog, "10.0.0.30");
-        dialogForm.PlanBtnClick(dialog);
+        dialogForm.planClicked(dialog);
         dialog.tickUntilStopped(dialogForm);
         plan = dialog.texts[std::string(d::Plan)];
         EXPECT_EQ(dialog.texts[std::string(d::Mask)], "255.255.255.0") << "the PC's subnet holding the range";
@@ -90,17 +90,17 @@ TEST_F(WindowAddressesTest, PlanShowsWhoGetsWhichAddressAndOnlySendOnThatPlanSen
         EXPECT_TRUE(endpoints.calls.empty()) << "nothing is sent before Send";
         // An edit: the plan on show is no longer the fields', so Send goes until Plan again.
         dialog.texts[std::string(d::Gateway)] = "10.0.0.254";
-        dialogForm.FieldChange(dialog);
+        dialogForm.fieldChanged(dialog);
         EXPECT_FALSE(dialog.enabled[std::string(d::Send)]);
-        dialogForm.SendBtnClick(dialog);
+        dialogForm.sendClicked(dialog);
         EXPECT_FALSE(dialog.closed);
         dialog.texts[std::string(d::Gateway)] = "10.0.0.1";
-        dialogForm.PlanBtnClick(dialog);
+        dialogForm.planClicked(dialog);
         dialog.tickUntilStopped(dialogForm);
-        dialogForm.SendBtnClick(dialog);
+        dialogForm.sendClicked(dialog);
         EXPECT_TRUE(dialog.closed);
     };
-    form.GridMenuClick(GridCommand::GiveAddresses);
+    form.gridCommandChosen(GridCommand::GiveAddresses);
     for (const char* expected : {"00 0E C6 00 00 C1", "10.0.0.20", "00 0E C6 00 00 C3", "10.0.0.22"}) {
         EXPECT_NE(plan.find(expected), std::string::npos) << expected << " in\n" << plan;
     }
@@ -122,11 +122,11 @@ TEST_F(WindowAddressesTest, SendSendsNothingWhenAnAddressOfThePlanWasTakenMeanwh
     };
     controls.inAddresses = [&](AddressesForm& dialogForm, RecordingDialog& dialog) {
         fill(dialog, "10.0.0.30");
-        dialogForm.PlanBtnClick(dialog);
+        dialogForm.planClicked(dialog);
         dialog.tickUntilStopped(dialogForm);
-        dialogForm.SendBtnClick(dialog);
+        dialogForm.sendClicked(dialog);
     };
-    form.GridMenuClick(GridCommand::GiveAddresses);
+    form.gridCommandChosen(GridCommand::GiveAddresses);
     ASSERT_EQ(boxes.notes.size(), 1u);
     EXPECT_NE(boxes.notes[0].find("00 0E C6 00 00 C2: not sent: 10.0.0.21 is now held by 00 0E C6 00 00 D4"),
               std::string::npos)
@@ -142,19 +142,19 @@ TEST_F(WindowAddressesTest, WhilePlanAsksTheSegmentTheDialogSaysSoAndCancelStill
     segment.held = true;
     controls.inAddresses = [&](AddressesForm& dialogForm, RecordingDialog& dialog) {
         fill(dialog, "10.0.0.30");
-        dialogForm.PlanBtnClick(dialog);
+        dialogForm.planClicked(dialog);
         EXPECT_EQ(dialog.texts[std::string(d::Plan)], "Asking the segment which addresses of the range are free...");
         EXPECT_TRUE(dialog.ticking);
         for (const auto control : {d::First, d::Last, d::Gateway, d::Mask, d::PlanButton, d::Send}) {
             EXPECT_FALSE(dialog.enabled[std::string(control)]) << control;
         }
-        dialogForm.Tick(dialog);
+        dialogForm.tick(dialog);
         EXPECT_TRUE(dialog.ticking) << "no answer yet";
-        dialogForm.CancelBtnClick(dialog);
+        dialogForm.cancelClicked(dialog);
         EXPECT_TRUE(dialog.closed);
         segment.letGo.set_value();
     };
-    form.GridMenuClick(GridCommand::GiveAddresses);
+    form.gridCommandChosen(GridCommand::GiveAddresses);
     for (const auto& call : endpoints.calls) EXPECT_EQ(call.find(": broadcast 108 "), std::string::npos) << call;
     EXPECT_TRUE(journal.changes.empty());
     EXPECT_TRUE(boxes.notes.empty());
@@ -163,17 +163,17 @@ TEST_F(WindowAddressesTest, WhilePlanAsksTheSegmentTheDialogSaysSoAndCancelStill
 TEST_F(WindowAddressesTest, APlanThatCannotBeSentSaysWhyAndCancelSendsNothing) {
     controls.inAddresses = [&](AddressesForm& dialogForm, RecordingDialog& dialog) {
         fill(dialog, "10.0.0.21"); // two addresses for three terminals
-        dialogForm.PlanBtnClick(dialog);
+        dialogForm.planClicked(dialog);
         dialog.tickUntilStopped(dialogForm);
         EXPECT_NE(dialog.texts[std::string(d::Plan)].find("no free address for 1 of the 3"), std::string::npos)
             << dialog.texts[std::string(d::Plan)];
         EXPECT_FALSE(dialog.enabled[std::string(d::Send)]);
-        dialogForm.SendBtnClick(dialog);
+        dialogForm.sendClicked(dialog);
         EXPECT_FALSE(dialog.closed);
-        dialogForm.CancelBtnClick(dialog);
+        dialogForm.cancelClicked(dialog);
         EXPECT_TRUE(dialog.closed);
     };
-    form.GridMenuClick(GridCommand::GiveAddresses);
+    form.gridCommandChosen(GridCommand::GiveAddresses);
     EXPECT_TRUE(endpoints.calls.empty());
     EXPECT_TRUE(journal.changes.empty());
     EXPECT_TRUE(boxes.notes.empty());

@@ -84,7 +84,7 @@ TEST_F(WindowUndoTest, TheBoxNamesWhatIsSentAndOnlyYesSendsItThenTheResultIsShow
     ASSERT_EQ(journalFronts(), Texts{"window"});
     EXPECT_TRUE(form.gridCommandUsable(GridCommand::UndoLastChange));
 
-    form.GridMenuClick(GridCommand::UndoLastChange);
+    form.gridCommandChosen(GridCommand::UndoLastChange);
     ASSERT_EQ(boxes.questions.size(), 1u);
     const std::string& question = boxes.questions[0];
     EXPECT_TRUE(question.starts_with("Put back the settings the change of ")) << question;
@@ -101,7 +101,7 @@ TEST_F(WindowUndoTest, TheBoxNamesWhatIsSentAndOnlyYesSendsItThenTheResultIsShow
     };
     const int tablesBefore = controls.tablesShown;
     controls.calls.clear();
-    form.GridMenuClick(GridCommand::UndoLastChange);
+    form.gridCommandChosen(GridCommand::UndoLastChange);
     ASSERT_EQ(boxes.notes.size(), 1u);
     EXPECT_EQ(boxes.notes[0], "00 0E C6 00 00 A1: verified") << boxes.notes[0];
     EXPECT_EQ(changesSent(), 1);
@@ -116,7 +116,7 @@ TEST_F(WindowUndoTest, TheBoxNamesWhatIsSentAndOnlyYesSendsItThenTheResultIsShow
 
     // Done once: the journal's last change of A1 is now the undo, which puts nothing more back.
     boxes.questions.clear();
-    form.GridMenuClick(GridCommand::UndoLastChange);
+    form.gridCommandChosen(GridCommand::UndoLastChange);
     EXPECT_TRUE(boxes.questions.empty());
     ASSERT_EQ(boxes.notes.size(), 2u);
     EXPECT_EQ(boxes.notes[1],
@@ -135,7 +135,7 @@ TEST_F(WindowUndoTest, StopDuringTheSettleTimeSendsNothingMoreAndSaysWhatWasSent
     controls.onEvents = [&] {
         if (sentOnce) form.BitBtn1Click();
     };
-    form.GridMenuClick(GridCommand::UndoLastChange);
+    form.gridCommandChosen(GridCommand::UndoLastChange);
     ASSERT_EQ(boxes.notes.size(), 1u);
     EXPECT_EQ(boxes.notes[0], "00 0E C6 00 00 A1: acknowledged\ninterrupted: nothing more was sent or verified")
         << boxes.notes[0];
@@ -155,7 +155,7 @@ TEST_F(WindowUndoTest, YesSendsNothingWhenTheTerminalChangedWhileTheBoxWasOpen) 
                                                searchAnswer(0xB2, {10, 0, 0, 20})};
         }
     };
-    form.GridMenuClick(GridCommand::UndoLastChange);
+    form.gridCommandChosen(GridCommand::UndoLastChange);
     ASSERT_EQ(boxes.questions.size(), 1u);
     ASSERT_EQ(boxes.notes.size(), 1u);
     EXPECT_TRUE(boxes.notes[0].starts_with(
@@ -169,7 +169,7 @@ TEST_F(WindowUndoTest, YesSendsNothingWhenTheTerminalChangedWhileTheBoxWasOpen) 
 TEST_F(WindowUndoTest, ARefusalSaysWhyInTheWindowsWordsAndSendsNothing) {
     // B2 was never changed.
     controls.row = 2;
-    form.GridMenuClick(GridCommand::UndoLastChange);
+    form.gridCommandChosen(GridCommand::UndoLastChange);
     // A1 changed since by someone else (a second PC): its gateway is no longer what Alter left.
     endpoint.answers = {searchAnswer(0xA1, {10, 0, 0, 9}), searchAnswer(0xB2, {10, 0, 0, 20})};
     auto moved = deviceRecord(0xA1, {10, 0, 0, 9});
@@ -177,7 +177,7 @@ TEST_F(WindowUndoTest, ARefusalSaysWhyInTheWindowsWordsAndSendsNothing) {
     endpoint.answers[0] = protocol::encodeDeviceRecord(moved);
     form.IPRefreshClick();
     controls.row = 1;
-    form.GridMenuClick(GridCommand::UndoLastChange);
+    form.gridCommandChosen(GridCommand::UndoLastChange);
 
     ASSERT_EQ(boxes.notes.size(), 2u);
     EXPECT_EQ(boxes.notes[0],
@@ -199,7 +199,7 @@ TEST_F(WindowUndoTest, TheTerminalsAnswersNowDecideNotTheGridAsItStands) {
     form.IPRefreshClick(); // a grid from before Alter
     endpoint.answers = {searchAnswer(0xA1, {10, 0, 0, 9}), searchAnswer(0xB2, {10, 0, 0, 20})};
     controls.row = 1;
-    form.GridMenuClick(GridCommand::UndoLastChange);
+    form.gridCommandChosen(GridCommand::UndoLastChange);
     ASSERT_EQ(boxes.questions.size(), 1u) << (boxes.notes.empty() ? "" : boxes.notes[0]);
     EXPECT_NE(boxes.questions[0].find("10.0.0.9       ->  10.0.0.10"), std::string::npos) << boxes.questions[0];
     EXPECT_EQ(form.session().deviceTable().device(1).record.ipAddress, (protocol::Ipv4{10, 0, 0, 9}))
@@ -210,7 +210,7 @@ TEST_F(WindowUndoTest, TheTerminalsAnswersNowDecideNotTheGridAsItStands) {
     endpoint.answers[0] = protocol::encodeDeviceRecord(moved); // a second PC's change, not listed yet
     boxes.answersYes = true;
     controls.row = 1;
-    form.GridMenuClick(GridCommand::UndoLastChange);
+    form.gridCommandChosen(GridCommand::UndoLastChange);
     EXPECT_EQ(boxes.questions.size(), 1u) << "no second question";
     ASSERT_EQ(boxes.notes.size(), 1u);
     EXPECT_NE(boxes.notes[0].find("00 0E C6 00 00 A1: no longer as the change of "), std::string::npos)

@@ -39,7 +39,7 @@ public:
         std::sort(tabs.begin(), tabs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (std::size_t i = 1; i < tabs.size(); ++i) QWidget::setTabOrder(tabs[i - 1].second, tabs[i].second);
         if (!tabs.empty()) tabs.front().second->setFocus();
-        connect(&m_ticks, &QTimer::timeout, this, [this] { m_form.Tick(*this); });
+        connect(&m_ticks, &QTimer::timeout, this, [this] { m_form.tick(*this); });
     }
 
     std::string text(std::string_view control) override {
@@ -78,16 +78,16 @@ private:
         default: {
             auto* field = new QLineEdit(qtText(c.caption), this);
             if (c.maxLength != design::NoLimit) field->setMaxLength(c.maxLength);
-            connect(field, &QLineEdit::textEdited, this, [this] { m_form.FieldChange(*this); });
+            connect(field, &QLineEdit::textEdited, this, [this] { m_form.fieldChanged(*this); });
             return field;
         }
         }
     }
     void clicked(std::string_view name) {
         namespace d = design::addresses;
-        if (name == d::PlanButton) m_form.PlanBtnClick(*this);
-        if (name == d::Send) m_form.SendBtnClick(*this);
-        if (name == d::Cancel) m_form.CancelBtnClick(*this);
+        if (name == d::PlanButton) m_form.planClicked(*this);
+        if (name == d::Send) m_form.sendClicked(*this);
+        if (name == d::Cancel) m_form.cancelClicked(*this);
     }
     QWidget* widget(std::string_view name) const { return findChild<QWidget*>(qtText(name)); }
 

@@ -185,7 +185,7 @@ void TSearchFrm::showDoorLines(const std::vector<presenter::DoorLine>& lines, bo
     if (!m_siteFrm && !bringForward) return;
     if (!m_siteFrm) {
         m_siteFrm = new SiteFrm(
-            this, [this](int line) { m_form->SiteDoorChosen(line); },
+            this, [this](int line) { m_form->siteDoorChosen(line); },
             [this] {
                 activateWindow();
                 StringGrid->setFocus(Qt::ShortcutFocusReason);

@@ -255,7 +255,7 @@ void TSearchFrm::connectHandlers() {
     on(StringGrid->horizontalHeader(), &QHeaderView::sectionDoubleClicked, &SearchForm::StringGridDblClick);
     on(StringGrid->verticalHeader(), &QHeaderView::sectionDoubleClicked, &SearchForm::StringGridDblClick);
     new GridMenu(
-        *StringGrid, [this](design::GridCommand command) { m_form->GridMenuClick(command); },
+        *StringGrid, [this](design::GridCommand command) { m_form->gridCommandChosen(command); },
         [this](design::GridCommand command) { return m_form->gridCommandUsable(command); });
 }
 

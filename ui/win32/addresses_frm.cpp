@@ -96,19 +96,19 @@ private:
         switch (message) {
         // Return presses Plan, never Send.
         case DM_GETDEFID: return MAKELRESULT(addressesControlIdOf(d::PlanButton), DC_HASDEFID);
-        case WM_CLOSE: m_form.CancelBtnClick(*this); return 0;
+        case WM_CLOSE: m_form.cancelClicked(*this); return 0;
         case WM_TIMER:
-            if (wParam == TickTimer) m_form.Tick(*this);
+            if (wParam == TickTimer) m_form.tick(*this);
             return 0;
         case WM_COMMAND: {
             const int id = LOWORD(wParam), code = HIWORD(wParam);
-            if (id == IDCANCEL) m_form.CancelBtnClick(*this); // Escape
+            if (id == IDCANCEL) m_form.cancelClicked(*this); // Escape
             if (code == BN_CLICKED || (id == IDOK && lParam == 0)) {
-                if (id == addressesControlIdOf(d::PlanButton) || id == IDOK) m_form.PlanBtnClick(*this);
-                if (id == addressesControlIdOf(d::Send)) m_form.SendBtnClick(*this);
-                if (id == addressesControlIdOf(d::Cancel)) m_form.CancelBtnClick(*this);
+                if (id == addressesControlIdOf(d::PlanButton) || id == IDOK) m_form.planClicked(*this);
+                if (id == addressesControlIdOf(d::Send)) m_form.sendClicked(*this);
+                if (id == addressesControlIdOf(d::Cancel)) m_form.cancelClicked(*this);
             }
-            if (code == EN_CHANGE && id != addressesControlIdOf(d::Plan)) m_form.FieldChange(*this);
+            if (code == EN_CHANGE && id != addressesControlIdOf(d::Plan)) m_form.fieldChanged(*this);
             return 0;
         }
         default: break;

@@ -33,7 +33,7 @@ void TSearchFrm::showGridMenu() {
         menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, 0, m_window, nullptr));
     DestroyMenu(menu);
     if (chosen >= FirstMenuId && chosen < FirstMenuId + std::size(design::GridMenu)) {
-        m_form->GridMenuClick(design::GridMenu[chosen - FirstMenuId].command);
+        m_form->gridCommandChosen(design::GridMenu[chosen - FirstMenuId].command);
     }
 }
 

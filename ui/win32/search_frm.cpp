@@ -124,7 +124,7 @@ void TSearchFrm::command(int id, int code) {
         if (code == GridPickedCode) runHandler(&presenter::SearchForm::StringGridClick);
         if (code == GridDoubleClickedCode) runHandler(&presenter::SearchForm::StringGridDblClick);
         if (code == GridMenuCode) runHandler([this] { showGridMenu(); });
-        if (code == GridCopyCode) runHandler([this] { m_form->GridMenuClick(design::GridCommand::Copy); });
+        if (code == GridCopyCode) runHandler([this] { m_form->gridCommandChosen(design::GridCommand::Copy); });
         return;
     }
     if (code != BN_CLICKED) return;
@@ -271,7 +271,7 @@ void TSearchFrm::showDoorLines(const std::vector<presenter::DoorLine>& lines, bo
     if (!m_siteFrm) {
         m_siteFrm = SiteFrm::create(
             m_window, m_scale, fontOf(design::WindowFont),
-            [this](int line) { runHandler([this, line] { m_form->SiteDoorChosen(line); }); },
+            [this](int line) { runHandler([this, line] { m_form->siteDoorChosen(line); }); },
             [this](const design::Rect& frame) { m_form->keepSiteWindowPlace(frame); });
     }
     m_siteFrm->showLines(lines);
