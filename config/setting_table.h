@@ -3,6 +3,7 @@
 // files and on the command line, their headings, and how each value goes between the wire and the
 // texts every output writes and every reader reads back. A text setting is Latin-1 bytes on the
 // wire and UTF-8 everywhere else; reading a written text gives back the same bytes.
+#include "discovery/device_table.h"
 #include "protocol/requests.h"
 
 #include <optional>
@@ -17,10 +18,10 @@ enum class SettingKind { Address, Text, Number };
 
 struct SettingRow {
     Setting setting;
-    const char* key;     // CSV column, JSON and journal key: "software_ip"
-    const char* option;  // the command line's option: "--software-ip"
-    const char* heading; // the device table's heading: "Software IP"
-    const char* help;    // the command line's help for its option
+    const char* key;          // CSV column, JSON and journal key: "software_ip"
+    const char* option;       // the command line's option: "--software-ip"
+    discovery::Column column; // the device table's column, under its heading
+    const char* help;         // the command line's help for its option
     SettingKind kind;
     bool inShortRequest; // a request with gateway 0.0.0.0 carries it
 };
@@ -28,16 +29,16 @@ struct SettingRow {
 // In the order a configuration request carries them (address, mask, gateway, then the software
 // settings as a person reads them).
 inline constexpr SettingRow SettingRows[] = {
-    {Setting::Ip, "ip", "--ip", "IP Address", "The new IP address.", SettingKind::Address, true},
-    {Setting::Mask, "mask", "--mask", "Subnet mask", "The new subnet mask.", SettingKind::Address, true},
-    {Setting::Gateway, "gateway", "--gateway", "Gateway", "The new gateway; 0.0.0.0 sends the address and mask only.",
-     SettingKind::Address, false},
-    {Setting::SoftwareIp, "software_ip", "--software-ip", "Software IP",
+    {Setting::Ip, "ip", "--ip", discovery::IpAddressColumn, "The new IP address.", SettingKind::Address, true},
+    {Setting::Mask, "mask", "--mask", discovery::SubnetMaskColumn, "The new subnet mask.", SettingKind::Address, true},
+    {Setting::Gateway, "gateway", "--gateway", discovery::GatewayColumn,
+     "The new gateway; 0.0.0.0 sends the address and mask only.", SettingKind::Address, false},
+    {Setting::SoftwareIp, "software_ip", "--software-ip", discovery::SoftwareIpColumn,
      "The new Software IP text, at most 64 Latin-1 characters.", SettingKind::Text, false},
-    {Setting::SoftwarePort, "software_port", "--software-port", "Software Port", "The new Software Port (0 to 65535).",
-     SettingKind::Number, false},
-    {Setting::TerminalId, "terminal_id", "--terminal-id", "Terminal ID", "The new Terminal ID (0 to 65535).",
-     SettingKind::Number, false},
+    {Setting::SoftwarePort, "software_port", "--software-port", discovery::SoftwarePortColumn,
+     "The new Software Port (0 to 65535).", SettingKind::Number, false},
+    {Setting::TerminalId, "terminal_id", "--terminal-id", discovery::TerminalIdColumn,
+     "The new Terminal ID (0 to 65535).", SettingKind::Number, false},
 };
 inline constexpr std::size_t SettingCount = std::size(SettingRows);
 inline constexpr std::size_t indexOf(Setting setting) { return static_cast<std::size_t>(setting); }

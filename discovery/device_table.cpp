@@ -10,10 +10,7 @@ namespace ombrix::discovery {
 
 DeviceTable::DeviceTable() : m_rows(2) {}
 
-void DeviceTable::writeHeaders() {
-    m_rows[0] = Row{"",        "Terminal ID", "Model Name",  "IP Address",    "Subnet mask",
-                    "Gateway", "MAC Address", "Software IP", "Software Port", "WEB Port"};
-}
+void DeviceTable::writeHeaders() { std::copy(ColumnHeadings.begin(), ColumnHeadings.end(), m_rows[0].begin()); }
 
 const std::string& DeviceTable::cell(int column, int row) const {
     return m_rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));

@@ -25,6 +25,11 @@ enum Column : int {
     SoftwarePortColumn = 8,
     WebPortColumn = 9,
 };
+// Row 0 of the table: each column's heading, the one source of them wherever the columns show
+// (the grid, its copy, the handover page).
+inline constexpr std::array<const char*, 10> ColumnHeadings = {
+    "",        "Terminal ID", "Model Name",  "IP Address",    "Subnet mask",
+    "Gateway", "MAC Address", "Software IP", "Software Port", "WEB Port"};
 
 // Where one answer came from: the local address whose request it answered, and the IP address
 // the terminal reported in it.
@@ -56,7 +61,7 @@ bool sameSettings(const protocol::DeviceRecord& a, const protocol::DeviceRecord&
 
 class DeviceTable {
 public:
-    static constexpr int ColCount = 10;
+    static constexpr int ColCount = static_cast<int>(ColumnHeadings.size());
     using Row = std::array<std::string, ColCount>;
 
     DeviceTable();

@@ -1,5 +1,6 @@
 #include "lists/handover_page.h"
 
+#include "config/setting_table.h"
 #include "lists/shown_text.h"
 
 #include <map>
@@ -38,28 +39,27 @@ footer { margin-top: 14pt; font-size: 7pt; color: #444; }
 * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
 )";
 
+// The terminals' columns under the grid's own headings; the rest are the page's.
 const std::map<std::string, std::string>& headings() {
-    static const std::map<std::string, std::string> words = {
-        {"mac", "MAC"},
-        {"model", "Model"},
-        {"ip", "IP address"},
-        {"mask", "Subnet mask"},
-        {"gateway", "Gateway"},
-        {"terminal_id", "Terminal ID"},
-        {"software_ip", "Software IP"},
-        {"software_port", "Software port"},
-        {"web_port", "Web port"},
-        {"seen_from", "Seen from"},
-        {"time", "Time (UTC)"},
-        {"front", "From"},
-        {"event", "Event"},
-        {"change", "Before -> after"},
-        {"result", "Result"},
-        {"sent_from", "Sent from"},
-        {"name", "Door"},
-        {"location", "Location"},
-        {"expected", "As planned"},
-    };
+    static const std::map<std::string, std::string> words = [] {
+        std::map<std::string, std::string> words = {
+            {"mac", discovery::ColumnHeadings[discovery::MacAddressColumn]},
+            {"model", discovery::ColumnHeadings[discovery::ModelNameColumn]},
+            {"web_port", discovery::ColumnHeadings[discovery::WebPortColumn]},
+            {"seen_from", "Seen from"},
+            {"time", "Time (UTC)"},
+            {"front", "From"},
+            {"event", "Event"},
+            {"change", "Before -> after"},
+            {"result", "Result"},
+            {"sent_from", "Sent from"},
+            {"name", "Door"},
+            {"location", "Location"},
+            {"expected", "As planned"},
+        };
+        for (const auto& row : config::SettingRows) words[row.key] = discovery::ColumnHeadings[row.column];
+        return words;
+    }();
     return words;
 }
 
