@@ -190,14 +190,6 @@ void SearchForm::keepSiteWindowPlace(const design::Rect& frame) {
     if (!m_files.dataFolder.empty()) rememberSiteWindow(m_files.dataFolder, frame, why);
 }
 
-// Every address searched afresh, as Refresh does: a change is decided on what the terminals
-// report now, never on a grid that may be older than the last change (made here, or by another
-// PC). False when the window closes meanwhile.
-bool SearchForm::listAfresh() {
-    m_session->refresh(session::SearchMode::Broadcast, "");
-    return !m_session->closeRequested();
-}
-
 // The journal's last change of the current row's terminal, put back once the user has seen what
 // is sent and said yes; else why not.
 void SearchForm::undoLastChange() {
@@ -220,8 +212,10 @@ void SearchForm::undoLastChange() {
 // The dialog shows the plan before anything is sent; what Send closed it with goes as `assign`
 // sends it.
 void SearchForm::giveAddresses() {
-    if (!m_neighbours || !listAfresh()) return;
-    AddressesForm form(m_session->listedTerminals(), m_session->adapters(), *m_neighbours, m_site.entries());
+    if (!m_neighbours) return;
+    const auto listed = m_session->searchAfresh();
+    if (!listed) return;
+    AddressesForm form(*listed, m_session->adapters(), *m_neighbours, m_site.entries());
     m_controls.askAddresses(form);
     if (!form.chosen()) return;
     session::ChangeJobOptions options;

@@ -69,7 +69,6 @@ private:
     void openSiteFile();
     void showSite(bool bringForward);
     void saveHandoverReport();
-    bool listAfresh();
     void undoLastChange();
     void giveAddresses();
     void showJobResult(const session::JobResult& result);

@@ -42,8 +42,14 @@ Bytes buildConfigRequest(const ConfigSettings& settings, bool shortRequest) {
 }
 
 ConfigSettings settingsCarried(const ConfigSettings& settings, bool shortRequest) {
-    if (shortRequest) return {settings.mac, settings.ipAddress, settings.subnetMask};
     ConfigSettings carried = settings;
+    if (shortRequest) {
+        carried.gateway = {};
+        carried.softwarePort = 0;
+        carried.softwareIp.clear();
+        carried.terminalId = 0;
+        return carried;
+    }
     carried.softwareIp = carried.softwareIp.substr(0, SoftwareIpFieldSize);
     carried.softwareIp = carried.softwareIp.substr(0, carried.softwareIp.find('\0'));
     return carried;

@@ -301,12 +301,14 @@ void Session::setProgress(int position) {
     m_view->setProgress(position);
 }
 
+std::optional<Inventory> Session::searchAfresh() {
+    refresh(SearchMode::Broadcast, "");
+    if (m_closeRequested) return std::nullopt;
+    return listedTerminals();
+}
+
 UndoOffer Session::offerUndo(const UndoChoice& choice) {
-    return session::offerUndo(m_services.journal, choice, [this]() -> std::optional<Inventory> {
-        refresh(SearchMode::Broadcast, "");
-        if (m_closeRequested) return std::nullopt;
-        return listedTerminals();
-    });
+    return session::offerUndo(m_services.journal, choice, [this] { return searchAfresh(); });
 }
 
 journal::JournalReading Session::journalReading() const {

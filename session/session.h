@@ -127,8 +127,11 @@ public:
     // box sends nothing more. Then the grid is searched anew. Needs `endpoints`; an error before
     // anything was sent passes to the caller.
     JobResult runChangeJob(const BatchPlan& plan, ChangeJob job, const ChangeJobOptions& options);
-    // The undo the user names, decided on every address searched afresh as Refresh searches them
-    // (see undo_offer.h); no search result when the window closes meanwhile.
+    // Every address searched afresh as Refresh searches them, and the terminals listed: a change is
+    // decided on what the terminals report now, never on a grid that may be older than the last
+    // change (made here, or by another PC). nullopt when the window closes meanwhile.
+    std::optional<Inventory> searchAfresh();
+    // The undo the user names, decided on a search afresh (see undo_offer.h).
     UndoOffer offerUndo(const UndoChoice& choice);
     // Closes the endpoint, then the window.
     void exit();
