@@ -1,11 +1,11 @@
 #include "cli/batch_sending.h"
 
-#include "lists/change_lines.h"
-#include "lists/report_writer.h"
-#include "lists/sent_report.h"
-#include "lists/shown_text.h"
+#include "files/report_writer.h"
 #include "platform/interruption.h"
 #include "protocol/mac_address.h"
+#include "text/shown_text.h"
+#include "words/change_lines.h"
+#include "words/sent_report.h"
 
 namespace ombrix::cli {
 
@@ -26,14 +26,14 @@ bool canSend(CommandRun& run) {
 session::JobResult sendPlan(CommandRun& run, const session::BatchPlan& plan, const ChangeOptions& options,
                             session::ChangeJob job) {
     if (options.dryRun) {
-        for (const auto& line : lists::planLines(plan)) run.env().err << line << '\n';
+        for (const auto& line : words::planLines(plan)) run.env().err << line << '\n';
     }
     const platform::InterruptionWatch interruption;
     session::ChangeJobHooks hooks;
     hooks.sending = [&run](const session::PlannedChange& change, std::size_t index, std::size_t count) {
-        run.progress().show(lists::sendingText(change, index, count));
+        run.progress().show(words::sendingText(change, index, count));
     };
-    hooks.settling = [&run](int left) { run.progress().show(lists::settlingText(left)); };
+    hooks.settling = [&run](int left) { run.progress().show(words::settlingText(left)); };
     hooks.search = [&run] { return run.search({}); };
     hooks.interrupted = &platform::InterruptionWatch::asked;
     auto result = session::runChangeJob(run.session(), plan, job, jobOptions(options), hooks);
@@ -46,8 +46,8 @@ session::JobResult sendPlan(CommandRun& run, const session::BatchPlan& plan, con
 }
 
 int writeSentReport(Environment& env, const session::JobResult& sent, const ChangeOptions& options,
-                    lists::Format format, session::ChangeJob job, const session::DoorBook& doors) {
-    lists::writeReport(env.out, lists::sentReport(sent, job, doors), format);
+                    files::Format format, session::ChangeJob job, const session::DoorBook& doors) {
+    files::writeReport(env.out, words::sentReport(sent, job, doors), format);
     if (sent.interrupted) return ExitInterrupted;
     return sent.allDone(jobOptions(options)) ? ExitSuccess : ExitFailure;
 }

@@ -4,7 +4,7 @@
 // taken as "stop after this request" so that the report of what was sent still gets out. A dry
 // run tells what each request would be.
 #include "cli/command_run.h"
-#include "lists/formats.h"
+#include "files/formats.h"
 #include "session/change_job.h"
 
 namespace ombrix::cli {
@@ -15,9 +15,9 @@ bool canSend(CommandRun& run);
 session::JobResult sendPlan(CommandRun& run, const session::BatchPlan& plan, const ChangeOptions& options,
                             session::ChangeJob job);
 
-// The report of what was sent (lists::sentReport) on standard output. The exit status: success when
+// The report of what was sent (words::sentReport) on standard output. The exit status: success when
 // every change was done and none left a value out; ExitInterrupted after Ctrl+C or SIGTERM.
 int writeSentReport(Environment& env, const session::JobResult& sent, const ChangeOptions& options,
-                    lists::Format format, session::ChangeJob job, const session::DoorBook& doors = {});
+                    files::Format format, session::ChangeJob job, const session::DoorBook& doors = {});
 
 } // namespace ombrix::cli

@@ -1,10 +1,10 @@
 #include "cli/command_run.h"
 
-#include "lists/inventory_report.h"
-#include "lists/journal_report.h"
-#include "lists/search_words.h"
-#include "lists/shown_text.h"
-#include "lists/site_file.h"
+#include "files/site_file.h"
+#include "text/shown_text.h"
+#include "words/inventory_report.h"
+#include "words/journal_report.h"
+#include "words/search_words.h"
 
 namespace ombrix::cli {
 
@@ -22,7 +22,7 @@ void tellUnmatchedSkips(Environment& env) {
     if (env.adapterChoice.skip.empty()) return;
     try {
         for (const auto& item : session::unmatchedItems(env.adapters.list(), {{}, env.adapterChoice.skip})) {
-            env.err << "ombrix: warning: --skip \"" << lists::bytesText(item)
+            env.err << "ombrix: warning: --skip \"" << text::bytesText(item)
                     << "\" names no adapter or address of this PC\n";
         }
     } catch (const platform::AdapterListingError&) {
@@ -38,26 +38,26 @@ CommandRun::CommandRun(Environment& env, int waitMs) : m_env(env), m_progress(en
         {env.adapters, env.pause, env.urlOpener, {waitMs, 100}, env.journal, env.adapterChoice}};
     services.endpoints = &env.endpoints;
     m_session = std::make_unique<session::Session>(
-        services, [this](const session::SearchProgress& p) { m_progress.show(lists::searchProgressText(p)); });
+        services, [this](const session::SearchProgress& p) { m_progress.show(words::searchProgressText(p)); });
 }
 
 std::optional<session::Inventory> CommandRun::search(const SearchOptions& options) {
     session::Inventory inventory = m_session->search(searchTargetOf(options));
     m_progress.clear();
-    sayEach(m_env, lists::searchTroubleLines(inventory));
+    sayEach(m_env, words::searchTroubleLines(inventory));
     if (inventory.failed()) return std::nullopt;
     return inventory;
 }
 
 void CommandRun::tellNothingAnswered(const std::string& what) {
-    sayEach(m_env, lists::nothingAnsweredLines(what, searchedFrom(), m_env.adapterChoice.any()));
+    sayEach(m_env, words::nothingAnsweredLines(what, searchedFrom(), m_env.adapterChoice.any()));
 }
 
 void CommandRun::tellSilent(const protocol::MacAddress& named, const session::Inventory& inventory) {
     if (inventory.terminals.empty()) {
         tellNothingAnswered(protocol::macText(named) + " did not answer");
     } else {
-        sayEach(m_env, lists::silentNamedLines(named, inventory, searchedFrom()));
+        sayEach(m_env, words::silentNamedLines(named, inventory, searchedFrom()));
     }
 }
 
@@ -65,16 +65,16 @@ void sayEach(Environment& env, const std::vector<std::string>& lines) {
     for (const auto& line : lines) env.err << "ombrix: " << line << '\n';
 }
 
-bool readSite(Environment& env, const std::optional<std::string>& path, lists::BatchFile& site) {
+bool readSite(Environment& env, const std::optional<std::string>& path, files::BatchFile& site) {
     if (!path) return true;
-    auto reading = lists::readSiteFile(*path);
+    auto reading = files::readSiteFile(*path);
     sayEach(env, reading.problems);
     site = std::move(reading.site);
     return reading.problems.empty();
 }
 
 void tellUnreadable(Environment& env, std::size_t unreadableEntries) {
-    if (unreadableEntries > 0) env.err << "ombrix: " << lists::unreadableEntriesText(unreadableEntries) << '\n';
+    if (unreadableEntries > 0) env.err << "ombrix: " << words::unreadableEntriesText(unreadableEntries) << '\n';
 }
 
 } // namespace ombrix::cli

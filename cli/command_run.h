@@ -1,9 +1,9 @@
 #pragma once
-// What every command that searches or changes runs on: its command session over the environment's
+// What every command that searches or changes runs on: its session over the environment's
 // platform, the progress line on standard error, and the searches and waits it makes, each said
 // as a person at the screen expects.
 #include "cli/options.h"
-#include "lists/batch_file.h"
+#include "files/batch_file.h"
 #include "protocol/mac_address.h"
 #include "session/session.h"
 
@@ -68,7 +68,7 @@ private:
 void sayEach(Environment& env, const std::vector<std::string>& lines);
 
 // The site file at `path`, when one is given; false after saying why it cannot be used.
-bool readSite(Environment& env, const std::optional<std::string>& path, lists::BatchFile& site);
+bool readSite(Environment& env, const std::optional<std::string>& path, files::BatchFile& site);
 
 // "ombrix: 3 entries of the journal could not be read ..." on standard error, when there were any.
 void tellUnreadable(Environment& env, std::size_t unreadableEntries);

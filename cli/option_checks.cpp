@@ -1,8 +1,8 @@
 #include "cli/option_checks.h"
 
 #include "discovery/discovery_cycle.h"
+#include "files/settings_input.h"
 #include "journal/journal_entries.h"
-#include "lists/settings_input.h"
 #include "protocol/mac_address.h"
 
 #include <algorithm>
@@ -15,17 +15,17 @@ CLI::Validator numberIn(int low, int high) {
             const bool digits = !text.empty() && text.size() <= 6 &&
                                 std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
             if (digits && std::stoi(text) >= low && std::stoi(text) <= high) return {};
-            return "\"" + lists::bytesText(text) + "\" is not a number of " + std::to_string(low) + " to " +
+            return "\"" + text::bytesText(text) + "\" is not a number of " + std::to_string(low) + " to " +
                    std::to_string(high);
         },
         "");
 }
 
-void addFormat(CLI::App& command, lists::Format& format, std::vector<std::pair<std::string, lists::Format>> formats) {
+void addFormat(CLI::App& command, files::Format& format, std::vector<std::pair<std::string, files::Format>> formats) {
     std::vector<std::string> names;
     for (const auto& format : formats) names.push_back(format.first);
     const std::string help =
-        "Output as " + lists::listedWords(names, "or") + " (default " + formats.front().first + ").";
+        "Output as " + text::listedWords(names, "or") + " (default " + formats.front().first + ").";
     addChoice(command, "--format", format, std::move(formats), help);
 }
 
@@ -59,7 +59,7 @@ CLI::Validator addressCheck() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             std::string why;
-            return lists::readAddress(text, why) ? std::string() : why;
+            return files::readAddress(text, why) ? std::string() : why;
         },
         "");
 }
@@ -69,7 +69,7 @@ CLI::Validator macCheck(const std::string& option) {
         [option](std::string& text) -> std::string {
             const auto mac = protocol::parseMac(text);
             if (!mac)
-                return (option.empty() ? "" : option + " ") + "\"" + lists::bytesText(text) + "\" is not a MAC address";
+                return (option.empty() ? "" : option + " ") + "\"" + text::bytesText(text) + "\" is not a MAC address";
             text = protocol::macText(*mac);
             return {};
         },
@@ -79,8 +79,8 @@ CLI::Validator macCheck(const std::string& option) {
 CLI::Validator sweepCheck() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            const auto subnet = lists::readSweepSubnet(text);
-            if (!subnet) return "--sweep \"" + lists::bytesText(text) + "\" is not A.B.C or A.B.C.0/24";
+            const auto subnet = files::readSweepSubnet(text);
+            if (!subnet) return "--sweep \"" + text::bytesText(text) + "\" is not A.B.C or A.B.C.0/24";
             text = *subnet;
             return {};
         },
@@ -92,7 +92,7 @@ CLI::Validator sinceCheck() {
         [](std::string& text) -> std::string {
             const auto since = journal::readSince(text);
             if (!since) {
-                return "--since \"" + lists::bytesText(text) +
+                return "--since \"" + text::bytesText(text) +
                        "\" is not a UTC date (2026-12-15) or date and time (2026-12-15T09:30, 2026-12-15T09:30:15)";
             }
             text = *since;
@@ -125,9 +125,9 @@ std::string parseErrorText(const CLI::ParseError& error) {
     // CLI11 writes "--format: --format \"xml\" is not ..." for a check that names its option.
     const auto colon = text.find(": ");
     if (colon != std::string::npos && text.compare(colon + 2, colon + 1, text.substr(0, colon) + " ") == 0) {
-        return lists::visible(text.substr(colon + 2));
+        return text::visible(text.substr(colon + 2));
     }
-    return lists::visible(text);
+    return text::visible(text);
 }
 
 } // namespace ombrix::cli

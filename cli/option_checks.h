@@ -3,8 +3,8 @@
 // a value that does not pass names itself and what it should be ("--format \"xml\" is not table,
 // csv or json"), so that nothing is checked after parsing.
 #include "cli/options.h"
-#include "lists/formats.h"
-#include "lists/shown_text.h"
+#include "files/formats.h"
+#include "text/shown_text.h"
 
 #include <CLI/CLI.hpp>
 
@@ -24,9 +24,9 @@ CLI::Option* addChoice(CLI::App& command, const std::string& option, Value& valu
                        std::vector<std::pair<std::string, Value>> choices, const std::string& help);
 
 // --format table|csv|json (or a command's own set of them).
-void addFormat(CLI::App& command, lists::Format& format,
-               std::vector<std::pair<std::string, lists::Format>> formats = {
-                   {"table", lists::Format::Table}, {"csv", lists::Format::Csv}, {"json", lists::Format::Json}});
+void addFormat(CLI::App& command, files::Format& format,
+               std::vector<std::pair<std::string, files::Format>> formats = {
+                   {"table", files::Format::Table}, {"csv", files::Format::Csv}, {"json", files::Format::Json}});
 // --wait MS, the answer wait of a search.
 void addWait(CLI::App& command, int& waitMs);
 // --dry-run, --no-verify, --force, --strict, --settle and --wait of set and apply.
@@ -56,7 +56,7 @@ CLI::Option* addChoice(CLI::App& command, const std::string& option, Value& valu
                        std::vector<std::pair<std::string, Value>> choices, const std::string& help) {
     std::vector<std::string> words;
     for (const auto& choice : choices) words.push_back(choice.first);
-    const std::string names = lists::listedWords(words, "or");
+    const std::string names = text::listedWords(words, "or");
     auto* added = command.add_option(option, value, help);
     added->type_name("FORMAT");
     added->transform(CLI::Validator(
@@ -69,7 +69,7 @@ CLI::Option* addChoice(CLI::App& command, const std::string& option, Value& valu
                     return {};
                 }
             }
-            return option + " \"" + lists::bytesText(text) + "\" is not " + names;
+            return option + " \"" + text::bytesText(text) + "\" is not " + names;
         },
         ""));
     return added;

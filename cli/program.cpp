@@ -2,9 +2,9 @@
 
 #include "cli/command_line.h"
 #include "cli/option_checks.h"
-#include "lists/shown_text.h"
-#include "lists/suggestion.h"
-#include "lists/version.h"
+#include "pages/version.h"
+#include "text/shown_text.h"
+#include "text/suggestion.h"
 
 #include <algorithm>
 
@@ -48,13 +48,13 @@ std::optional<std::string> leftOver(CLI::App& command) {
     const auto remaining = command.remaining();
     if (remaining.empty()) return std::nullopt;
     const std::string& word = remaining.front();
-    if (!word.starts_with("-")) return "unexpected argument \"" + lists::bytesText(word) + "\"";
+    if (!word.starts_with("-")) return "unexpected argument \"" + text::bytesText(word) + "\"";
     std::vector<std::string> names;
     for (const CLI::Option* option : command.get_options()) {
         for (const auto& name : option->get_lnames()) names.push_back("--" + name);
     }
     const std::string name = word.substr(0, word.find('='));
-    return "unknown option \"" + lists::bytesText(name) + "\"" + lists::suggestion(name, names);
+    return "unknown option \"" + text::bytesText(name) + "\"" + text::suggestion(name, names);
 }
 
 // Words of argv before CLI11 sees them: the usage, help for a command, the version, or a
@@ -69,9 +69,8 @@ std::optional<int> beforeParsing(int argc, char** argv, Environment& env, CLI::A
                 env.out << app.get_subcommand(words[1])->help();
                 return ExitSuccess;
             }
-            return usageError(env, "",
-                              "\"" + lists::bytesText(words[1]) + "\" is not a command" +
-                                  lists::suggestion(words[1], names));
+            return usageError(
+                env, "", "\"" + text::bytesText(words[1]) + "\" is not a command" + text::suggestion(words[1], names));
         }
         // Asked for, the usage is the answer; with no command at all, it is wrong usage.
         if (words.empty()) {
@@ -82,14 +81,14 @@ std::optional<int> beforeParsing(int argc, char** argv, Environment& env, CLI::A
         return ExitSuccess;
     }
     if (words[0] == "--version") {
-        env.out << "ombrix " << lists::Version << '\n';
+        env.out << "ombrix " << pages::Version << '\n';
         return ExitSuccess;
     }
     if (std::find(names.begin(), names.end(), words[0]) == names.end()) {
         const bool option = words[0].starts_with("-");
         return usageError(env, "",
-                          (option ? "unknown option \"" : "\"") + lists::bytesText(words[0]) +
-                              (option ? "\"" : "\" is not a command") + lists::suggestion(words[0], names));
+                          (option ? "unknown option \"" : "\"") + text::bytesText(words[0]) +
+                              (option ? "\"" : "\" is not a command") + text::suggestion(words[0], names));
     }
     return std::nullopt;
 }
@@ -102,7 +101,7 @@ std::optional<std::string> unmatchedFrom(Environment& env) {
     try {
         const auto unmatched = session::unmatchedItems(env.adapters.list(), {env.adapterChoice.from, {}});
         if (unmatched.empty()) return std::nullopt;
-        return "--from \"" + lists::bytesText(unmatched.front()) +
+        return "--from \"" + text::bytesText(unmatched.front()) +
                "\" names no adapter or address of this PC (ombrix interfaces lists them)";
     } catch (const platform::AdapterListingError&) {
         return std::nullopt;
@@ -135,7 +134,7 @@ int runProgram(int argc, char** argv, Environment& env) {
     try {
         return command->command->run(env);
     } catch (const std::exception& error) {
-        env.err << "ombrix: " << lists::oneLine(error.what()) << '\n';
+        env.err << "ombrix: " << text::oneLine(error.what()) << '\n';
         return ExitFailure;
     }
 }

@@ -1,5 +1,6 @@
 #include "discovery/discovery_cycle.h"
 
+#include "discovery/lost_answers.h"
 #include "discovery/sending_round.h"
 #include "discovery/target_check.h"
 #include "protocol/ipv4.h"
@@ -30,12 +31,9 @@ void DiscoveryCycle::run(const LocalAddressTable& addresses, CycleControls& cont
 }
 
 std::optional<std::uint64_t> DiscoveryCycle::lostAnswers() const {
-    std::uint64_t lost = 0;
-    for (const RoundEnd& round : m_rounds) {
-        if (!round.lost) return std::nullopt;
-        lost += *round.lost;
-    }
-    return lost;
+    LostAnswers lost;
+    for (const RoundEnd& round : m_rounds) lost.add(round.lost);
+    return lost.total();
 }
 
 void DiscoveryCycle::sendFromCurrentAddress(CycleControls& controls) {

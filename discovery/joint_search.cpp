@@ -52,7 +52,7 @@ JointSearch::~JointSearch() = default;
 void JointSearch::run(const LocalAddressTable& addresses, const std::string& target,
                       const JointSearchControls& controls) {
     m_table.clearDevices();
-    m_lost = 0;
+    m_lost = {};
     m_failures.clear();
     if (!target.empty() && !checkTarget(target)) throw std::invalid_argument(TargetRejectedText);
     try {
@@ -135,12 +135,7 @@ void JointSearch::closeAll() {
     for (auto& listener : m_listeners) {
         if (listener->failed) continue;
         listener->endpoint->close();
-        const auto lost = listener->endpoint->lostDatagrams();
-        if (!lost || !m_lost) {
-            m_lost = std::nullopt;
-        } else {
-            *m_lost += *lost;
-        }
+        m_lost.add(listener->endpoint->lostDatagrams());
     }
 }
 

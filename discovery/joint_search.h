@@ -8,6 +8,7 @@
 // endpoints joins their listeners, and that join hands the stores to the thread that runs the
 // search; nothing else is shared.
 #include "discovery/discovery_cycle.h"
+#include "discovery/lost_answers.h"
 #include "platform/endpoint_maker.h"
 
 #include <functional>
@@ -48,7 +49,7 @@ public:
     const DeviceTable& table() const { return m_table; }
     // Answers the system dropped for want of buffer room, over every address; nullopt when some
     // address's system did not tell.
-    std::optional<std::uint64_t> lostAnswers() const { return m_lost; }
+    std::optional<std::uint64_t> lostAnswers() const { return m_lost.total(); }
 
 private:
     struct Listener;
@@ -67,7 +68,7 @@ private:
     protocol::Bytes m_request;
     std::vector<std::unique_ptr<Listener>> m_listeners;
     DeviceTable m_table;
-    std::optional<std::uint64_t> m_lost = 0;
+    LostAnswers m_lost;
     std::vector<Failure> m_failures;
 };
 

@@ -2,9 +2,10 @@
 // a planned change carries settings the request may carry, no MAC is planned twice, no change goes
 // to a MAC that answered with conflicting settings, and every problem is valid UTF-8 without
 // control characters.
+#include "files/batch_file.h"
 #include "fuzz/utf8_check.h"
-#include "lists/batch_file.h"
 #include "testkit/answers.h"
+#include "words/plan_words.h"
 
 #include <cstdlib>
 #include <set>
@@ -36,7 +37,7 @@ bool hasControl(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const lists::BatchFile file = lists::readBatchFile(text);
+    const files::BatchFile file = files::readBatchFile(text);
     const session::BatchPlan plan = session::planBatch(file.entries, searched(), {});
     std::set<protocol::MacAddress> planned;
     for (const auto& change : plan.changes) {
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (change.settings.mac[5] == 0x0C) std::abort(); // answered with conflicting settings
         if (change.changesNothing()) std::abort();        // sent only with --force
     }
-    const std::vector<std::string> planProblems = lists::planProblemTexts(plan);
+    const std::vector<std::string> planProblems = words::planProblemTexts(plan);
     for (const auto* problems : {&file.problems, &planProblems}) {
         for (const auto& problem : *problems) {
             if (!fuzzing::validUtf8(problem) || hasControl(problem)) std::abort();

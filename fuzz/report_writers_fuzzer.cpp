@@ -3,12 +3,12 @@
 // character but its line ends; every CSV cell a spreadsheet would evaluate is guarded; the JSON
 // parses; the handover page is valid UTF-8 and has exactly the markup of the same page with
 // harmless texts, so no text became a tag.
+#include "files/csv_file.h"
+#include "files/formats.h"
+#include "files/report_writer.h"
 #include "fuzz/utf8_check.h"
-#include "lists/csv_file.h"
-#include "lists/formats.h"
-#include "lists/handover_page.h"
-#include "lists/report_writer.h"
-#include "lists/shown_text.h"
+#include "pages/handover_page.h"
+#include "text/shown_text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,7 +17,9 @@
 
 namespace {
 
-using namespace ombrix::lists;
+using namespace ombrix::text;
+using namespace ombrix::files;
+using namespace ombrix::pages;
 
 std::string written(const Report& report, Format format) {
     std::ostringstream out;

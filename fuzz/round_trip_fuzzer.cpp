@@ -1,10 +1,11 @@
 // Write, then read: the input is split into terminals' texts and numbers, listed as a search,
 // written as the CSV scan writes (and the windows save), and read back as a site file. Every value
 // must come back as it was, and the file applied back must plan nothing.
-#include "lists/batch_file.h"
-#include "lists/formats.h"
-#include "lists/inventory_report.h"
+#include "files/batch_file.h"
+#include "files/formats.h"
 #include "testkit/answers.h"
+#include "words/inventory_report.h"
+#include "words/site_marks.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (inventory.terminals.empty()) return 0; // a header alone has nothing to apply
     std::ostringstream csv;
-    lists::writeCsv(csv, lists::inventoryReport(inventory));
-    const lists::BatchFile file = lists::readBatchFile(csv.str());
+    files::writeCsv(csv, words::inventoryReport(inventory));
+    const files::BatchFile file = files::readBatchFile(csv.str());
     if (!file.problems.empty() || file.entries.size() != inventory.terminals.size()) std::abort();
     for (std::size_t i = 0; i < file.entries.size(); ++i) {
         const auto& record = inventory.terminals[i].record();

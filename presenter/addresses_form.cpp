@@ -1,7 +1,7 @@
 #include "presenter/addresses_form.h"
 
 #include "design/window_design.h"
-#include "lists/shown_text.h"
+#include "text/shown_text.h"
 
 namespace ombrix::presenter {
 
@@ -56,7 +56,7 @@ void AddressesForm::tick(DialogControls& controls) {
     } else {
         m_shown = offer.changes;
     }
-    controls.setText(d::Plan, lists::joined(lines, "\n"));
+    controls.setText(d::Plan, text::joined(lines, "\n"));
     controls.setEnabled(d::Send, m_shown.has_value());
 }
 

@@ -1,10 +1,11 @@
 #include "presenter/assignment_offer.h"
 
-#include "lists/assignment_words.h"
-#include "lists/batch_file.h"
-#include "lists/shown_text.h"
+#include "files/batch_file.h"
 #include "protocol/ipv4.h"
 #include "session/assignment_offer.h"
+#include "text/shown_text.h"
+#include "words/assignment_words.h"
+#include "words/plan_words.h"
 
 namespace ombrix::presenter {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 std::optional<protocol::Ipv4> fieldAddress(const std::string& name, const std::string& text,
                                            std::vector<std::string>& refusal) {
     const auto address = session::readSettingAddress(text);
-    if (!address) refusal.push_back(name + " \"" + lists::bytesText(text) + "\" is not an address");
+    if (!address) refusal.push_back(name + " \"" + text::bytesText(text) + "\" is not an address");
     return address;
 }
 
@@ -35,29 +36,27 @@ AssignmentOffer offerAssignment(const AddressFields& fields, const session::Inve
     AssignmentOffer offer;
     const auto range = session::readAddressRange(fields.first, fields.last);
     if (range.problem)
-        offer.refusal.push_back(lists::rangeProblemText(fields.first + "-" + fields.last, *range.problem));
+        offer.refusal.push_back(words::rangeProblemText(fields.first + "-" + fields.last, *range.problem));
     const auto gateway = fieldAddress("Gateway", fields.gateway, offer.refusal);
     std::optional<protocol::Ipv4> mask;
     if (!fields.mask.empty()) {
         mask = fieldAddress("Mask", fields.mask, offer.refusal);
     } else if (!range.problem) {
         mask = session::assignmentMask(std::nullopt, range.range.first, adapters);
-        if (!mask) offer.refusal.push_back(lists::noSubnetForRangeText(lists::Audience::Window));
+        if (!mask) offer.refusal.push_back(words::noSubnetForRangeText(words::Audience::Window));
     }
     if (!offer.refusal.empty()) return offer;
     // Planned on the list the dialog was opened on, searched afresh just before it opened.
     const auto planned =
-        session::offerAssignment({range.range, *mask, *gateway, {}, {}}, site, adapters, probe, {false, false}, [&] {
-            return std::optional(listed);
-        }).planned;
+        session::offerAssignment({range.range, *mask, *gateway, {}, {}}, site, listed, adapters, probe, {false, false});
     if (!planned.request.terminals.empty()) {
-        offer.plan = lists::assignmentPlanLines(planned.request, planned.assignment, listed, session::doorsOf(site));
+        offer.plan = words::assignmentPlanLines(planned.request, planned.assignment, listed, session::doorsOf(site));
     }
-    for (const auto& line : lists::elsewhereLines(planned)) offer.plan.push_back(line);
-    offer.refusal = lists::assignmentRefusalLines(planned);
+    for (const auto& line : words::elsewhereLines(planned)) offer.plan.push_back(line);
+    offer.refusal = words::assignmentRefusalLines(planned);
     if (!offer.refusal.empty()) return offer;
     for (const auto& change : planned.plan.changes) {
-        for (const auto& line : lists::adviceLines("", change, lists::Audience::Window)) offer.plan.push_back(line);
+        for (const auto& line : words::adviceLines("", change, words::Audience::Window)) offer.plan.push_back(line);
     }
     offer.changes = planned.plan;
     return offer;

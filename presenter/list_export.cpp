@@ -1,13 +1,14 @@
 #include "presenter/list_export.h"
 
-#include "lists/csv_file.h"
-#include "lists/formats.h"
-#include "lists/inventory_report.h"
-#include "lists/replaced_file.h"
-#include "lists/shown_text.h"
-#include "lists/site_doors.h"
-#include "lists/site_file.h"
+#include "files/csv_file.h"
+#include "files/formats.h"
+#include "files/replaced_file.h"
+#include "files/site_doors.h"
+#include "files/site_file.h"
 #include "protocol/mac_address.h"
+#include "text/shown_text.h"
+#include "words/inventory_report.h"
+#include "words/site_marks.h"
 
 #include <fstream>
 
@@ -22,7 +23,7 @@ std::string cellsOf(const discovery::DeviceTable& table, int row) {
     std::string line;
     for (int column = FirstDataColumn; column < discovery::DeviceTable::ColCount; ++column) {
         if (column > FirstDataColumn) line.push_back('\t');
-        line.append(lists::formulaSafe(lists::bytesText(table.cell(column, row))));
+        line.append(text::formulaSafe(text::bytesText(table.cell(column, row))));
     }
     return line;
 }
@@ -33,7 +34,7 @@ std::string replacedText(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return {};
     const auto size = std::filesystem::file_size(path, error);
-    if (error || size > lists::MaxCsvBytes) return {};
+    if (error || size > files::MaxCsvBytes) return {};
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -52,9 +53,9 @@ std::string listText(const discovery::DeviceTable& table) {
 }
 
 std::optional<std::string> saveListCsv(const std::filesystem::path& path, const session::Inventory& terminals) {
-    const auto doors = lists::doorsInSiteFile(replacedText(path));
-    lists::ReplacedFile file(path);
-    lists::writeCsv(file.stream(), lists::inventoryReport(terminals, doors));
+    const auto doors = files::doorsInSiteFile(replacedText(path));
+    files::ReplacedFile file(path);
+    files::writeCsv(file.stream(), words::inventoryReport(terminals, doors));
     std::string why;
     if (!file.commit(why)) return "The list could not be saved: " + why;
     return std::nullopt;
@@ -64,7 +65,7 @@ std::vector<session::BatchEntry> entriesLostBySaving(const std::filesystem::path
                                                      const session::Inventory& terminals) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return {};
-    auto reading = lists::readSiteFile(path);
+    auto reading = files::readSiteFile(path);
     if (!reading.problems.empty()) return {};
     std::vector<session::BatchEntry> lost;
     for (auto& entry : reading.site.entries) {
@@ -74,13 +75,13 @@ std::vector<session::BatchEntry> entriesLostBySaving(const std::filesystem::path
 }
 
 std::string lostEntriesQuestion(const std::filesystem::path& path, const std::vector<session::BatchEntry>& lost) {
-    std::string text = lists::pathText(path) + " lists " + std::to_string(lost.size()) +
+    std::string text = text::pathText(path) + " lists " + std::to_string(lost.size()) +
                        (lost.size() == 1 ? " terminal" : " terminals") + " that did not answer:";
     constexpr std::size_t Named = 10;
     for (std::size_t i = 0; i < lost.size() && i < Named; ++i) {
         const auto& entry = lost[i];
         text += "\n  " + protocol::macText(entry.mac);
-        if (!entry.door.name.empty()) text += "  " + lists::visible(entry.door.name);
+        if (!entry.door.name.empty()) text += "  " + text::visible(entry.door.name);
         if (const auto& ip = entry.given[config::Setting::Ip]) text += "  planned at " + config::valueText(*ip);
     }
     if (lost.size() > Named) text += "\n  and " + std::to_string(lost.size() - Named) + " more";
@@ -88,9 +89,9 @@ std::string lostEntriesQuestion(const std::filesystem::path& path, const std::ve
                   "the site would no longer expect them. Save over it anyway?";
 }
 
-std::optional<std::string> saveHandoverPage(const std::filesystem::path& path, const lists::Handover& handover) {
-    lists::ReplacedFile file(path);
-    lists::writeHandoverPage(file.stream(), handover);
+std::optional<std::string> saveHandoverPage(const std::filesystem::path& path, const pages::Handover& handover) {
+    files::ReplacedFile file(path);
+    pages::writeHandoverPage(file.stream(), handover);
     std::string why;
     if (!file.commit(why)) return "The report could not be saved: " + why;
     return std::nullopt;

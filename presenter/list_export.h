@@ -3,7 +3,7 @@
 // list saved as the CSV file that `ombrix scan --format csv` writes (same columns, keys and
 // warnings), so a list saved on site is a site's expectation for the command line.
 #include "discovery/device_table.h"
-#include "lists/handover_page.h"
+#include "pages/handover_page.h"
 #include "session/batch_plan.h"
 #include "session/inventory.h"
 
@@ -39,6 +39,6 @@ std::string lostEntriesQuestion(const std::filesystem::path& path, const std::ve
 
 // The handover page `ombrix report` writes, saved as the list is, with what failed or nullopt.
 [[nodiscard]] std::optional<std::string> saveHandoverPage(const std::filesystem::path& path,
-                                                          const lists::Handover& handover);
+                                                          const pages::Handover& handover);
 
 } // namespace ombrix::presenter

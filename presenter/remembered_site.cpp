@@ -1,8 +1,8 @@
 #include "presenter/remembered_site.h"
 
-#include "lists/replaced_file.h"
-#include "lists/shown_text.h"
+#include "files/replaced_file.h"
 #include "protocol/latin1.h"
+#include "text/shown_text.h"
 
 #include <charconv>
 #include <fstream>
@@ -19,9 +19,9 @@ constexpr std::size_t LongestPath = 4096; // bytes of UTF-8: more is no path thi
 bool keepLine(const std::filesystem::path& dataFolder, const char* name, const std::string& line, std::string& why) {
     std::error_code error;
     std::filesystem::create_directories(dataFolder, error);
-    lists::ReplacedFile file(dataFolder / name);
+    files::ReplacedFile file(dataFolder / name);
     if (!file.opened()) {
-        why = "cannot write in " + lists::pathText(dataFolder);
+        why = "cannot write in " + text::pathText(dataFolder);
         return false;
     }
     file.stream() << line << '\n';
@@ -47,7 +47,7 @@ std::optional<std::filesystem::path> rememberedSiteFile(const std::filesystem::p
 bool rememberSiteFile(const std::filesystem::path& dataFolder, const std::filesystem::path& site, std::string& why) {
     const std::u8string utf8 = site.u8string();
     if (utf8.empty() || utf8.size() > LongestPath || utf8.find_first_of(u8"\n\r") != std::u8string::npos) {
-        why = "the site file's path cannot be kept: " + lists::pathText(site);
+        why = "the site file's path cannot be kept: " + text::pathText(site);
         return false;
     }
     return keepLine(dataFolder, KeptIn, std::string(utf8.begin(), utf8.end()), why);

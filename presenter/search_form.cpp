@@ -2,14 +2,14 @@
 #include "platform/utc_now.h"
 
 #include "design/window_design.h"
-#include "lists/change_lines.h"
-#include "lists/handover_content.h"
-#include "lists/shown_text.h"
+#include "pages/handover_content.h"
 #include "presenter/list_export.h"
 #include "presenter/remembered_site.h"
 #include "presenter/undo_offer.h"
 #include "session/change_job.h"
 #include "session/error_guard.h"
+#include "text/shown_text.h"
+#include "words/change_lines.h"
 
 namespace ombrix::presenter {
 namespace {
@@ -140,7 +140,7 @@ void SearchForm::openSiteFile() {
     if (!path) return;
     const auto problems = m_site.open(*path);
     if (!problems.empty()) {
-        std::string text = "The site file " + lists::pathText(*path) + " was not opened:";
+        std::string text = "The site file " + text::pathText(*path) + " was not opened:";
         for (const auto& problem : problems) text += "\n" + problem;
         m_boxes.showNote(text);
         return;
@@ -167,20 +167,20 @@ void SearchForm::showSite(bool bringForward) {
 void SearchForm::saveHandoverReport() {
     // The site's name for the heading, as `ombrix report --site` gives it: proposed from the site
     // file's name, the user's to change.
-    const std::string proposed = m_site.path() ? lists::pathText(m_site.path()->stem()) : std::string();
+    const std::string proposed = m_site.path() ? text::pathText(m_site.path()->stem()) : std::string();
     const auto site = m_controls.askText(design::SiteNameQuestion, proposed);
     if (!site) return;
     const auto path = m_controls.askSavePath(design::HandoverQuestion);
     if (!path) return;
     const std::string now = platform::utcNow();
-    const lists::HandoverOrigin origin{*site, m_files.computer, m_session->localAddresses().usableTexts(), now};
+    const pages::HandoverOrigin origin{*site, m_files.computer, m_session->localAddresses().usableTexts(), now};
     const auto failure =
-        saveHandoverPage(*path, lists::handoverOf(m_session->listedTerminals(), m_site.entries(),
+        saveHandoverPage(*path, pages::handoverOf(m_session->listedTerminals(), m_site.entries(),
                                                   m_session->journalReading().lines, now.substr(0, 10), origin));
     if (failure) {
         m_boxes.showNote(*failure);
     } else if (!m_files.reportOpener || !m_files.reportOpener->open(*path)) {
-        m_boxes.showNote("The report was saved as " + lists::pathText(*path) + ", but no browser opened it");
+        m_boxes.showNote("The report was saved as " + text::pathText(*path) + ", but no browser opened it");
     }
 }
 
@@ -200,10 +200,10 @@ void SearchForm::undoLastChange() {
     const auto offer = undoQuestion(m_session->offerUndo(undoChoiceOf(mac)), mac);
     if (m_session->closeRequested()) return;
     if (!offer.refusal.empty()) {
-        m_boxes.showNote(lists::joined(offer.refusal, "\n"));
+        m_boxes.showNote(text::joined(offer.refusal, "\n"));
         return;
     }
-    if (!m_boxes.confirm(lists::joined(offer.question, "\n"))) return;
+    if (!m_boxes.confirm(text::joined(offer.question, "\n"))) return;
     session::ChangeJobOptions options;
     options.front = session::windowJournalFront(session::ChangeJob::Undo);
     showJobResult(m_session->runChangeJob(offer.plan, session::ChangeJob::Undo, options));
@@ -225,9 +225,9 @@ void SearchForm::giveAddresses() {
 
 // What was sent and what became of it, in the report and in a box.
 void SearchForm::showJobResult(const session::JobResult& result) {
-    const auto lines = lists::resultLines(result);
+    const auto lines = words::resultLines(result);
     m_controls.appendLines(design::form::Report, lines);
-    m_boxes.showNote(lists::joined(lines, "\n"));
+    m_boxes.showNote(text::joined(lines, "\n"));
 }
 
 void SearchForm::AlterClick() {

@@ -1,9 +1,9 @@
 #include "presenter/site_overlay.h"
 
-#include "lists/shown_text.h"
-#include "lists/site_file.h"
-#include "lists/site_marks.h"
+#include "files/site_file.h"
 #include "protocol/mac_address.h"
+#include "text/shown_text.h"
+#include "words/site_marks.h"
 
 #include <algorithm>
 
@@ -31,7 +31,7 @@ MarkSign markSign(SiteMark mark) {
 }
 
 std::vector<std::string> SiteOverlay::open(const std::filesystem::path& path) {
-    auto reading = lists::readSiteFile(path);
+    auto reading = files::readSiteFile(path);
     if (!reading.problems.empty()) return reading.problems;
     m_path = path;
     m_site = std::move(reading.site);
@@ -63,7 +63,7 @@ void SiteOverlay::searched(const session::Inventory& listed, const discovery::De
         const int row = check->mark == SiteMark::Missing ? 0 : rowOf(table, check->mac);
         const auto* found = listed.find(check->mac);
         m_lines.push_back({check->mac, check->mark, door ? *door : session::Door{}, check->differing,
-                           found ? lists::differenceLines(*check, found->record()) : std::vector<std::string>{}, row});
+                           found ? words::differenceLines(*check, found->record()) : std::vector<std::string>{}, row});
         if (row > 0 && static_cast<std::size_t>(row) <= m_lineOfRow.size()) {
             m_lineOfRow[static_cast<std::size_t>(row - 1)] = m_lines.size() - 1;
         }
@@ -77,9 +77,9 @@ std::optional<RowSite> SiteOverlay::row(int row) const {
     const SiteLine& line = m_lines[*index];
     std::string tooltip;
     for (const auto& text : {line.door.name, line.door.location, line.door.note}) {
-        if (!text.empty()) tooltip += lists::visible(text) + '\n'; // a line of the file stays one line
+        if (!text.empty()) tooltip += text::visible(text) + '\n'; // a line of the file stays one line
     }
-    tooltip += lists::siteMarkText({line.mac, line.mark, line.differing, nullptr});
+    tooltip += words::siteMarkText({line.mac, line.mark, line.differing, nullptr});
     for (const auto& difference : line.differences) tooltip += '\n' + difference;
     return RowSite{line.mark, tooltip};
 }
@@ -103,11 +103,11 @@ std::vector<DoorLine> SiteOverlay::doorLines() const {
     std::vector<DoorLine> doorLines;
     for (const SiteLine& line : m_lines) {
         std::string text = std::string(markSign(line.mark).symbol) + ' ';
-        std::string door = lists::visible(line.door.name);
-        if (!line.door.location.empty()) door += (door.empty() ? "" : ", ") + lists::visible(line.door.location);
+        std::string door = text::visible(line.door.name);
+        if (!line.door.location.empty()) door += (door.empty() ? "" : ", ") + text::visible(line.door.location);
         if (!door.empty()) text += door + " - ";
         text +=
-            protocol::macText(line.mac) + " - " + lists::siteMarkText({line.mac, line.mark, line.differing, nullptr});
+            protocol::macText(line.mac) + " - " + words::siteMarkText({line.mac, line.mark, line.differing, nullptr});
         doorLines.push_back({std::move(text), markSign(line.mark).fill, line.row});
     }
     return doorLines;

@@ -4,7 +4,7 @@
 // window; each draws the marks, the tooltips and the Site window's list as this says.
 #include "design/window_design.h"
 #include "discovery/device_table.h"
-#include "lists/batch_file.h"
+#include "files/batch_file.h"
 #include "presenter/site_looks.h"
 #include "session/inventory.h"
 #include "session/site_check.h"
@@ -73,7 +73,7 @@ public:
 
 private:
     std::optional<std::filesystem::path> m_path;
-    lists::BatchFile m_site;
+    files::BatchFile m_site;
     std::vector<SiteLine> m_lines;
     std::vector<std::optional<std::size_t>> m_lineOfRow; // by grid row - 1
     bool m_differs = false;

@@ -12,8 +12,14 @@ AssignmentOffer offerAssignment(const AssignRequest& request, const std::vector<
                                 const PlanRules& rules, const SearchAfresh& search) {
     AssignmentOffer offer;
     offer.listed = search();
-    if (offer.listed) offer.planned = planAssignment(request, site, *offer.listed, adapters, probe, rules);
+    if (offer.listed) offer.planned = offerAssignment(request, site, *offer.listed, adapters, probe, rules);
     return offer;
+}
+
+AssignmentPlan offerAssignment(const AssignRequest& request, const std::vector<BatchEntry>& site,
+                               const Inventory& listed, const std::vector<platform::Adapter>& adapters,
+                               platform::NeighbourProbe& probe, const PlanRules& rules) {
+    return planAssignment(request, site, listed, adapters, probe, rules);
 }
 
 } // namespace ombrix::session

@@ -27,5 +27,10 @@ struct AssignmentOffer {
 AssignmentOffer offerAssignment(const AssignRequest& request, const std::vector<BatchEntry>& site,
                                 const std::vector<platform::Adapter>& adapters, platform::NeighbourProbe& probe,
                                 const PlanRules& rules, const SearchAfresh& search);
+// The same on terminals listed already: the window's dialog plans every Plan click on the list of
+// the search made as it opened, and searches no more.
+AssignmentPlan offerAssignment(const AssignRequest& request, const std::vector<BatchEntry>& site,
+                               const Inventory& listed, const std::vector<platform::Adapter>& adapters,
+                               platform::NeighbourProbe& probe, const PlanRules& rules);
 
 } // namespace ombrix::session

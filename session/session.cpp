@@ -271,7 +271,7 @@ JobResult Session::runChangeJob(const BatchPlan& plan, ChangeJob job, const Chan
             setBusy(false);
         }};
         const Raised working(m_searching);
-        // As a command's session does, from the adapters as they are now.
+        // A job sends from the adapters as they are now: a laptop's may have come or gone since start-up.
         listAdapters();
         ChangeJobHooks hooks;
         hooks.sending = [this](const PlannedChange&, std::size_t index, std::size_t count) {

@@ -3,7 +3,7 @@
 // expected, with whether it answered the last search, when it last answered and how often its
 // settings changed; the addresses reported by more than one terminal; and the searches' own counts.
 // It is updated from the same inventory and events the watch's lines come from, and kept typed:
-// the exposition text is written from it at the edge (lists/metrics_text.h).
+// the exposition text is written from it at the edge (pages/metrics_text.h).
 #include "session/site_watch.h"
 
 #include <cstdint>

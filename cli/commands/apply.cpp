@@ -3,12 +3,13 @@
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
-#include "lists/input_file.h"
-#include "lists/report_writer.h"
-#include "lists/shown_text.h"
+#include "files/input_file.h"
+#include "files/report_writer.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
 #include "session/change_offer.h"
+#include "text/shown_text.h"
+#include "words/plan_words.h"
 
 namespace ombrix::cli {
 
@@ -28,16 +29,16 @@ public:
     }
 
     int run(Environment& env) override {
-        const std::string where = lists::bytesText(m_file) + ": ";
+        const std::string where = text::bytesText(m_file) + ": ";
         std::string why;
-        const auto text = lists::readWholeFile(m_file, why);
+        const auto text = files::readWholeFile(m_file, why);
         if (!text) {
             env.err << "ombrix: " << why << "; nothing was sent\n";
             return ExitUsage;
         }
-        const lists::BatchFile file = lists::readBatchFile(*text);
+        const files::BatchFile file = files::readBatchFile(*text);
         if (!file.problems.empty()) {
-            sayEach(env, lists::problemLines(where, file.problems, file.moreProblems));
+            sayEach(env, files::problemLines(where, file.problems, file.moreProblems));
             if (file.nothingToApply) return ExitFailure;
             env.err << "ombrix: the file was refused whole; nothing was sent\n";
             return ExitUsage;
@@ -48,12 +49,12 @@ public:
         if (!offer.listed) return ExitFailure;
         const session::BatchPlan& plan = offer.plan;
         if (!plan.problems.empty()) {
-            sayEach(env, lists::problemLines(where, lists::planProblemTexts(plan)));
+            sayEach(env, files::problemLines(where, words::planProblemTexts(plan)));
             env.err << "ombrix: the file was refused whole; nothing was sent\n";
             return ExitFailure;
         }
-        for (const auto& change : plan.unchanged) sayEach(env, lists::adviceLines(where, change));
-        for (const auto& change : plan.changes) sayEach(env, lists::adviceLines(where, change));
+        for (const auto& change : plan.unchanged) sayEach(env, words::adviceLines(where, change));
+        for (const auto& change : plan.changes) sayEach(env, words::adviceLines(where, change));
         if (!plan.changes.empty() && !canSend(run)) return ExitFailure;
         return writeSentReport(env, sendPlan(run, plan, m_options, session::ChangeJob::Apply), m_options, m_format,
                                session::ChangeJob::Apply);
@@ -61,7 +62,7 @@ public:
 
 private:
     std::string m_file;
-    lists::Format m_format = lists::Format::Table;
+    files::Format m_format = files::Format::Table;
     ChangeOptions m_options;
 };
 

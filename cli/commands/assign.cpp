@@ -4,12 +4,13 @@
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
-#include "lists/assignment_words.h"
-#include "lists/report_writer.h"
-#include "lists/shown_text.h"
+#include "files/report_writer.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
 #include "session/assignment_offer.h"
+#include "text/shown_text.h"
+#include "words/assignment_words.h"
+#include "words/plan_words.h"
 
 namespace ombrix::cli {
 
@@ -52,14 +53,14 @@ public:
     int run(Environment& env) override {
         session::AssignRequest request;
         if (const int status = readRequest(env, request); status != ExitSuccess) return status;
-        lists::BatchFile site;
+        files::BatchFile site;
         if (!readSite(env, m_siteFile, site)) return ExitUsage;
         if (!env.neighbours) return usageError(env, "assign", "this system cannot ask its segments for addresses");
         std::vector<platform::Adapter> adapters;
         try {
             adapters = env.adapters.list();
         } catch (const platform::AdapterListingError& error) {
-            env.err << "ombrix: " << lists::oneLine(error.what()) << "; nothing was sent\n";
+            env.err << "ombrix: " << text::oneLine(error.what()) << "; nothing was sent\n";
             return ExitFailure;
         }
         CommandRun run(env, m_options.waitMs);
@@ -77,41 +78,41 @@ public:
 private:
     int readRequest(Environment& env, session::AssignRequest& request) {
         const auto given = session::readAddressRange(m_range);
-        if (given.problem) return usageError(env, "assign", lists::rangeProblemText(m_range, *given.problem));
+        if (given.problem) return usageError(env, "assign", words::rangeProblemText(m_range, *given.problem));
         request.range = given.range;
         const auto gateway = session::readSettingAddress(m_gateway);
         if (!gateway)
-            return usageError(env, "assign", "--gateway \"" + lists::bytesText(m_gateway) + "\" is not an address");
+            return usageError(env, "assign", "--gateway \"" + text::bytesText(m_gateway) + "\" is not an address");
         request.gateway = *gateway;
         std::optional<Ipv4> mask = given.mask;
         if (m_mask) {
             mask = session::readSettingAddress(*m_mask);
             if (!mask)
-                return usageError(env, "assign", "--mask \"" + lists::bytesText(*m_mask) + "\" is not an address");
+                return usageError(env, "assign", "--mask \"" + text::bytesText(*m_mask) + "\" is not an address");
         }
         try {
             mask = session::assignmentMask(mask, request.range.first, env.adapters.list());
         } catch (const platform::AdapterListingError&) {
         }
-        if (!mask) return usageError(env, "assign", lists::noSubnetForRangeText(lists::Audience::CommandLine));
+        if (!mask) return usageError(env, "assign", words::noSubnetForRangeText(words::Audience::CommandLine));
         request.mask = *mask;
         for (const auto& text : m_macs) request.name(*protocol::parseMac(text)); // each checked as it was read
         return ExitSuccess;
     }
 
-    int assign(Environment& env, CommandRun& run, const session::AssignmentPlan& planned, const lists::BatchFile& site,
+    int assign(Environment& env, CommandRun& run, const session::AssignmentPlan& planned, const files::BatchFile& site,
                const session::Inventory& inventory) {
         const session::DoorBook doors = session::doorsOf(site.entries);
         if (!planned.request.terminals.empty()) {
-            for (const auto& line : lists::assignmentPlanLines(planned.request, planned.assignment, inventory, doors))
+            for (const auto& line : words::assignmentPlanLines(planned.request, planned.assignment, inventory, doors))
                 env.err << line << '\n';
         }
-        sayEach(env, lists::elsewhereLines(planned));
+        sayEach(env, words::elsewhereLines(planned));
         if (planned.refusal) {
-            sayEach(env, lists::assignmentRefusalLines(planned));
+            sayEach(env, words::assignmentRefusalLines(planned));
             return planned.refusal == session::AssignRefusal::NoTerminals ? ExitNothingAnswered : ExitFailure;
         }
-        for (const auto& change : planned.plan.changes) sayEach(env, lists::adviceLines("", change));
+        for (const auto& change : planned.plan.changes) sayEach(env, words::adviceLines("", change));
         if (m_options.dryRun) {
             env.err << "dry run: nothing was sent\n";
             return ExitSuccess;
@@ -126,7 +127,7 @@ private:
     std::optional<std::string> m_mask;
     std::vector<std::string> m_macs;
     std::optional<std::string> m_siteFile;
-    lists::Format m_format = lists::Format::Table;
+    files::Format m_format = files::Format::Table;
     ChangeOptions m_options;
 };
 

@@ -1,7 +1,7 @@
 // `ombrix interfaces`: every local address with whether a search uses it, and why not.
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
-#include "lists/report_writer.h"
+#include "files/report_writer.h"
 
 namespace ombrix::cli {
 
@@ -24,19 +24,19 @@ public:
     void addOptions(CLI::App& command) override { addFormat(command, m_format); }
 
     int run(Environment& env) override {
-        lists::Report report;
+        files::Report report;
         report.columns = {"address", "adapter", "search"};
         for (const auto& use : session::addressUses(env.adapters.list(), env.adapterChoice)) {
-            report.rows.push_back({lists::textCell(use.address ? protocol::ipv4Text(*use.address) : ""),
-                                   lists::textCell(use.adapter), lists::textCell(useText(use.use))});
+            report.rows.push_back({files::textCell(use.address ? protocol::ipv4Text(*use.address) : ""),
+                                   files::textCell(use.adapter), files::textCell(useText(use.use))});
             report.warnings.emplace_back();
         }
-        lists::writeReport(env.out, report, m_format);
+        files::writeReport(env.out, report, m_format);
         return ExitSuccess;
     }
 
 private:
-    lists::Format m_format = lists::Format::Table;
+    files::Format m_format = files::Format::Table;
 };
 
 } // namespace

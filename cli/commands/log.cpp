@@ -2,9 +2,9 @@
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
-#include "lists/journal_report.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
+#include "words/journal_report.h"
 
 namespace ombrix::cli {
 
@@ -28,14 +28,14 @@ public:
         const journal::JournalFilter filter{m_since, m_mac}; // the MAC in the table's form, as it was read
         const journal::JournalReading reading = env.journal ? env.journal->read() : journal::JournalReading{};
         tellUnreadable(env, reading.unreadable);
-        lists::writeJournal(env.out, reading.lines, filter, m_format);
+        words::writeJournal(env.out, reading.lines, filter, m_format);
         return ExitSuccess;
     }
 
 private:
     std::optional<std::string> m_since;
     std::optional<std::string> m_mac;
-    lists::Format m_format = lists::Format::Table;
+    files::Format m_format = files::Format::Table;
 };
 
 } // namespace

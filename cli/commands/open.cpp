@@ -3,10 +3,10 @@
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
 #include "config/selection.h"
-#include "lists/inventory_report.h"
-#include "lists/shown_text.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
+#include "text/shown_text.h"
+#include "words/inventory_report.h"
 
 namespace ombrix::cli {
 
@@ -43,7 +43,7 @@ public:
         }
         if (page.foreignSubnet) {
             env.err << "ombrix: warning: " << protocol::macText(*mac) << ": "
-                    << lists::findingText(*page.terminal, *page.foreignSubnet) << '\n';
+                    << words::findingText(*page.terminal, *page.foreignSubnet) << '\n';
         }
         return open(env, run, page.terminal->record());
     }

@@ -2,15 +2,16 @@
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
+#include "files/replaced_file.h"
+#include "files/report_writer.h"
 #include "journal/file_journal.h"
-#include "lists/handover_content.h"
-#include "lists/inventory_report.h"
-#include "lists/journal_report.h"
-#include "lists/replaced_file.h"
-#include "lists/report_writer.h"
-#include "lists/shown_text.h"
+#include "pages/handover_content.h"
 #include "platform/user_files.h"
 #include "platform/utc_now.h"
+#include "text/shown_text.h"
+#include "words/inventory_report.h"
+#include "words/journal_report.h"
+#include "words/site_marks.h"
 
 #include <filesystem>
 
@@ -49,20 +50,20 @@ public:
         if (options.csv && !options.out) {
             return usageError(env, "report", "--format csv writes two files: name the first with --out FILE");
         }
-        std::unique_ptr<lists::ReplacedFile> main;
-        std::unique_ptr<lists::ReplacedFile> changes;
+        std::unique_ptr<files::ReplacedFile> main;
+        std::unique_ptr<files::ReplacedFile> changes;
         if (options.out) {
-            main = std::make_unique<lists::ReplacedFile>(fs::path(*options.out));
+            main = std::make_unique<files::ReplacedFile>(fs::path(*options.out));
             if (options.csv)
-                changes = std::make_unique<lists::ReplacedFile>(lists::changesFileBeside(fs::path(*options.out)));
+                changes = std::make_unique<files::ReplacedFile>(pages::changesFileBeside(fs::path(*options.out)));
             if (!main->opened() || (changes && !changes->opened())) {
-                env.err << "ombrix: cannot write beside " << lists::bytesText(*options.out)
+                env.err << "ombrix: cannot write beside " << text::bytesText(*options.out)
                         << "; nothing was searched\n";
                 return ExitFailure;
             }
         }
 
-        lists::BatchFile site;
+        files::BatchFile site;
         if (!readSite(env, options.expect, site)) return ExitUsage;
         CommandRun run(env, options.waitMs);
         SearchOptions search;
@@ -75,19 +76,19 @@ public:
         const journal::JournalReading reading = env.journal ? env.journal->read() : journal::JournalReading{};
         tellUnreadable(env, reading.unreadable);
         if (options.csv) {
-            lists::writeReport(main->stream(), lists::inventoryReport(*inventory, session::doorsOf(site.entries)),
-                               lists::Format::Csv);
-            writeReport(changes->stream(), lists::journalReport(reading.lines, {since, std::nullopt}),
-                        lists::Format::Csv);
+            files::writeReport(main->stream(), words::inventoryReport(*inventory, session::doorsOf(site.entries)),
+                               files::Format::Csv);
+            writeReport(changes->stream(), words::journalReport(reading.lines, {since, std::nullopt}),
+                        files::Format::Csv);
             std::string why;
-            if (!lists::commitBoth(*main, *changes, why)) {
+            if (!files::commitBoth(*main, *changes, why)) {
                 env.err << "ombrix: " << why << '\n';
                 return ExitFailure;
             }
         } else {
-            const lists::HandoverOrigin origin{options.site, platform::computerName(), run.searchedFrom(), now};
-            lists::writeHandoverPage(main ? main->stream() : env.out,
-                                     lists::handoverOf(*inventory, site.entries, reading.lines, since, origin));
+            const pages::HandoverOrigin origin{options.site, platform::computerName(), run.searchedFrom(), now};
+            pages::writeHandoverPage(main ? main->stream() : env.out,
+                                     pages::handoverOf(*inventory, site.entries, reading.lines, since, origin));
             std::string why;
             if (main && !main->commit(why)) {
                 env.err << "ombrix: " << why << '\n';

@@ -2,9 +2,9 @@
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
-#include "lists/inventory_report.h"
-#include "lists/report_writer.h"
-#include "lists/site_marks.h"
+#include "files/report_writer.h"
+#include "words/inventory_report.h"
+#include "words/site_marks.h"
 
 namespace ombrix::cli {
 
@@ -37,16 +37,16 @@ public:
         if (m_search.target && m_search.sweep) {
             return usageError(env, "scan", "--target and --sweep cannot be given together");
         }
-        lists::BatchFile expected;
+        files::BatchFile expected;
         if (!readSite(env, m_search.expect, expected)) return ExitUsage;
         CommandRun run(env, m_search.waitMs);
         const auto inventory = run.search(m_search);
         if (!inventory) return ExitFailure;
         const auto checks = checkSite(expected.entries, *inventory);
-        lists::writeReport(env.out,
+        files::writeReport(env.out,
                            m_search.expect
-                               ? lists::inventoryReport(*inventory, checks, session::doorsOf(expected.entries))
-                               : lists::inventoryReport(*inventory),
+                               ? words::inventoryReport(*inventory, checks, session::doorsOf(expected.entries))
+                               : words::inventoryReport(*inventory),
                            m_format);
         if (inventory->terminals.empty()) {
             run.tellNothingAnswered("no terminal answered");
@@ -59,7 +59,7 @@ public:
 
 private:
     SearchOptions m_search;
-    lists::Format m_format = lists::Format::Table;
+    files::Format m_format = files::Format::Table;
 };
 
 } // namespace

@@ -3,15 +3,16 @@
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
-#include "lists/change_lines.h"
-#include "lists/search_words.h"
-#include "lists/sent_report.h"
-#include "lists/shown_text.h"
 #include "platform/interruption.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
 #include "session/change_offer.h"
 #include "session/change_words.h"
+#include "text/shown_text.h"
+#include "words/change_lines.h"
+#include "words/plan_words.h"
+#include "words/search_words.h"
+#include "words/sent_report.h"
 
 namespace ombrix::cli {
 
@@ -50,14 +51,14 @@ public:
         if (offer.silent()) {
             run.tellSilent(*mac, *offer.listed);
             // A likely typo is not a terminal that cannot answer: no advice to send it blind.
-            env.err << (lists::likelyMeant(*mac, *offer.listed)
+            env.err << (words::likelyMeant(*mac, *offer.listed)
                             ? "ombrix: nothing was sent\n"
                             : "ombrix: give all six settings to change it anyway; nothing was sent\n");
             return ExitNothingAnswered;
         }
         const session::BatchPlan& plan = offer.plan;
         if (!plan.problems.empty()) {
-            sayEach(env, lists::problemLines("", lists::planProblemTexts(plan)));
+            sayEach(env, files::problemLines("", words::planProblemTexts(plan)));
             env.err << "ombrix: nothing was sent\n";
             return ExitFailure;
         }
@@ -77,7 +78,7 @@ private:
             const auto& text = m_texts[config::indexOf(row.setting)];
             if (!text) continue;
             any = true;
-            if (const auto why = lists::readSetting(row.setting, config::asUtf8(*text), given)) {
+            if (const auto why = files::readSetting(row.setting, config::asUtf8(*text), given)) {
                 env.err << "ombrix: " << row.option << " " << *why << "; nothing was sent\n";
                 return false;
             }
@@ -88,33 +89,32 @@ private:
     int send(Environment& env, CommandRun& run, const session::BatchPlan& plan) {
         const auto& change = plan.changes.front();
         const auto& mac = change.settings.mac;
-        sayEach(env, lists::adviceLines("", change));
+        sayEach(env, words::adviceLines("", change));
         if (!canSend(run)) return ExitFailure;
-        for (const auto& line : lists::planLines(plan)) env.out << line << '\n';
+        for (const auto& line : words::planLines(plan)) env.out << line << '\n';
         if (m_options.dryRun) {
             env.out << "dry run: nothing was sent\n";
             return ExitSuccess;
         }
         const session::JobResult sent = sendPlan(run, plan, m_options, session::ChangeJob::Set);
         const session::JobRow& row = sent.rows.back();
-        for (const auto& line : lists::requestLines(row.outcome)) env.out << line << '\n';
+        for (const auto& line : words::requestLines(row.outcome)) env.out << line << '\n';
         if (row.outcome.sent.error && !row.outcome.sent.sentFrom.empty())
-            env.err << "ombrix: sending stopped early: " << lists::oneLine(*row.outcome.sent.error) << '\n';
+            env.err << "ombrix: sending stopped early: " << text::oneLine(*row.outcome.sent.error) << '\n';
         switch (row.status) {
         case RowStatus::Verified:
             env.out << "verified: " << protocol::macText(mac) << " reports the new settings\n";
             return ExitSuccess;
         case RowStatus::NotVerified:
-            env.err << "ombrix: " << protocol::macText(mac) << " acknowledged but " << lists::visible(row.words)
-                    << '\n';
+            env.err << "ombrix: " << protocol::macText(mac) << " acknowledged but " << text::visible(row.words) << '\n';
             return ExitFailure;
         case RowStatus::Acknowledged: return sent.interrupted ? ExitInterrupted : ExitSuccess;
         case RowStatus::Interrupted: return ExitInterrupted;
         case RowStatus::GroundMoved:
-            env.err << "ombrix: " << protocol::macText(mac) << ": " << lists::visible(row.words) << '\n';
+            env.err << "ombrix: " << protocol::macText(mac) << ": " << text::visible(row.words) << '\n';
             return ExitFailure;
         default:
-            env.err << "ombrix: " << protocol::macText(mac) << ": " << lists::visible(session::outcomeText(row.outcome))
+            env.err << "ombrix: " << protocol::macText(mac) << ": " << text::visible(session::outcomeText(row.outcome))
                     << '\n';
             return sent.interrupted ? ExitInterrupted : ExitFailure;
         }

@@ -4,13 +4,14 @@
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
-#include "lists/journal_report.h"
-#include "lists/report_writer.h"
-#include "lists/shown_text.h"
-#include "lists/undo_words.h"
+#include "files/report_writer.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
 #include "session/undo_offer.h"
+#include "text/shown_text.h"
+#include "words/journal_report.h"
+#include "words/plan_words.h"
+#include "words/undo_words.h"
 
 namespace ombrix::cli {
 
@@ -38,27 +39,31 @@ public:
     int run(Environment& env) override {
         session::UndoChoice choice{m_since, std::nullopt, m_last, m_options.strict};
         if (m_mac) choice.mac = protocol::parseMac(*m_mac); // checked as it was read
-        CommandRun run(env, m_options.waitMs);
-        const session::UndoOffer offer = session::offerUndo(env.journal, choice, [&] { return run.search({}); });
+        // Made for the search alone: with nothing to undo, no adapter is listed and nothing warned of.
+        std::optional<CommandRun> run;
+        const session::UndoOffer offer = session::offerUndo(env.journal, choice, [&] {
+            run.emplace(env, m_options.waitMs);
+            return run->search({});
+        });
         tellUnreadable(env, offer.unreadableEntries);
         if (offer.chosen.unreadable > 0)
-            env.err << "ombrix: " << lists::unreadableMacsText(offer.chosen.unreadable) << '\n';
+            env.err << "ombrix: " << words::unreadableMacsText(offer.chosen.unreadable) << '\n';
         if (choice.wholeJob() && offer.chosen.changes.size() > 1) {
-            env.err << "ombrix: " << lists::lastJobText(offer.chosen.front, offer.chosen.changes) << '\n';
+            env.err << "ombrix: " << words::lastJobText(offer.chosen.front, offer.chosen.changes) << '\n';
         }
         if (offer.nothingToUndo()) {
-            env.out << lists::nothingToUndoText(m_mac.has_value(), m_since.has_value()) << '\n';
+            env.out << words::nothingToUndoText(m_mac.has_value(), m_since.has_value()) << '\n';
             return ExitSuccess;
         }
         if (!offer.listed) return ExitFailure;
-        for (const auto& mac : offer.undo.alreadyBefore) env.err << "ombrix: " << lists::alreadyBeforeText(mac) << '\n';
-        if (const auto refusal = lists::undoRefusalLines(offer.undo, offer.plan); !refusal.empty()) {
+        for (const auto& mac : offer.undo.alreadyBefore) env.err << "ombrix: " << words::alreadyBeforeText(mac) << '\n';
+        if (const auto refusal = words::undoRefusalLines(offer.undo, offer.plan); !refusal.empty()) {
             sayEach(env, refusal);
             return ExitFailure;
         }
-        for (const auto& change : offer.plan.changes) sayEach(env, lists::adviceLines("", change));
-        if (!offer.plan.changes.empty() && !canSend(run)) return ExitFailure;
-        const auto sent = sendPlan(run, offer.plan, m_options, session::ChangeJob::Undo);
+        for (const auto& change : offer.plan.changes) sayEach(env, words::adviceLines("", change));
+        if (!offer.plan.changes.empty() && !canSend(*run)) return ExitFailure;
+        const auto sent = sendPlan(*run, offer.plan, m_options, session::ChangeJob::Undo);
         return writeSentReport(env, sent, m_options, m_format, session::ChangeJob::Undo);
     }
 
@@ -66,7 +71,7 @@ private:
     std::optional<std::string> m_mac;
     std::optional<std::size_t> m_last;
     std::optional<std::string> m_since;
-    lists::Format m_format = lists::Format::Table;
+    files::Format m_format = files::Format::Table;
     ChangeOptions m_options;
 };
 

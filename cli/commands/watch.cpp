@@ -2,15 +2,15 @@
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
-#include "lists/metrics_page.h"
-#include "lists/shown_text.h"
-#include "lists/version.h"
-#include "lists/watch_lines.h"
-#include "lists/watch_metrics.h"
+#include "pages/metrics_page.h"
+#include "pages/version.h"
+#include "pages/watch_metrics.h"
 #include "platform/interruption.h"
 #include "platform/socket_error.h"
 #include "platform/utc_now.h"
 #include "protocol/ipv4.h"
+#include "text/shown_text.h"
+#include "words/watch_lines.h"
 
 #include <chrono>
 
@@ -47,9 +47,9 @@ public:
             ->type_name("[ADDRESS:]PORT")
             ->check(CLI::Validator(
                 [](const std::string& text) {
-                    return lists::readMetricsEndpoint(text)
+                    return pages::readMetricsEndpoint(text)
                                ? std::string()
-                               : "\"" + lists::bytesText(text) + "\" is not PORT or ADDRESS:PORT";
+                               : "\"" + text::bytesText(text) + "\" is not PORT or ADDRESS:PORT";
                 },
                 "", ""));
         command.add_option("--site", m_options.site, "The site's name, a label on every series --metrics serves.")
@@ -57,7 +57,7 @@ public:
     }
 
     int run(Environment& env) override {
-        lists::BatchFile expected;
+        files::BatchFile expected;
         if (!readSite(env, m_options.expect, expected)) return ExitUsage;
         m_doors = session::doorsOf(expected.entries);
         // Ctrl+C and SIGTERM end a watch after the search at hand.
@@ -68,11 +68,11 @@ public:
         try {
             server = serveMetrics(env);
         } catch (const platform::SocketError& error) {
-            env.err << "ombrix: " << lists::oneLine(error.what()) << "; nothing was searched\n";
+            env.err << "ombrix: " << text::oneLine(error.what()) << "; nothing was searched\n";
             return ExitCannotServe;
         }
-        lists::WatchMetrics metrics(
-            std::move(server), {m_options.site, m_doors, m_options.intervalSeconds, lists::Version, lists::Revision},
+        pages::WatchMetrics metrics(
+            std::move(server), {m_options.site, m_doors, m_options.intervalSeconds, pages::Version, pages::Revision},
             expected.entries, env.processFigures);
         CommandRun run(env, discovery::AnswerWaitMs);
         session::SiteWatch watch(m_options.goneAfter);
@@ -88,8 +88,8 @@ public:
         tally.listed = watch.terminalsKept();
         tally.missing = marks.missing();
         tally.different = marks.different();
-        env.out << (m_options.jsonLines ? lists::watchSummaryJsonLine(platform::utcNow(), tally)
-                                        : lists::watchSummaryText(tally))
+        env.out << (m_options.jsonLines ? words::watchSummaryJsonLine(platform::utcNow(), tally)
+                                        : words::watchSummaryText(tally))
                 << '\n';
         return tally.wellAtEnd() ? ExitSuccess : ExitFailure;
     }
@@ -97,13 +97,13 @@ public:
 private:
     // The page --metrics asks for, said on standard error; throws platform::SocketError when it cannot be served.
     std::unique_ptr<platform::PageServer> serveMetrics(Environment& env) const {
-        const auto endpoint = m_options.metrics ? lists::readMetricsEndpoint(*m_options.metrics) : std::nullopt;
+        const auto endpoint = m_options.metrics ? pages::readMetricsEndpoint(*m_options.metrics) : std::nullopt;
         if (!endpoint || !env.pages) return nullptr; // the endpoint was checked when the arguments were read
         std::unique_ptr<platform::PageServer> server;
         try {
             server = env.pages->serve(endpoint->address, endpoint->port,
-                                      {"/metrics", lists::ExpositionType,
-                                       lists::landingPage(m_options.site, lists::Version, lists::Revision)});
+                                      {"/metrics", pages::ExpositionType,
+                                       pages::landingPage(m_options.site, pages::Version, pages::Revision)});
         } catch (const platform::SocketError& error) {
             throw platform::SocketError("--metrics " + protocol::ipv4Text(endpoint->address) + ":" +
                                         std::to_string(endpoint->port) + ": " + error.what());
@@ -113,10 +113,10 @@ private:
     }
 
     void searchOnce(Environment& env, CommandRun& run, session::SiteWatch& watch, session::SiteMarks& marks,
-                    const lists::BatchFile& expected, lists::WatchMetrics& metrics, session::WatchTally& tally) const {
+                    const files::BatchFile& expected, pages::WatchMetrics& metrics, session::WatchTally& tally) const {
         const auto addressChange = run.session().relistAddresses(); // before the addresses are read below
         if (addressChange.any())
-            env.err << "ombrix: " << lists::addressChangeText(addressChange, run.searchedFrom()) << '\n' << std::flush;
+            env.err << "ombrix: " << words::addressChangeText(addressChange, run.searchedFrom()) << '\n' << std::flush;
         const auto started = std::chrono::steady_clock::now();
         const auto inventory = run.search({});
         const auto tookMs =
@@ -131,15 +131,15 @@ private:
         tally.searched(!run.searchedFrom().empty(), events);
         metrics.searched(*inventory, events, tookMs);
         for (const auto& event : events) {
-            env.out << (m_options.jsonLines ? lists::watchJsonLine(time, event, m_doors)
-                                            : lists::watchText(time, event, m_doors))
+            env.out << (m_options.jsonLines ? words::watchJsonLine(time, event, m_doors)
+                                            : words::watchText(time, event, m_doors))
                     << '\n'
                     << std::flush;
         }
         if (!m_options.expect) return;
         for (const auto& check : marks.changed(checkSite(expected.entries, *inventory))) {
-            env.out << (m_options.jsonLines ? lists::expectationJsonLine(time, check)
-                                            : lists::expectationText(time, check))
+            env.out << (m_options.jsonLines ? words::expectationJsonLine(time, check)
+                                            : words::expectationText(time, check))
                     << '\n'
                     << std::flush;
         }

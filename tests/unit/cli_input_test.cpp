@@ -1,19 +1,21 @@
 // The command line's reading of what users give it, without any network: CSV files as
 // spreadsheets write them, the batch file's header and rows planned against a search's result,
 // and setting values read as numbers.
-#include "lists/batch_file.h"
-#include "lists/csv_file.h"
-#include "lists/settings_input.h"
-#include "lists/site_marks.h"
+#include "files/batch_file.h"
+#include "files/csv_file.h"
+#include "files/settings_input.h"
 #include "protocol/records.h"
 #include "testkit/answers.h"
+#include "words/plan_words.h"
+#include "words/site_marks.h"
 
 #include <gtest/gtest.h>
 
 namespace ombrix::cli {
 namespace {
 
-using namespace ombrix::lists;
+using namespace ombrix::files;
+using namespace ombrix::words;
 
 using config::Setting;
 using session::BatchPlan;
@@ -94,7 +96,7 @@ TEST(BatchFile, DoorColumnsAreKeptWithTheMacAndChangeNothing) {
     EXPECT_EQ(file.entries[0].door.name, "Main door");
     EXPECT_EQ(file.entries[0].door.location, "Hall A, ground floor");
     EXPECT_EQ(file.entries[0].door.note, "=not a formula") << "read without the guard the writer puts on";
-    EXPECT_EQ(file.entries[0].given.values, SettingsGiven{}.values) << "a door's texts are never a setting";
+    EXPECT_EQ(file.entries[0].given.values, session::SettingsGiven{}.values) << "a door's texts are never a setting";
     EXPECT_EQ(file.entries[1].door.name, "");
 }
 
@@ -161,7 +163,7 @@ TEST(BatchPlan, EveryRowIsCheckedAndAnyProblemNamesItsLine) {
             continue;
         }
         ASSERT_TRUE(file.problems.empty()) << c.text << ": " << file.problems[0];
-        EXPECT_EQ(planProblemTexts(planBatch(file.entries, searched(), {})), Texts{c.problem}) << c.text;
+        EXPECT_EQ(words::planProblemTexts(planBatch(file.entries, searched(), {})), Texts{c.problem}) << c.text;
     }
 }
 
@@ -190,9 +192,9 @@ TEST(BatchPlan, WhatChangesNothingIsNotSentAndAdviceWarnsOrWithStrictRefuses) {
     const auto keeps = readBatchFile("mac,mask\n00:0E:C6:00:00:0B,255.255.0.0\n");
     EXPECT_TRUE(planBatch(keeps.entries, sharing, {}).problems.empty());
     const auto moves = readBatchFile("mac,ip\n00:0E:C6:00:00:0D,10.51.2.10\n");
-    EXPECT_EQ(planProblemTexts(planBatch(moves.entries, sharing, {})),
+    EXPECT_EQ(words::planProblemTexts(planBatch(moves.entries, sharing, {})),
               Texts{"line 2: 00 0E C6 00 00 0D would share 10.51.2.10 with 00 0E C6 00 00 0B, 00 0E C6 00 00 0C"});
-    EXPECT_EQ(planProblemTexts(planBatch(file.entries, searched(), {false, true})),
+    EXPECT_EQ(words::planProblemTexts(planBatch(file.entries, searched(), {false, true})),
               Texts{"line 3: mask 255.0.255.0: its ones are not contiguous (refused: --strict)"});
 }
 
@@ -201,7 +203,7 @@ TEST(BatchPlan, ValuesAreTakenAsTheFileGivesThemAndTheRestFromTheTerminal) {
                              "00:0E:C6:00:00:0A,010.051.001.077,'=1+2,0010\r"
                              "00:0E:C6:00:00:0B,,Caf\xE9,\r";
     const BatchPlan plan = planBatch(readBatchFile(text).entries, searched(), {});
-    ASSERT_TRUE(plan.problems.empty()) << planProblemTexts(plan)[0];
+    ASSERT_TRUE(plan.problems.empty()) << words::planProblemTexts(plan)[0];
     ASSERT_EQ(plan.changes.size(), 2u);
     const auto& a = plan.changes[0].settings;
     EXPECT_EQ(a.ipAddress, (protocol::Ipv4{10, 51, 1, 77})); // decimal, never octal
@@ -252,7 +254,7 @@ TEST(SettingsInput, NumbersAreDecimalAndEveryRefusalQuotesTheValue) {
         {Setting::SoftwareIp, "anything at all", ""},
     };
     for (const auto& c : cases) {
-        SettingsGiven given;
+        session::SettingsGiven given;
         const auto why = readSetting(c.setting, c.text, given);
         EXPECT_EQ(why.value_or(""), c.why) << c.text;
     }

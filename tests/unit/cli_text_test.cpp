@@ -1,12 +1,12 @@
 // The command line's writing of text: MACs in every common form, terminals' bytes as valid UTF-8
 // with control characters visible on screens, and each report format against hostile cells.
-#include "lists/formats.h"
-#include "lists/report_writer.h"
-#include "lists/search_words.h"
-#include "lists/shown_text.h"
+#include "files/formats.h"
+#include "files/report_writer.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
 #include "testkit/answers.h"
+#include "text/shown_text.h"
+#include "words/search_words.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,7 +15,9 @@
 namespace ombrix::cli {
 namespace {
 
-using namespace ombrix::lists;
+using namespace ombrix::text;
+using namespace ombrix::files;
+using namespace ombrix::words;
 
 TEST(MacText, EveryCommonFormGivesTheBytes) {
     const protocol::MacAddress expected = {0x00, 0x0E, 0xC6, 0xA1, 0x02, 0xFF};

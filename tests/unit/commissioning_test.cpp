@@ -1,12 +1,12 @@
 // Commissioning: which addresses of a range new terminals get and why others are passed over,
 // which terminals are taken when none are named, and what an undo puts back or refuses.
-#include "lists/assignment_words.h"
 #include "presenter/assignment_offer.h"
 #include "protocol/ipv4.h"
 #include "protocol/mac_address.h"
 #include "session/address_assignment.h"
 #include "session/undo_plan.h"
 #include "testkit/answers.h"
+#include "words/assignment_words.h"
 
 #include <gtest/gtest.h>
 
@@ -264,7 +264,7 @@ TEST(AddressAssignment, ATerminalSeenOnlyFromAnotherSegmentIsLeftOutAndNamed) {
     EXPECT_EQ(planned.request.terminals, (std::vector<protocol::MacAddress>{mac(1), mac(3)}));
     ASSERT_EQ(planned.elsewhere.size(), 1u);
     EXPECT_EQ(planned.elsewhere[0].mac, mac(2));
-    EXPECT_EQ(lists::elsewhereLines(planned),
+    EXPECT_EQ(words::elsewhereLines(planned),
               std::vector<std::string>{"00 0E C6 00 00 02 is left out: it answered only through 10.51.2.1, outside the "
                                        "range's subnet; give it an address of its own segment"});
 

@@ -1,13 +1,14 @@
 // What the field does to the record and the lists: a host spraying answers, journals of the
 // wrong shape, depth or kind, writers racing around the rotation, a user folder with non-ASCII
 // letters.
+#include "files/replaced_file.h"
+#include "files/report_writer.h"
 #include "journal/file_journal.h"
-#include "lists/handover_page.h"
-#include "lists/inventory_report.h"
-#include "lists/journal_report.h"
-#include "lists/replaced_file.h"
-#include "lists/report_writer.h"
+#include "pages/handover_page.h"
 #include "testkit/answers.h"
+#include "words/inventory_report.h"
+#include "words/journal_report.h"
+#include "words/site_marks.h"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +39,13 @@ session::Inventory sprayedInventory() {
 }
 
 TEST(SharedAddressSpray, FindingsGrowWithTheTerminalsNotTheirSquare) {
-    const auto report = lists::inventoryReport(sprayedInventory());
+    const auto report = words::inventoryReport(sprayedInventory());
     std::ostringstream csv, json, page;
-    lists::writeReport(csv, report, lists::Format::Csv);
-    lists::writeReport(json, report, lists::Format::Json);
-    lists::Handover handover;
+    files::writeReport(csv, report, files::Format::Csv);
+    files::writeReport(json, report, files::Format::Json);
+    pages::Handover handover;
     handover.terminals = report;
-    lists::writeHandoverPage(page, handover);
+    pages::writeHandoverPage(page, handover);
     // Each row names the count and the first few others, so 2,000 rows stay well under 1 MB each.
     EXPECT_LT(csv.str().size(), 1'000'000u);
     EXPECT_LT(json.str().size(), 1'500'000u);
@@ -87,8 +88,8 @@ TEST_F(FieldJournal, EntriesOfTheWrongShapeDepthOrLengthAreSkippedAndCounted) {
     journal().recordVerification({"ombrix set", {0, 0x0E, 0xC6, 0, 0, 0x0A}, "verified"});
     const auto lines = journal::readJournalLines(folder);
     EXPECT_EQ(lines.size(), 2u);
-    lists::Report report;
-    EXPECT_NO_THROW(report = lists::journalReport(lines, {}));
+    files::Report report;
+    EXPECT_NO_THROW(report = words::journalReport(lines, {}));
     EXPECT_EQ(report.rows.size(), 2u);
     EXPECT_EQ(journal::readJournal(folder).unreadable, 4u);
 }
@@ -147,19 +148,19 @@ std::string contentOf(const fs::path& path) {
 TEST_F(FieldJournal, TwoFilesThatBelongTogetherArePutInPlaceBothOrNeither) {
     std::ofstream(folder / "terminals.csv") << "old";
     fs::create_directories(folder / "changes.csv"); // cannot take a file
-    lists::ReplacedFile first(folder / "terminals.csv");
-    lists::ReplacedFile second(folder / "changes.csv");
+    files::ReplacedFile first(folder / "terminals.csv");
+    files::ReplacedFile second(folder / "changes.csv");
     first.stream() << "new";
     second.stream() << "new";
     std::string why;
-    EXPECT_FALSE(lists::commitBoth(first, second, why));
+    EXPECT_FALSE(files::commitBoth(first, second, why));
     EXPECT_NE(why.find("a folder has that name"), std::string::npos) << why;
     EXPECT_EQ(contentOf(folder / "terminals.csv"), "old");
 }
 
 #ifndef _WIN32
 void writeWhole(const fs::path& path, const std::string& text) {
-    lists::ReplacedFile file(path);
+    files::ReplacedFile file(path);
     file.stream() << text;
     std::string why;
     EXPECT_TRUE(file.commit(why)) << why;

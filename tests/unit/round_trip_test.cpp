@@ -1,17 +1,19 @@
 // Whatever the writers write, the readers read back to the same value: the CSV of a search (as
 // scan writes it and the windows save it), its guard and quoting, and the clipboard's copy.
 #include "config/setting_table.h"
+#include "files/batch_file.h"
+#include "files/csv_file.h"
+#include "files/formats.h"
+#include "files/replaced_file.h"
+#include "files/report_writer.h"
+#include "files/site_doors.h"
 #include "journal/file_journal.h"
-#include "lists/batch_file.h"
-#include "lists/csv_file.h"
-#include "lists/formats.h"
-#include "lists/inventory_report.h"
-#include "lists/replaced_file.h"
-#include "lists/report_writer.h"
-#include "lists/shown_text.h"
-#include "lists/site_doors.h"
 #include "presenter/list_export.h"
 #include "testkit/answers.h"
+#include "text/shown_text.h"
+#include "words/inventory_report.h"
+#include "words/plan_words.h"
+#include "words/site_marks.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,7 +25,9 @@
 namespace ombrix::cli {
 namespace {
 
-using namespace ombrix::lists;
+using namespace ombrix::text;
+using namespace ombrix::files;
+using namespace ombrix::words;
 
 using session::BatchPlan;
 using session::planBatch;
@@ -168,7 +172,7 @@ TEST(SavedList, ASiteFileItReplacesKeepsItsDoorsAndTheDoorsReadBack) {
     const BatchFile file = readBatchFile(saved);
     ASSERT_TRUE(file.problems.empty()) << file.problems.front();
     EXPECT_EQ(file.entries[0].door.note, "=card, then PIN");
-    EXPECT_EQ(session::doorsOf(file.entries), lists::doorsInSiteFile(saved)) << "both readers read one door";
+    EXPECT_EQ(session::doorsOf(file.entries), files::doorsInSiteFile(saved)) << "both readers read one door";
 
     ASSERT_EQ(presenter::saveListCsv(path, {}), std::nullopt); // no site file there: no door columns
     EXPECT_EQ(fileBytes(path).find("mac,model,"), 0u);
@@ -229,7 +233,7 @@ TEST(RoundTripProperty, WhatTheSavedCsvHoldsReadsBackToEveryValueAndPlansNothing
             << "terminal " << i << ": " << bytesText(record.softwareIp);
     }
     const BatchPlan plan = planBatch(file.entries, inventory, {});
-    EXPECT_TRUE(plan.problems.empty()) << planProblemTexts(plan).front();
+    EXPECT_TRUE(plan.problems.empty()) << words::planProblemTexts(plan).front();
     EXPECT_TRUE(plan.changes.empty());
     EXPECT_EQ(plan.unchanged.size(), inventory.terminals.size());
 }
@@ -237,7 +241,7 @@ TEST(RoundTripProperty, WhatTheSavedCsvHoldsReadsBackToEveryValueAndPlansNothing
 TEST(RoundTripProperty, TheJsonAndTheJournalReadBackToEveryValue) {
     const auto inventory = reportingAll(reportableTexts());
     std::ostringstream json;
-    writeReport(json, inventoryReport(inventory), Format::Json);
+    writeReport(json, words::inventoryReport(inventory), Format::Json);
     const auto rows = nlohmann::json::parse(json.str());
     ASSERT_EQ(rows.size(), inventory.terminals.size());
 

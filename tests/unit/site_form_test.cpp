@@ -1,10 +1,10 @@
 // The site file, the Site window and the handover report in the form's logic, once for every
 // window: what the grid's menu asks of the system's dialogs, what it draws and what it writes.
-#include "lists/shown_text.h"
 #include "presenter/search_form.h"
 #include "testkit/answers.h"
 #include "testkit/doubles.h"
 #include "testkit/recording_controls.h"
+#include "text/shown_text.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +166,7 @@ TEST_F(SiteFormTest, AFileThatCannotBeUsedSaysWhyAndTheOpenSiteStays) {
     form->gridCommandChosen(GridCommand::OpenSiteFile);
     ASSERT_EQ(boxes.notes.size(), 1u);
     EXPECT_TRUE(
-        boxes.notes[0].starts_with("The site file " + lists::pathText(folder / "broken.csv") + " was not opened:\n"))
+        boxes.notes[0].starts_with("The site file " + text::pathText(folder / "broken.csv") + " was not opened:\n"))
         << boxes.notes[0];
     EXPECT_NE(boxes.notes[0].find("line 2"), std::string::npos) << boxes.notes[0];
     EXPECT_EQ(fixedTexts(), (Texts{"=1", "+2"}));
@@ -255,7 +255,7 @@ TEST_F(SiteFormTest, TheHandoverReportIsThePageOfTheGridAndTheSiteAndOpensInTheB
     // Saved but not shown: said with the path as the system writes it, letters whole.
     reportOpener.succeeds = false;
     form->gridCommandChosen(GridCommand::HandoverReport);
-    const std::string shownPath = lists::pathText(*controls.savePath);
+    const std::string shownPath = text::pathText(*controls.savePath);
     EXPECT_EQ(boxes.notes, Texts{"The report was saved as " + shownPath + ", but no browser opened it"});
     EXPECT_TRUE(shownPath.ends_with("\u00fcbergabe.html")) << shownPath;
 
@@ -266,7 +266,7 @@ TEST_F(SiteFormTest, TheHandoverReportIsThePageOfTheGridAndTheSiteAndOpensInTheB
     EXPECT_TRUE(boxes.exceptions.empty());
     ASSERT_EQ(boxes.notes.size(), 2u);
     EXPECT_TRUE(boxes.notes[1].starts_with("The report could not be saved: ")) << boxes.notes[1];
-    EXPECT_NE(boxes.notes[1].find(lists::pathText(*controls.savePath)), std::string::npos) << boxes.notes[1];
+    EXPECT_NE(boxes.notes[1].find(text::pathText(*controls.savePath)), std::string::npos) << boxes.notes[1];
     EXPECT_EQ(reportOpener.opened.size(), 2u);
 }
 

@@ -1,11 +1,11 @@
 // A site file open in the window: the doors beside the grid's rows, their marks, and the doors that
 // did not answer, as every window shows them.
-#include "lists/shown_text.h"
 #include "presenter/list_export.h"
 #include "presenter/remembered_site.h"
 #include "presenter/site_overlay.h"
 #include "protocol/mac_address.h"
 #include "testkit/answers.h"
+#include "text/shown_text.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +133,7 @@ TEST_F(SiteOverlayTest, TheLastSiteFileIsKeptAndReadBackWhole) {
 // that cannot be written is said in the program's words, naming the path.
 TEST_F(SiteOverlayTest, TheHandoverPageIsSavedWholeOrSaysWhyNot) {
     const auto page = folder / u8"Report 1#\u00fc%.html";
-    lists::Handover handover;
+    pages::Handover handover;
     handover.site = "North <wing>";
     EXPECT_EQ(saveHandoverPage(page, handover), std::nullopt);
     std::ifstream saved(page, std::ios::binary);
@@ -144,7 +144,7 @@ TEST_F(SiteOverlayTest, TheHandoverPageIsSavedWholeOrSaysWhyNot) {
     const auto nowhere = folder / "no such folder" / "r.html";
     const auto failure = saveHandoverPage(nowhere, handover);
     ASSERT_TRUE(failure);
-    EXPECT_NE(failure->find(lists::pathText(nowhere)), std::string::npos) << *failure;
+    EXPECT_NE(failure->find(text::pathText(nowhere)), std::string::npos) << *failure;
 }
 
 } // namespace

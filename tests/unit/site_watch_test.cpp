@@ -1,7 +1,7 @@
 // A site watched search after search: appeared, changed, gone after three missed searches, shared
 // addresses begun and ended, lost answers; and memory bounded by the site under churn. Then the
 // same searches as the metrics a monitoring system reads.
-#include "lists/metrics_text.h"
+#include "pages/metrics_text.h"
 #include "protocol/latin1.h"
 #include "session/site_watch.h"
 #include "session/watch_status.h"
@@ -101,7 +101,7 @@ protected:
     }
     // The value of the one sample whose line starts with `series`, or "" when there is none.
     std::string value(const std::string& series) const {
-        const std::string text = lists::metricsText(status, labels);
+        const std::string text = pages::metricsText(status, labels);
         std::string found;
         std::size_t at = 0;
         int matches = 0;
@@ -116,7 +116,7 @@ protected:
     }
     SiteWatch watch;
     WatchStatus status;
-    lists::MetricsLabels labels{"Depot", {}, 0, "", ""};
+    pages::MetricsLabels labels{"Depot", {}, 0, "", ""};
 };
 
 TEST_F(WatchMetricsTest, EveryTerminalSeenKeepsItsSeriesAndSaysWhetherItAnswered) {
@@ -180,7 +180,7 @@ TEST_F(WatchMetricsTest, LabelValuesAreTheTextsAsTheyAreEscapedOnlyAsTheFormatAs
                              "d\"\\1",
                              "Tor\n2", ""};
     search({odd}, 1'797'000'000'000);
-    const std::string text = lists::metricsText(status, labels);
+    const std::string text = pages::metricsText(status, labels);
     EXPECT_TRUE(protocol::isValidUtf8(text));
     // The door's quotes and backslash, the model's Latin-1 é and line feed: each escaped once, as
     // the format asks, and nothing else; a byte that is no UTF-8 (in the site's name) as U+FFFD.
@@ -202,7 +202,7 @@ TEST_F(WatchMetricsTest, ADirectionControlInADoorsNameIsWrittenNotObeyed) {
                               "ecnartne",
                               "", ""};
     search({door}, 1'797'000'000'000);
-    const std::string text = lists::metricsText(status, labels);
+    const std::string text = pages::metricsText(status, labels);
     EXPECT_NE(text.find(R"(name="Door \\u202Eecnartne")"), std::string::npos) << text;
     EXPECT_EQ(text.find("\xE2\x80\xAE"), std::string::npos) << text;
 }
@@ -213,7 +213,7 @@ TEST_F(WatchMetricsTest, TheBuildTheIntervalAndTheProcessAreSaid) {
     labels.intervalSeconds = 30;
     search({deviceRecord(1, {10, 0, 0, 1})}, 1'797'000'000'000);
     platform::ProcessFigures process{1'796'999'000'500, 5'000'000, 9, std::nullopt};
-    const std::string text = lists::metricsText(status, labels, process);
+    const std::string text = pages::metricsText(status, labels, process);
     for (const char* line : {"ombrix_build_info{version=\"1.4\",revision=\"0123456789ab\"} 1\n",
                              "ombrix_watch_interval_seconds{site=\"Depot\"} 30\n",
                              "ombrix_watch_last_search_timestamp_seconds{site=\"Depot\"} 1797000000.000\n",

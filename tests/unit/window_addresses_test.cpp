@@ -184,5 +184,39 @@ TEST_F(WindowAddressesTest, APlanThatCannotBeSentSaysWhyAndCancelSendsNothing) {
     EXPECT_FALSE(form.gridCommandUsable(GridCommand::GiveAddresses));
 }
 
+// A laptop's second adapter comes up after start-up: the window's search still goes from the
+// addresses it listed then, but a change job sends from the adapters as they are, and every search
+// after it goes from them too.
+TEST_F(WindowAddressesTest, AChangeJobAndTheSearchesAfterItGoFromTheAdaptersAsTheyAreNow) {
+    adapters.adapters.push_back(adapter({{"10.0.1.1", "255.255.255.0"}}));
+    endpoint.calls.clear();
+    form.IPRefreshClick();
+    EXPECT_TRUE(endpoint.callsStartingWith("open 10.0.1.1").empty()) << "listed once, at start-up";
+
+    // The job's search finds the three as planned; every request after it is acknowledged.
+    endpoints.onCall = [this, n = 0](const std::string& line) mutable {
+        if (line.find("10.0.0.1: open ") != 0) return;
+        endpoints.answersTo["10.0.0.1"] =
+            ++n == 1 ? endpoint.answers : std::vector<protocol::Bytes>{acknowledgement(0x03)};
+    };
+    controls.inAddresses = [&](AddressesForm& dialogForm, RecordingDialog& dialog) {
+        EXPECT_TRUE(endpoint.callsStartingWith("open 10.0.1.1").empty()) << "the search the dialog opened on";
+        fill(dialog, "10.0.0.30");
+        dialogForm.planClicked(dialog);
+        dialog.tickUntilStopped(dialogForm);
+        dialogForm.sendClicked(dialog);
+    };
+    endpoint.calls.clear();
+    form.gridCommandChosen(GridCommand::GiveAddresses);
+    bool sentFromTheNewAdapter = false;
+    for (const auto& call : endpoints.calls) sentFromTheNewAdapter |= call.rfind("10.0.1.1: broadcast 108 ", 0) == 0;
+    EXPECT_TRUE(sentFromTheNewAdapter) << "the job sends from the adapter that came";
+
+    endpoint.calls.clear();
+    form.IPRefreshClick();
+    EXPECT_EQ(endpoint.callsStartingWith("open 10.0.1.1").size(), 1u);
+    EXPECT_EQ(endpoint.callsStartingWith("open 10.0.0.1").size(), 1u);
+}
+
 } // namespace
 } // namespace ombrix::presenter

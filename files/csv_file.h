@@ -1,0 +1,31 @@
+#pragma once
+// Reading a CSV file as spreadsheets and editors write it: a UTF-8 byte-order mark is skipped,
+// fields are separated by commas or, as spreadsheets write in many locales, by semicolons (the
+// header line tells which), a line ends with LF, CRLF or a lone CR, a field may be quoted (""
+// is a quote inside it, and a quoted field may hold separators and line ends, kept as written
+// except that a file whose lines end with CRLF has its quoted CRLFs read as the LFs they were),
+// blank lines and lines of separators only are skipped. Pure: text in, records out, each with the
+// line it starts on.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombrix::files {
+
+// A file larger than this is refused before it is read whole.
+inline constexpr std::size_t MaxCsvBytes = 1 << 20;
+
+struct CsvRecord {
+    int line = 0;
+    std::vector<std::string> fields;
+};
+
+struct CsvText {
+    std::vector<CsvRecord> records; // the header first, when there is one
+    std::vector<std::string> problems;
+};
+
+CsvText readCsv(std::string_view text);
+
+} // namespace ombrix::files
