@@ -91,8 +91,10 @@ TEST_F(AddressMoves, AWatchWhoseLastSearchFailedSaysSo) {
 
 TEST_F(AddressMoves, AnAddressLostDuringASweepDropsOnlyItsOwnAnswers) {
     SimulatedTerminal a("ta", {"--terminal", TerminalA});
-    std::thread cable([] {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The cable goes once the sweep is under way: A has been asked (host 10 of 255), and the
+    // sweep has more than twenty seconds to go from both addresses.
+    std::thread cable([&a] {
+        a.waitForLines("search from", 1, std::chrono::seconds(30));
         moveB("");
     });
     const Outcome run = ombrix({"scan", "--sweep", "10.51.1", "--format", "csv"});
