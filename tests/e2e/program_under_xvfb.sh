@@ -44,7 +44,22 @@ check "segment A's terminal got one search from 10.51.1.1" test "$(searches_from
 check "segment B's terminals got one search from 10.51.2.1" test "$(searches_from "$out/tb.log" 10.51.2.1)" = 1
 check "nothing crossed segments" test "$(searches_from "$out/ta.log" 10.51.2.1)$(searches_from "$out/tb.log" 10.51.1.1)" = 00
 
-sleep 0.3
+# Evidence the window has painted its rows, or has listed them again after a search: row N's MAC in
+# the grid (the search clears the grid as it starts and lists what answered as it ends).
+rows_listed() { # rows_listed N: true once row N shows its MAC (up to 20 s)
+  for _ in $(seq 200); do
+    "$build/ombrix-screenshot" "$out/poll.png" "$X" "$Y" "$WIDTH" "$HEIGHT" >/dev/null 2>&1 &&
+      [ "$("$build/ombrix-screenshot" --count "$out/poll.png" 560 $((4 + 20 * $1)) 95 12 dark)" -gt 20 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+focused() { # focused WINDOW: true once WINDOW has the keyboard (up to 5 s)
+  for _ in $(seq 100); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0; sleep 0.05; done
+  return 1
+}
+[ -n "$window" ] && eval "$(xdotool getwindowgeometry --shell "$window")"
+check "the start-up search's rows are painted" rows_listed 4
 "$build/ombrix-screenshot" "$out/screenshot.png"
 check "a screenshot was taken" test -s "$out/screenshot.png"
 if [ -n "$window" ]; then
@@ -62,7 +77,8 @@ if [ -n "$window" ]; then
   xdotool mousemove --window "$window" 698 276 click 1
   for _ in $(seq 100); do [ "$(searches_from "$out/ta.log" 10.51.1.1)" = 2 ] && break; sleep 0.05; done
   check "Refresh clicked with the mouse searches again" test "$(searches_from "$out/ta.log" 10.51.1.1)" = 2
-  sleep 1.2
+  for _ in $(seq 100); do [ "$(searches_from "$out/tb.log" 10.51.2.1)" = 2 ] && break; sleep 0.05; done
+  check "and lists the four again" rows_listed 4
 
   # The grid's context menu with the X server's own keys and button: one menu each time, never two.
   shown_windows() { xdotool search --onlyvisible --pid "$program" 2>/dev/null | wc -l; }
@@ -82,6 +98,13 @@ if [ -n "$window" ]; then
   menu_opens "the menu key" key Menu
   menu_opens "Shift+F10" key shift+F10
   menu_opens "the right button" mousemove --window "$window" 200 68 click 3
+  open_menu() { # the grid's menu by its key, once it shows
+    local before
+    before=$(shown_windows)
+    xdotool key Menu
+    for _ in $(seq 100); do [ "$(shown_windows)" -gt "$before" ] && return 0; sleep 0.05; done
+    return 1
+  }
 
   # Alter moves terminal A (the first row: segment A is searched first); Undo last change asks
   # first, and Yes puts it back, verified and journalled.
@@ -97,12 +120,11 @@ if [ -n "$window" ]; then
   gone_window '^Ombrix Search$'
   check "Alter moved terminal A" test "$(applied)" = 1
   xdotool mousemove --window "$window" 80 30 click 1 # row 1
-  xdotool key Menu
-  sleep 0.5
+  open_menu
   xdotool key Down Down Down Down Down Down Return # the keys pass over the grey Site doors
   question=$(shown_window '^Ombrix Search$')
   check "Undo last change asks first" test -n "$question"
-  sleep 0.3 # the box takes the keys once it has the focus
+  check "the question has the keys" focused "$question"
   xdotool key alt+y
   gone_window '^Ombrix Search$'
   result=$(shown_window '^Ombrix Search$' 40) # sent, settled, searched for again
@@ -121,22 +143,24 @@ if [ -n "$window" ]; then
     "00 0E C6 A1 02 FF,10.51.1.10,Main entrance,Ground floor,card and PIN after 19:00" \
     "02 00 00 00 01 09,10.51.1.20,Back gate,Yard," >"$site"
   xdotool mousemove --window "$window" 80 48 click 1
-  xdotool key Menu
-  sleep 0.5
+  open_menu
   xdotool key Down Down Down Down Down Return
   dialog=$(shown_window '^Open site file$')
   check "Open site file... asks for the file" test -n "$dialog"
-  sleep 0.5
+  check "and has the keys" focused "$dialog"
   xdotool type --delay 5 "$site"
   xdotool key Return
   doors=$(shown_window '^Site doors$')
   check "the Site window shows" test -n "$doors"
-  sleep 0.5
-  "$build/ombrix-screenshot" "$out/site.png"
+  marks() { "$build/ombrix-screenshot" --count "$out/site.png" "$X" "$Y" 40 140 "$1"; }
+  for _ in $(seq 100); do # the marks are painted
+    "$build/ombrix-screenshot" "$out/site.png"
+    [ "$(marks '#bfe6da')" -gt 50 ] && break
+    sleep 0.05
+  done
   "$build/ombrix-screenshot" "$out/window-site.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
   # The grid's fixed column: the "ok" tint behind the found door's row number, the "new" one
   # behind the terminals the file does not list.
-  marks() { "$build/ombrix-screenshot" --count "$out/site.png" "$X" "$Y" 40 140 "$1"; }
   check "the found door's row carries the ok mark" test "$(marks '#bfe6da')" -gt 50
   check "the terminals the file does not list carry the new mark" test "$(marks '#c7e4f6')" -gt 150
   if [ -n "$doors" ]; then
@@ -159,12 +183,11 @@ if [ -n "$window" ]; then
   # handed to the desktop's opener as that file, with no box in between.
   rm -f "$out/handover.html" "$out/opened"
   xdotool mousemove --window "$window" 80 48 click 1
-  xdotool key Menu
-  sleep 0.5
+  open_menu
   xdotool key Up Return
   name_box=$(shown_window '^Handover report$')
   check "Handover report... asks for the site's name" test -n "$name_box"
-  sleep 0.5
+  check "and has the keys" focused "$name_box"
   xdotool key ctrl+a
   xdotool type --delay 5 "Harbour office"
   "$build/ombrix-screenshot" "$out/site-name.png"
@@ -176,7 +199,7 @@ if [ -n "$window" ]; then
     sleep 0.05
   done
   check "then asks where to save" test -n "$dialog"
-  sleep 0.5
+  check "with the keys" focused "$dialog"
   xdotool type --delay 5 "$out/handover.html"
   xdotool key Return
   for _ in $(seq 100); do [ -s "$out/opened" ] && break; sleep 0.05; done
@@ -194,21 +217,28 @@ if [ -n "$window" ]; then
     >"$out/factory.txt"
   start_sim tf "$out/tf.log" --file "$out/factory.txt"
   xdotool mousemove --window "$window" 698 276 click 1
-  sleep 1.5
+  for _ in $(seq 100); do [ "$(searches_from "$out/tf.log" 10.51.1.1)" -ge 1 ] && break; sleep 0.05; done
+  check "Refresh lists the six new terminals too" rows_listed 10
   plan_addresses() { # the dialog opened from the menu, the range typed and planned
     xdotool mousemove --window "$window" 80 48 click 1
-    xdotool key Menu
-    sleep 0.5
+    open_menu
     xdotool key Up Up Return
     addresses=$(shown_window '^Give addresses$') || return 1
-    sleep 0.3
+    focused "$addresses" || return 1
     xdotool type --delay 5 "10.51.1.30"
     xdotool key Tab
     xdotool type --delay 5 "10.51.1.40"
     xdotool key Tab
     xdotool type --delay 5 "10.51.1.254"
     xdotool key Return
-    sleep 4 # the segment is asked about each address of the range
+    # The segment is asked about each address of the range; then the plan's sixth line shows.
+    for _ in $(seq 300); do
+      eval "$(xdotool getwindowgeometry --shell "$addresses" | sed 's/^/A_/')"
+      "$build/ombrix-screenshot" "$out/poll.png" "$A_X" "$A_Y" "$A_WIDTH" "$A_HEIGHT" >/dev/null 2>&1 &&
+        [ "$("$build/ombrix-screenshot" --count "$out/poll.png" 20 184 240 12 dark)" -gt 30 ] && return 0
+      sleep 0.1
+    done
+    return 1
   }
   check "Give addresses... opens its dialog" plan_addresses
   if [ -n "$addresses" ]; then

@@ -61,6 +61,18 @@ start_program() {
   pids+=($program)
 }
 
+# The picture once the screen holds still: two shots in a row alike (up to 5 s), so that a window
+# still painting is not what the README shows.
+settled_shot() { # settled_shot FILE X Y W H
+  "$linux/ombrix-screenshot" "$1" "$2" "$3" "$4" "$5"
+  for _ in $(seq 50); do
+    "$linux/ombrix-screenshot" "$1.next.png" "$2" "$3" "$4" "$5"
+    cmp -s "$1" "$1.next.png" && break
+    mv "$1.next.png" "$1"
+  done
+  rm -f "$1.next.png"
+}
+
 start_program 96
 check "the window appears" probe wait-window 60
 check "the start-up search lists one row per terminal, each answer twice" probe wait-rows 4 10
@@ -74,10 +86,9 @@ check "version 1.4 and the icon at 16, 32 and 48 pixels in the program" \
   probe resources "$(winepath -w "$windows/ombrix-search.exe" 2>/dev/null)"
 check "Tab follows the design's order, round to the first control" probe tab-order 23 \
   "Memo IP1 IP2 IP3 IP4 Mask1 Mask2 Mask3 Mask4 GW1 GW2 GW3 GW4 Alter MacS SIP1 Edit6 Edit7 IPRefresh ExitFrm StringGrid RadioButton1 Memo"
-sleep 0.5
-"$linux/ombrix-screenshot" "$out/screenshot.png"
 read -r wx wy ww wh < <(probe window-rect | tr -d '\r')
-"$linux/ombrix-screenshot" "$out/window.png" "$wx" "$wy" "$ww" "$wh"
+settled_shot "$out/window.png" "$wx" "$wy" "$ww" "$wh"
+"$linux/ombrix-screenshot" "$out/screenshot.png"
 # The client area alone, as the README shows both windows (the frame is Wine's, not the program's).
 read -r cx cy cw ch < <(probe client-rect | tr -d '\r')
 "$linux/ombrix-screenshot" "$out/client.png" "$cx" "$cy" "$cw" "$ch"
@@ -85,13 +96,13 @@ check "the window is centred on the 1920 by 1080 screen" \
   test "$(( (2 * wx + ww - 1920) / 2 )),$(( (2 * wy + wh - 1080) / 2 ))" = "0,0"
 
 # Specific IP Address: the terminal of segment A.
-probe click RadioButton2 sleep 0.3 set-text Edit1 10.51.1.10 click IPRefresh
+probe click RadioButton2 expect-checked RadioButton2 1 5 set-text Edit1 10.51.1.10 click IPRefresh
 check "a Specific IP Address search lists that terminal alone" probe wait-rows 1 10
 check "the search went to that address" grep -q "^search from 10.51.1.1:.* to 10.51.1.10\$" "$out/ta.log"
 check "the target field takes digits and dots only" probe set-text Edit1 "" type Edit1 "10.5x1;" expect-text Edit1 "10.51"
 
 # Back to a broadcast, then a pick, Alter and its answer.
-probe click RadioButton1 sleep 0.3 click IPRefresh wait-rows 4 10
+probe click RadioButton1 expect-checked RadioButton1 1 5 click IPRefresh wait-rows 4 10
 check "a click on the header row picks nothing" probe grid-click 3 0 expect-text MacS ""
 check "a click on a row fills the editor fields" probe grid-click 2 1 expect-text MacS "00 0E C6 A1 02 FF" \
   expect-text IP4 10 expect-text Edit6 5051 expect-text GW4 254
@@ -116,7 +127,7 @@ probe click IPRefresh wait-rows 4 10 grid-click 2 1
 check "terminal A's row is the current one" probe expect-text MacS "00 0E C6 A1 02 FF"
 check "Undo last change asks first, naming the terminal" probe grid-menu "Undo last change" \
   answer-question "This is sent to 00 0E C6 A1 02 FF:" no 10
-sleep 1
+# A request No had sent late would still show below: Yes's undo would then be the third.
 check "No sends nothing" test "$(applied)" = 1
 probe grid-menu "Undo last change" answer-question "This is sent to 00 0E C6 A1 02 FF:" yes 10
 check "Yes sends the undo and says it was verified" probe expect-box "00 0E C6 A1 02 FF: verified" none 40
@@ -129,7 +140,9 @@ check "the undo is in the journal as the window's" \
 
 # The web page: a double-click opens the current row's page; one on the header row too. Wine's
 # shell hands the address on in its canonical form, without the default port and with a slash.
-probe click IPRefresh wait-rows 4 10 grid-click 2 2 grid-dblclick 2 2 sleep 1 grid-dblclick 4 0
+probe click IPRefresh wait-rows 4 10 grid-click 2 2 grid-dblclick 2 2
+for _ in $(seq 100); do [ "$(wc -l <"$out/opened" 2>/dev/null)" = 1 ] && break; sleep 0.1; done
+probe grid-dblclick 4 0
 for _ in $(seq 100); do [ "$(wc -l <"$out/opened" 2>/dev/null)" = 2 ] && break; sleep 0.1; done
 check "a double-click hands the row's web address to the desktop's opener" \
   test "$(head -n1 "$out/opened" 2>/dev/null)" = "http://10.51.2.100/"
@@ -150,14 +163,13 @@ check "the Site window marks the found door ok" \
 probe grid-text | tr -d '\r' >"$out/grid-site.txt"
 check "the found door's row carries its mark in the fixed column" \
   grep -q $'^=[0-9]*\t.*\t00 0E C6 A1 02 FF\t' "$out/grid-site.txt"
-sleep 0.5
 read -r sx sy sw sh < <(probe site-rect | tr -d '\r')
 read -r wx wy ww wh < <(probe window-rect | tr -d '\r')
 check "the Site window lies beside the main window, over none of it" \
   test $(( sx >= wx + ww || sx + sw <= wx || sy >= wy + wh || sy + sh <= wy )) = 1
 right=$(( wx + ww > sx + sw ? wx + ww : sx + sw )); bottom=$(( wy + wh > sy + sh ? wy + wh : sy + sh ))
 left=$(( wx < sx ? wx : sx )); top=$(( wy < sy ? wy : sy ))
-"$linux/ombrix-screenshot" "$out/window-with-site.png" "$left" "$top" $((right - left)) $((bottom - top))
+settled_shot "$out/window-with-site.png" "$left" "$top" $((right - left)) $((bottom - top))
 
 # Handover report...: the site's name asked first (proposed from the site file's name, given
 # anew), then the page is saved where the file dialog was told and handed to the shell's open of
@@ -192,33 +204,40 @@ check "the plan says no address could be found free" grep -q "no free address fo
 check "the mask proposed is the PC's subnet holding the range" \
   test "$(probe dialog-wait-text MaskIp 1 | tr -d '\r')" = 255.255.255.0
 check "Send stays disabled" probe dialog-expect-enabled SendBtn 0
-sleep 0.5
-read -r dx dy dw dh < <(probe dialog-rect | tr -d '\r')
-"$linux/ombrix-screenshot" "$out/addresses.png" "$dx" "$dy" "$dw" "$dh"
-# Between the plan and Cancel lies nothing but the dialog's face: 218 by 30 pixels of it.
+# Between the plan and Cancel lies nothing but the dialog's face: 218 by 30 pixels of it, once
+# the dialog has painted.
 read -r cx cy _ _ < <(probe dialog-client-rect | tr -d '\r')
 face=$(probe face-colour | tr -d '\r')
-"$linux/ombrix-screenshot" "$out/screenshot-addresses.png"
-check "the dialog is drawn on the face colour of its controls" \
-  test "$("$linux/ombrix-screenshot" --count "$out/screenshot-addresses.png" $((cx + 12)) $((cy + 292)) 218 30 "$face" \
-    2>/dev/null || echo 0)" = 6540
+face_pixels() {
+  "$linux/ombrix-screenshot" "$out/screenshot-addresses.png" &&
+    "$linux/ombrix-screenshot" --count "$out/screenshot-addresses.png" $((cx + 12)) $((cy + 292)) 218 30 "$face" \
+      2>/dev/null || echo 0
+}
+for _ in $(seq 100); do [ "$(face_pixels)" = 6540 ] && break; sleep 0.05; done
+check "the dialog is drawn on the face colour of its controls" test "$(face_pixels)" = 6540
+read -r dx dy dw dh < <(probe dialog-rect | tr -d '\r')
+"$linux/ombrix-screenshot" "$out/addresses.png" "$dx" "$dy" "$dw" "$dh"
 check "Cancel closes the dialog" probe dialog-click CancelBtn dialog-wait-closed 5
-check "nothing was sent to the six" bash -c "sleep 1; ! grep -q '^config' '$out/tf.log'"
 
 # A subnet sweep: STOP stands over Refresh and ends it after the host at hand. A whole sweep takes
 # over 25 s (100 ms a host), so Refresh back within 5 s of STOP means the sweep was cut short.
-probe click RadioButton2 sleep 0.3 set-text Edit1 10.51.2.0 click IPRefresh
+probe click RadioButton2 expect-checked RadioButton2 1 5 set-text Edit1 10.51.2.0 click IPRefresh
 check "STOP shows while a sweep runs" probe expect-shown BitBtn1 1 5 expect-shown IPRefresh 0 1
-probe sleep 1 click BitBtn1
+probe click BitBtn1
 check "STOP ends the sweep" probe expect-shown IPRefresh 1 5 expect-shown BitBtn1 0 1
 
 # An adapter unplugged during a sweep: the standard exception box, with its error icon, once.
-probe set-text Edit1 10.51.1.0 click IPRefresh sleep 1
+# Pulled once the sweep from 10.51.1.1 has reached terminal A (host 10 of 255).
+asked=$(searches_from "$out/ta.log" 10.51.1.1)
+probe set-text Edit1 10.51.1.0 click IPRefresh
+for _ in $(seq 200); do [ "$(searches_from "$out/ta.log" 10.51.1.1)" -gt "$asked" ] && break; sleep 0.05; done
 ip link set pcA down
 check "an adapter unplugged mid-sweep shows the exception box" probe expect-box-prefix "Socket Error # " error 30
 ip link set pcA up
 check "no second box follows" probe expect-no-box 2
-check "the next broadcast lists every terminal again" probe click RadioButton1 sleep 0.3 click IPRefresh wait-rows 10 10
+check "the next broadcast lists every terminal again" probe click RadioButton1 expect-checked RadioButton1 1 5 click IPRefresh wait-rows 10 10
+
+check "Cancel and everything after it sent nothing to the six" bash -c "! grep -q '^config' '$out/tf.log'"
 
 probe click ExitFrm
 check "Exit closes the window" probe wait-closed 15
@@ -241,14 +260,13 @@ check "the Site window scaled by 1.5 at 144 dpi" probe scale 144 site-geometry
 check "the Give addresses dialog scaled by 1.5 at 144 dpi" probe scale 144 grid-menu "Give addresses..." \
   addresses-dialog 10 dialog-geometry
 probe dialog-click CancelBtn dialog-wait-closed 5
-sleep 0.5
 read -r wx wy ww wh < <(probe window-rect | tr -d '\r')
-"$linux/ombrix-screenshot" "$out/window-144dpi.png" "$wx" "$wy" "$ww" "$wh"
+settled_shot "$out/window-144dpi.png" "$wx" "$wy" "$ww" "$wh"
 
 # The close box during a sweep stops it: two addresses' sweeps would take over 50 s.
-probe click RadioButton2 sleep 0.3 set-text Edit1 10.51.2.0 click IPRefresh
+probe click RadioButton2 expect-checked RadioButton2 1 5 set-text Edit1 10.51.2.0 click IPRefresh
 check "STOP shows while the last sweep runs" probe expect-shown BitBtn1 1 5
-probe sleep 1 close
+probe close
 check "the close box during a sweep closes the window once the host at hand is done" probe wait-closed 5
 for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
 check "and ends the program" bash -c "! kill -0 $program 2>/dev/null"

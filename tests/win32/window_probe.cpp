@@ -374,6 +374,15 @@ private:
             if (!waitFor(takeNumber(), [&] { return (IsWindowVisible(controlNamed(name)) != 0) == shown; })) {
                 fail(name + (shown ? " is not shown" : " is still shown"));
             }
+        } else if (command == "expect-checked") {
+            // A radio button's click is posted: its check mark is the evidence it was handled.
+            const std::string name = take();
+            const bool checked = take() == "1";
+            if (!waitFor(takeNumber(), [&] {
+                    return (SendMessageA(controlNamed(name), BM_GETCHECK, 0, 0) == BST_CHECKED) == checked;
+                })) {
+                fail(name + (checked ? " is not checked" : " is still checked"));
+            }
         } else if (command == "expect-box" || command == "expect-box-prefix") {
             const bool prefixOnly = command == "expect-box-prefix";
             const std::string text = take(), icon = take();
