@@ -41,19 +41,25 @@ bool endsLinesWithCrlf(std::string_view text) {
 } // namespace
 
 CsvText readCsv(std::string_view text) {
-    if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
+    const std::size_t mark = text.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
+    text.remove_prefix(mark);
     const char separator = separatorOf(text);
     // In such a file a CRLF inside quotes was an LF when written (a text's own CR LF was written
     // as CR CR LF); elsewhere every byte inside quotes is the cell's own.
     const bool crlfLines = endsLinesWithCrlf(text);
     CsvText csv;
     int line = 1;
-    CsvRecord record{line, {std::string()}};
+    CsvRecord record{line, {std::string()}, {}};
+    std::size_t fieldBegin = 0;
     bool quoted = false;
     bool wasQuoted = false; // the field began with a quote
+    auto endField = [&](std::size_t end) {
+        record.spans.push_back({mark + fieldBegin, mark + end});
+        fieldBegin = end + 1;
+    };
     auto endRecord = [&] {
         if (!isBlank(record)) csv.records.push_back(std::move(record));
-        record = CsvRecord{line, {std::string()}};
+        record = CsvRecord{line, {std::string()}, {}};
         wasQuoted = false;
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -77,10 +83,13 @@ CsvText readCsv(std::string_view text) {
         } else if (c == '"' && record.fields.back().empty() && !wasQuoted) {
             quoted = wasQuoted = true;
         } else if (c == separator) {
+            endField(i);
             record.fields.emplace_back();
             wasQuoted = false;
         } else if (lineEnd) {
             ++line;
+            endField(i > 0 && c == '\n' && text[i - 1] == '\r' ? i - 1 : i);
+            fieldBegin = i + 1;
             endRecord();
         } else {
             record.fields.back() += c;
@@ -90,6 +99,7 @@ CsvText readCsv(std::string_view text) {
         csv.problems.push_back("line " + std::to_string(record.line) + ": a quoted field is not closed");
         return csv;
     }
+    endField(text.size());
     endRecord();
     return csv;
 }

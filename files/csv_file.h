@@ -16,9 +16,18 @@ namespace ombrix::files {
 // A file larger than this is refused before it is read whole.
 inline constexpr std::size_t MaxCsvBytes = 1 << 20;
 
+// Where a field stands in the text read: from its first byte (its opening quote, when quoted) to
+// the byte after its last (its closing quote), counted from the text's start, mark included. An
+// edit of one cell puts its bytes there and leaves every other byte of the file as it was.
+struct FieldSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
 struct CsvRecord {
     int line = 0;
     std::vector<std::string> fields;
+    std::vector<FieldSpan> spans; // one per field
 };
 
 struct CsvText {
