@@ -197,7 +197,8 @@ check "Give addresses... opens the dialog as designed" probe grid-menu "Give add
 probe dialog-set FirstIp 10.51.1.30 dialog-set LastIp 10.51.1.40 dialog-set GatewayIp 10.51.1.254 \
   dialog-click PlanBtn dialog-wait-text PlanMemo 30 dialog-wait-enabled PlanBtn 30 \
   dialog-wait-text PlanMemo 1 | tr -d '\r' >"$out/plan.txt"
-check "while Plan asks the segment, the dialog says so" grep -q "^Asking the segment which addresses" "$out/plan.txt"
+# What the dialog says while the segment is asked lasts as long as the system takes to answer, under
+# Wine no time at all: the Windows window's own tests hold the segment and read it there.
 # The site file open since names terminal A's door without an ip: planned as `assign --expect`
 # plans, A is one of the terminals to give an address, beside the six.
 check "the plan says no address could be found free" grep -q "no free address for 7 of the 7" "$out/plan.txt"

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace ombrix::ui {
@@ -689,8 +690,9 @@ TEST_F(GridMenuTest, GiveAddressesShowsThePlanInItsDialogAndOnlySendSendsIt) {
     };
     // From another thread: the menu's item, then the dialog filled in, planned, and closed with
     // `last` ("Send" or "Cancel"); what the plan said and whether Send could be pressed.
-    std::string plan;
-    bool sendable = false;
+    std::string plan, asking;
+    bool sendable = false, planWhileAsking = true;
+    std::optional<std::promise<void>> letGo; // set: the segment's answer waits for it
     const auto giveAddresses = [&](const std::string& last) {
         if (chooser.joinable()) chooser.join();
         done = false;
@@ -719,6 +721,12 @@ TEST_F(GridMenuTest, GiveAddressesShowsThePlanInItsDialogAndOnlySendSendsIt) {
                 SendMessageW(item(d::Last), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"10.0.0.30"));
                 SendMessageW(item(d::Gateway), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"10.0.0.1"));
                 SendMessageW(item(d::PlanButton), BM_CLICK, 0, 0);
+                // While the segment is asked, the dialog says so, Plan disabled.
+                wchar_t meanwhile[4096] = {};
+                SendMessageW(item(d::Plan), WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(meanwhile));
+                asking = ui::utf8FromWide(meanwhile);
+                planWhileAsking = IsWindowEnabled(item(d::PlanButton)) != 0;
+                if (letGo) letGo->set_value();
                 // The segment is asked on a thread of its own: the plan shows once Plan is back.
                 EXPECT_TRUE(
                     within(std::chrono::seconds(10), [&] { return IsWindowEnabled(item(d::PlanButton)) != 0; }));
@@ -737,7 +745,14 @@ TEST_F(GridMenuTest, GiveAddressesShowsThePlanInItsDialogAndOnlySendSendsIt) {
     };
 
     segment.answer = platform::NeighbourAnswer::Unknown; // as under Wine: the system cannot ask
+    letGo.emplace();
+    segment.held = letGo->get_future().share();
     giveAddresses("Cancel");
+    if (chooser.joinable()) chooser.join();
+    segment.held = {};
+    letGo.reset();
+    EXPECT_EQ(asking, "Asking the segment which addresses of the range are free...");
+    EXPECT_FALSE(planWhileAsking);
     EXPECT_NE(plan.find("no free address for 3 of the 3"), std::string::npos) << plan;
     EXPECT_FALSE(sendable);
     EXPECT_TRUE(endpoints.calls.empty());

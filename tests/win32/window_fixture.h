@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 
 namespace ombrix::ui {
@@ -65,11 +66,14 @@ protected:
     }();
     journal::FileJournal journal{{dataFolder, "desk-pc", nullptr, nullptr}};
     ombrix::testing::RecordingEndpointMaker endpoints;
-    // The segment as the Give addresses dialog asks it: every address answers `answer`.
+    // The segment as the Give addresses dialog asks it: every address answers `answer`; while
+    // `held` is set, the answer waits until it is let go.
     class Segment final : public platform::NeighbourProbe {
     public:
         platform::NeighbourAnswer answer = platform::NeighbourAnswer::Silent;
+        std::shared_future<void> held;
         std::vector<platform::NeighbourResult> probe(const std::vector<protocol::Ipv4>& addresses) override {
+            if (held.valid()) held.wait();
             std::vector<platform::NeighbourResult> results;
             for (const auto& address : addresses) results.push_back({address, answer, "the system cannot tell"});
             return results;
