@@ -6,6 +6,7 @@
 #include "session/address_assignment.h"
 #include "session/undo_plan.h"
 #include "testkit/answers.h"
+#include "testkit/scripted_probe.h"
 #include "words/assignment_words.h"
 
 #include <gtest/gtest.h>
@@ -22,23 +23,7 @@ using protocol::Ipv4;
 const std::vector<platform::Adapter> Adapters = {{"eth0", {{{10, 51, 1, 1}, {255, 255, 255, 0}}}, {}}};
 const Ipv4 Factory{192, 168, 1, 100};
 
-// The segment as the test says it: addresses that answer, that cannot be asked, all else silent.
-// Counts what it was asked, so a test can see that only needed addresses go to the segment.
-class ScriptedProbe final : public platform::NeighbourProbe {
-public:
-    std::map<std::string, NeighbourAnswer> answers;
-    std::vector<std::string> asked;
-    std::vector<platform::NeighbourResult> probe(const std::vector<Ipv4>& addresses) override {
-        std::vector<platform::NeighbourResult> results;
-        for (const auto& address : addresses) {
-            asked.push_back(protocol::ipv4Text(address));
-            const auto found = answers.find(asked.back());
-            const auto answer = found == answers.end() ? NeighbourAnswer::Silent : found->second;
-            results.push_back({address, answer, answer == NeighbourAnswer::Unknown ? "no table" : "02 AA"});
-        }
-        return results;
-    }
-};
+using testing::ScriptedProbe;
 
 Inventory inventoryOf(const std::vector<protocol::DeviceRecord>& records) {
     std::vector<discovery::ListedDevice> devices;
