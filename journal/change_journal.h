@@ -12,6 +12,13 @@
 
 namespace ombrix::journal {
 
+// The door whose terminal a request's terminal took over (`ombrix replace`): the old terminal's
+// MAC and the door's name as the site file writes it.
+struct Replaced {
+    protocol::MacAddress mac{};
+    std::string door;
+};
+
 struct ChangeRecord {
     std::string front;                            // "window", "ombrix set", "ombrix apply"
     std::optional<protocol::DeviceRecord> before; // the terminal as last listed, when it was
@@ -24,6 +31,7 @@ struct ChangeRecord {
     std::vector<std::string> undoes{}; // an undo: the times of the journal's entries it puts back
     std::string job{};                 // the same for every request of one change job (set, apply, assign, undo); empty
                                        // for a change of its own (the window's Alter)
+    std::optional<Replaced> replaces{}; // a replacement: the door's terminal before
 };
 
 struct VerificationRecord {

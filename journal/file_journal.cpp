@@ -113,7 +113,9 @@ bool wellShaped(const nlohmann::json& entry) {
     for (const char* key : {"time", "front", "event", "mac", "model", "pc", "error", "result", "job"}) {
         if (!isTextOrNull(entry, key)) return false;
     }
-    if (!isObjectOrNull(entry, "before") || !isObjectOrNull(entry, "after")) return false;
+    if (!isObjectOrNull(entry, "before") || !isObjectOrNull(entry, "after") || !isObjectOrNull(entry, "replaces")) {
+        return false;
+    }
     if (const auto acks = entry.find("acknowledgements"); acks != entry.end()) {
         if (!acks->is_object()) return false;
         for (const auto& [key, count] : acks->items()) {
@@ -147,6 +149,9 @@ void FileJournal::recordChange(const ChangeRecord& change) {
     entry["error"] = change.error ? ordered_json(*change.error) : ordered_json();
     if (!change.undoes.empty()) entry["undoes"] = change.undoes;
     if (!change.job.empty()) entry["job"] = change.job;
+    if (change.replaces) {
+        entry["replaces"] = {{"mac", protocol::macText(change.replaces->mac)}, {"door", change.replaces->door}};
+    }
     append(line(entry));
 }
 

@@ -63,6 +63,11 @@ JournalEntry typed(const json& entry, std::string line) {
             typed.failures = count(acks.value("failure", json()));
         }
     }
+    const json replaces = entry.value("replaces", json::object());
+    if (replaces.is_object()) {
+        typed.replacedMac = field(replaces, "mac");
+        typed.replacedDoor = field(replaces, "door");
+    }
     const json undoes = entry.value("undoes", json::array());
     if (undoes.is_array()) {
         for (const auto& time : undoes) typed.undoes.push_back(text(time));

@@ -44,6 +44,8 @@ struct JournalEntry {
     std::string result; // a verification entry's result
     std::vector<std::string> sentFrom;
     std::vector<std::string> undoes; // an undo's entries, by time
+    // A replacement: the door's terminal before (the table's MAC form, as written) and the door.
+    std::string replacedMac, replacedDoor;
     // A change entry's settings, read back to their values; nullopt when the side is missing
     // (the terminal was not listed) or unreadable.
     std::optional<protocol::ConfigSettings> before, after;

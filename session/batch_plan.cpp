@@ -90,7 +90,8 @@ std::variant<PlannedChange, PlanProblem> planChange(const BatchEntry& entry, con
                          current ? std::optional(*current) : std::nullopt,
                          config::adviseSettings(*settings),
                          std::move(damaged),
-                         entry.undoes};
+                         entry.undoes,
+                         entry.replaces};
     if (rules.strict && !change.advice.empty()) {
         problem.kind = PlanProblemKind::RefusedStrict;
         problem.setting = change.advice.front();

@@ -3,6 +3,7 @@
 // (`apply`), checked against a search before anything is sent. The plan and its problems are
 // typed; the front words them.
 #include "config/settings_check.h"
+#include "journal/change_journal.h"
 #include "session/door.h"
 #include "session/inventory.h"
 #include "session/settings_given.h"
@@ -16,8 +17,9 @@ struct BatchEntry {
     int line = 0; // the file's line; 0 for a change given on the command line
     protocol::MacAddress mac{};
     SettingsGiven given;
-    Door door;                         // name, location and note columns, when the file has them
-    std::vector<std::string> undoes{}; // an undo: the times of the journal's entries it puts back
+    Door door;                                   // name, location and note columns, when the file has them
+    std::vector<std::string> undoes{};           // an undo: the times of the journal's entries it puts back
+    std::optional<journal::Replaced> replaces{}; // a replacement: the door's terminal before
 };
 
 struct PlanRules {
@@ -43,6 +45,7 @@ struct PlannedChange {
     std::vector<config::SettingProblem> advice;    // warnings, when not strict
     std::vector<DamagedValue> damaged;
     std::vector<std::string> undoes{}; // as the entry's
+    std::optional<journal::Replaced> replaces{};
     bool changesNothing() const;
 };
 

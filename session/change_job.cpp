@@ -41,7 +41,7 @@ std::string newJobName() {
 JobRow sendOne(Session& session, const PlannedChange& change, const char* front, const std::string& job) {
     JobRow row{&change, RowStatus::NotSent, {}, std::nullopt, {}};
     const auto* before = change.current ? &*change.current : nullptr;
-    row.outcome = session.change(change.settings, front, before, change.undoes, job);
+    row.outcome = session.change(change.settings, front, before, {change.undoes, change.replaces, job});
     row.status = statusOf(row.outcome.result());
     row.words = sentWords(row.outcome);
     return row;

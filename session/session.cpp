@@ -377,8 +377,7 @@ Inventory Session::search(const SearchTarget& target) {
 }
 
 ChangeOutcome Session::change(const protocol::ConfigSettings& settings, const std::string& front,
-                              const protocol::DeviceRecord* before, const std::vector<std::string>& undoes,
-                              const std::string& job) {
+                              const protocol::DeviceRecord* before, const RequestMarks& marks) {
     ChangeOutcome outcome;
     outcome.sent.refused = config::checkSettings(settings);
     if (outcome.sent.refused) return outcome;
@@ -401,7 +400,7 @@ ChangeOutcome Session::change(const protocol::ConfigSettings& settings, const st
     if (!outcome.sent.sentFrom.empty() && m_services.journal) {
         m_services.journal->recordChange({front, before ? std::optional(*before) : std::nullopt, settings, shortRequest,
                                           outcome.sent.sentFrom, successes, result.acknowledgements.size() - successes,
-                                          outcome.sent.error, undoes, job});
+                                          outcome.sent.error, marks.undoes, marks.job, marks.replaces});
     }
     return outcome;
 }

@@ -86,6 +86,14 @@ struct AddressChange {
     bool any() const { return !came.empty() || !went.empty(); }
 };
 
+// What the journal says of a request beyond its settings: for an undo the entries it puts back,
+// for a replacement the door's terminal before, and the job the request belongs to.
+struct RequestMarks {
+    std::vector<std::string> undoes{};
+    std::optional<journal::Replaced> replaces{};
+    std::string job{};
+};
+
 class Session final {
 public:
     static constexpr std::size_t AcknowledgementBoxesPerAction = 16;
@@ -170,11 +178,9 @@ public:
     Inventory search(const SearchTarget& target);
     // Settings checked as Alter checks them and sent from every usable address at once (see
     // discovery::JointSending), and the acknowledgements that came back; the journal gets the
-    // front's name, the terminal as it was listed, for an undo the entries it undoes, and the job
-    // the request belongs to.
+    // front's name, the terminal as it was listed and the request's marks.
     ChangeOutcome change(const protocol::ConfigSettings& settings, const std::string& front,
-                         const protocol::DeviceRecord* before, const std::vector<std::string>& undoes = {},
-                         const std::string& job = {});
+                         const protocol::DeviceRecord* before, const RequestMarks& marks = {});
     // The session's pause (a settle time).
     void pause(int ms);
     // A verification's result, into the journal.

@@ -10,13 +10,18 @@ using files::textCell;
 
 namespace {
 
-// "ip 10.51.1.10 -> 10.51.1.77; terminal_id 7 -> 16": what the request changed.
+// "ip 10.51.1.10 -> 10.51.1.77; terminal_id 7 -> 16": what the request changed; for a
+// replacement, which door's terminal the terminal took over first.
 std::string changeText(const journal::JournalEntry& entry) {
     std::string words;
     for (const auto& change : entry.changes) {
         words += (words.empty() ? "" : "; ") + change.key + " " + change.before + " -> " + change.after;
     }
-    return words.empty() ? "(the same settings again)" : words;
+    if (words.empty()) words = "(the same settings again)";
+    if (entry.replacedMac.empty()) return words;
+    // "Main entrance: 00 0E C6 00 00 0A replaced by 02 00 00 00 01 01 (ip ...)": the replacement as one.
+    const std::string door = entry.replacedDoor.empty() ? "" : entry.replacedDoor + ": ";
+    return door + entry.replacedMac + " replaced by " + entry.mac + " (" + words + ")";
 }
 
 std::string acknowledgementText(const journal::JournalEntry& entry) {

@@ -9,6 +9,7 @@
 #include "testkit/doubles.h"
 #include "testkit/recording_journal.h"
 #include "testkit/recording_view.h"
+#include "words/journal_report.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -74,6 +75,31 @@ TEST_F(JournalFolder, AnEntryHoldsWhenWhereWhoBeforeAfterAndTheAnswer) {
     EXPECT_EQ(entry["acknowledgements"]["success"], 1);
     EXPECT_EQ(nlohmann::json::parse(lines[1])["result"], "verified");
     EXPECT_TRUE(problems.empty());
+}
+
+// A replacement is one entry: the new terminal's change, naming the door and its terminal before;
+// `ombrix log` and the handover page say it in one line.
+TEST_F(JournalFolder, AReplacementIsReadBackAsOne) {
+    auto file = journal();
+    auto replacement = change(0x51);
+    replacement.front = "ombrix replace";
+    replacement.replaces = journal::Replaced{{0x00, 0x0E, 0xC6, 0x00, 0x00, 0x0A}, "Main \"entrance\""};
+    file.recordChange(replacement);
+    file.recordChange(change(0x0B));
+    const auto lines = readJournalLines(folder);
+    const auto entries = journalEntries(lines, {});
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].replacedMac, "00 0E C6 00 00 0A");
+    EXPECT_EQ(entries[0].replacedDoor, "Main \"entrance\"");
+    EXPECT_TRUE(entries[1].replacedMac.empty());
+    const auto report = words::journalReport(lines, {});
+    const auto column = std::find(report.columns.begin(), report.columns.end(), "change") - report.columns.begin();
+    const std::string said = report.rows[0][static_cast<std::size_t>(column)].text;
+    EXPECT_EQ(
+        said.rfind("Main \"entrance\": 00 0E C6 00 00 0A replaced by 00 0E C6 00 00 51 (ip 10.0.0.10 -> 10.0.0.77", 0),
+        0u)
+        << said;
+    EXPECT_EQ(report.rows[1][static_cast<std::size_t>(column)].text.find("replaced"), std::string::npos);
 }
 
 TEST_F(JournalFolder, ATornLastLineIsSkippedAndTheNextEntryStillCounts) {
