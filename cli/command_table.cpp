@@ -37,6 +37,8 @@ constexpr CommandEntry Commands[] = {
      false},
     {"undo", "Put back the settings journalled changes replaced, while the terminals still report what they left.",
      makeUndo, ChangesListed},
+    {"replace", "Give a door's new terminal the settings of the one it replaces, and the site file its MAC.",
+     makeReplace, ChangesNamed},
     {"watch", "Search again and again and tell, line by line, what appears, changes and goes.", makeWatch, Watches},
     {"report", "Write a handover report: a fresh search and the day's changes, as one HTML page or CSV files.",
      makeReport, Searches},

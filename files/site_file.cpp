@@ -13,6 +13,7 @@ SiteFileReading siteFileOf(const std::optional<std::string>& text, const std::st
         reading.problems.push_back(why);
         return reading;
     }
+    reading.bytes = *text;
     reading.site = readBatchFile(*text);
     if (!reading.site.problems.empty() && !reading.site.nothingToApply) {
         reading.problems = problemLines(shown + ": ", reading.site.problems, reading.site.moreProblems);

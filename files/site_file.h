@@ -12,6 +12,7 @@ namespace ombrix::files {
 struct SiteFileReading {
     BatchFile site;
     std::vector<std::string> problems; // why it cannot be used, a line each; empty when it can
+    std::string bytes;                 // the file as read, for an edit of its own bytes
 };
 
 // A header and no row is a site without terminals; a file that cannot be read or is malformed

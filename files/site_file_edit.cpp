@@ -2,6 +2,8 @@
 
 #include "config/setting_table.h"
 #include "files/csv_file.h"
+#include "files/input_file.h"
+#include "files/replaced_file.h"
 #include "files/site_doors.h"
 #include "protocol/mac_address.h"
 #include "text/shown_text.h"
@@ -131,6 +133,27 @@ std::optional<DoorRowEdit> replaceDoorMac(std::string_view file, const protocol:
     }
     edit.after = std::move(after);
     return edit;
+}
+
+bool writeSiteFileEdit(const std::filesystem::path& path, const std::string& shown, const std::string& read,
+                       const std::string& edited, std::string& why) {
+    const auto now = readWholeFile(path, why);
+    if (!now) return false;
+    if (*now != read) {
+        why = shown + " changed since it was read; it is left as it is";
+        return false;
+    }
+    std::filesystem::path backup = path;
+    backup += ".bak";
+    ReplacedFile old(backup);
+    ReplacedFile site(path);
+    if (!old.opened() || !site.opened()) {
+        why = "cannot write beside " + shown;
+        return false;
+    }
+    old.stream().write(read.data(), static_cast<std::streamsize>(read.size()));
+    site.stream().write(edited.data(), static_cast<std::streamsize>(edited.size()));
+    return commitBoth(old, site, why);
 }
 
 } // namespace ombrix::files

@@ -5,6 +5,7 @@
 // written as the old one was (the same separators, the same case, quoted when it was).
 #include "protocol/bytes.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,5 +25,12 @@ struct DoorRowEdit {
 std::optional<DoorRowEdit> replaceDoorMac(std::string_view file, const protocol::MacAddress& door,
                                           const protocol::MacAddress& replacement,
                                           const std::optional<std::string>& model, std::string& why);
+
+// The site file at `path` given the edited bytes, the bytes it held (`read`) kept beside it as
+// NAME.bak: each written as every file of the program is (beside its name, then renamed into
+// place), both or neither. Nothing is written when the file no longer holds `read` (another
+// program changed it meanwhile); false after saying why in `why`, which names the file as `shown`.
+bool writeSiteFileEdit(const std::filesystem::path& path, const std::string& shown, const std::string& read,
+                       const std::string& edited, std::string& why);
 
 } // namespace ombrix::files

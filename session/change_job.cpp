@@ -111,6 +111,7 @@ const char* windowJournalFront(ChangeJob job) {
     case ChangeJob::Apply: return "window apply";
     case ChangeJob::Assign: return "window assign";
     case ChangeJob::Undo: return "window undo";
+    case ChangeJob::Replace: return "window replace";
     }
     return "window";
 }
@@ -121,6 +122,7 @@ const char* journalFront(ChangeJob job) {
     case ChangeJob::Apply: return "ombrix apply";
     case ChangeJob::Assign: return "ombrix assign";
     case ChangeJob::Undo: return "ombrix undo";
+    case ChangeJob::Replace: return "ombrix replace";
     }
     return "ombrix";
 }

@@ -12,7 +12,7 @@
 
 namespace ombrix::session {
 
-enum class ChangeJob { Set, Apply, Assign, Undo };
+enum class ChangeJob { Set, Apply, Assign, Undo, Replace };
 
 // The name the journal keeps for the front that sent a job's requests: "ombrix set", ...
 const char* journalFront(ChangeJob job);

@@ -121,9 +121,19 @@ Replacement planReplacement(const ReplacementChoice& choice, const std::vector<B
         return r;
     }
     BatchEntry change{r.door->line, *r.with, r.door->given, r.door->door};
+    change.replaces = journal::Replaced{r.door->mac, r.door->door.name};
     r.plan = planBatch({change}, inventory, rules);
     if (!r.plan.problems.empty()) r.problems.push_back({ReplacementProblemKind::PlanRefused});
     return r;
+}
+
+ReplacementOffer offerReplacement(const ReplacementChoice& choice, const std::vector<BatchEntry>& site,
+                                  const std::vector<platform::Adapter>& adapters, platform::NeighbourProbe& probe,
+                                  const PlanRules& rules, const SearchAfresh& search) {
+    ReplacementOffer offer;
+    offer.listed = search();
+    if (offer.listed) offer.replacement = planReplacement(choice, site, *offer.listed, adapters, probe, rules);
+    return offer;
 }
 
 } // namespace ombrix::session

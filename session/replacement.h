@@ -8,6 +8,7 @@
 #include "platform/neighbour_probe.h"
 #include "session/batch_plan.h"
 #include "session/inventory.h"
+#include "session/search_afresh.h"
 
 #include <optional>
 #include <string>
@@ -61,5 +62,14 @@ struct Replacement {
 Replacement planReplacement(const ReplacementChoice& choice, const std::vector<BatchEntry>& site,
                             const Inventory& inventory, const std::vector<platform::Adapter>& adapters,
                             platform::NeighbourProbe& probe, const PlanRules& rules);
+
+struct ReplacementOffer {
+    std::optional<Inventory> listed; // the search decided on; nullopt when it failed
+    Replacement replacement;         // empty when the search failed
+};
+
+ReplacementOffer offerReplacement(const ReplacementChoice& choice, const std::vector<BatchEntry>& site,
+                                  const std::vector<platform::Adapter>& adapters, platform::NeighbourProbe& probe,
+                                  const PlanRules& rules, const SearchAfresh& search);
 
 } // namespace ombrix::session

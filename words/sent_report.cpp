@@ -22,6 +22,7 @@ std::vector<std::string> columnsOf(ChangeJob job) {
     switch (job) {
     case ChangeJob::Assign: return {"mac", "name", "was", "ip", "result", "sent_from"};
     case ChangeJob::Undo: return {"mac", "undoes", "ip", "result", "sent_from"};
+    case ChangeJob::Replace: return {"door", "replaced", "mac", "ip", "result", "sent_from"};
     case ChangeJob::Set:
     case ChangeJob::Apply: break;
     }
@@ -44,6 +45,13 @@ std::vector<Cell> cellsOf(const session::JobRow& row, ChangeJob job, const sessi
                 sentFrom};
     }
     case ChangeJob::Undo: return {mac, textCell(text::joined(change.undoes)), ip, textCell(row.words), sentFrom};
+    case ChangeJob::Replace:
+        return {textCell(change.replaces ? change.replaces->door : std::string()),
+                textCell(change.replaces ? protocol::macText(change.replaces->mac) : std::string()),
+                mac,
+                ip,
+                textCell(row.words),
+                sentFrom};
     case ChangeJob::Set:
     case ChangeJob::Apply: break;
     }

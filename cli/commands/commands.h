@@ -12,6 +12,7 @@ std::unique_ptr<Command> makeAssign();
 std::unique_ptr<Command> makeOpen();
 std::unique_ptr<Command> makeLog();
 std::unique_ptr<Command> makeUndo();
+std::unique_ptr<Command> makeReplace();
 std::unique_ptr<Command> makeWatch();
 std::unique_ptr<Command> makeReport();
 
