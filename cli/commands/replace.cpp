@@ -16,6 +16,7 @@
 #include "words/plan_words.h"
 #include "words/replacement_words.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace ombrix::cli {
@@ -77,7 +78,11 @@ private:
         if (const auto refusal = words::replacementRefusalLines(r, site.site.entries, words::Audience::CommandLine);
             !refusal.empty()) {
             sayEach(env, refusal);
-            return ExitFailure;
+            // As for `set`: the terminal named is not there.
+            const bool silent = std::any_of(r.problems.begin(), r.problems.end(), [](const auto& problem) {
+                return problem.kind == session::ReplacementProblemKind::NewDidNotAnswer;
+            });
+            return silent ? ExitNothingAnswered : ExitFailure;
         }
         const std::string shown = text::bytesText(m_siteFile);
         const session::Terminal* replacement = inventory.find(*r.with);

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace ombrix::testing {
 namespace {
@@ -31,6 +33,7 @@ protected:
     void TearDown() override { std::filesystem::remove_all(m_data); }
 
     Outcome run(const Texts& arguments) { return ombrixWith("env XDG_DATA_HOME=" + m_data + " ", arguments); }
+    const std::string& dataFolder() const { return m_data; }
     std::size_t configsReceived() const { return terminals->linesStartingWith("config ").size(); }
 
     std::unique_ptr<SimulatedTerminal> terminals;
@@ -120,13 +123,44 @@ TEST_F(ReplaceTest, EachDoubtSendsNothingAndLeavesTheSiteFileAlone) {
         Texts arguments = {"replace", "--expect", site, "--settle", "1"};
         arguments.insert(arguments.end(), c.naming.begin(), c.naming.end());
         const Outcome refused = run(arguments);
-        EXPECT_EQ(refused.status, 1) << c.says << ": " << refused.err;
+        EXPECT_EQ(refused.status, std::string(c.says).find("did not answer") == std::string::npos ? 1 : 4)
+            << c.says << ": " << refused.err;
         EXPECT_NE(refused.err.find(c.says), std::string::npos) << refused.err;
         EXPECT_NE(refused.err.find("the replacement was refused; nothing was sent"), std::string::npos) << refused.err;
     }
     EXPECT_EQ(configsReceived(), 0u);
     EXPECT_EQ(bytesOf(site), file);
     EXPECT_FALSE(std::filesystem::exists(site + ".bak"));
+}
+
+// Ctrl+C once the request has reached the new terminal, in the settle time before the check: the
+// report of what was sent gets out, the journal holds the replacement, the site file is as it was.
+TEST_F(ReplaceTest, AnInterruptionAfterTheRequestLeavesTheSiteFileAsItWas) {
+    const std::string file = "mac,ip,mask,gateway,software_ip,software_port,terminal_id,name\n"
+                             "00 0E C6 00 00 0A,10.51.1.40,255.255.255.0,10.51.1.254,10.51.1.5,5051,1,Main entrance\n"
+                             "00 0E C6 00 00 0B,10.51.1.11,255.255.255.0,10.51.1.254,10.51.1.5,5051,2,Back gate\n";
+    const std::string site = writeFile("interrupted.csv", file);
+    std::filesystem::remove(site + ".bak");
+    const std::string pidFile = writeFile("replace.pid", "");
+    Outcome interrupted;
+    std::thread replacing([&] {
+        interrupted = runShell("echo $$ >" + pidFile + "; exec env XDG_DATA_HOME=" + dataFolder() + " " +
+                               commandLine({"replace", "--expect", site, "--door", "Main entrance", "--with",
+                                            "02:00:00:00:01:01", "--settle", "60"}));
+    });
+    const bool reached = terminals->waitForLines("config 02:00:00:00:01:01", 1, std::chrono::seconds(30));
+    const pid_t pid = static_cast<pid_t>(std::atoi(bytesOf(pidFile).c_str()));
+    if (pid > 0) kill(pid, SIGINT);
+    replacing.join();
+    ASSERT_TRUE(reached) << interrupted.err;
+    EXPECT_EQ(interrupted.status, 130) << interrupted.err;
+    EXPECT_NE(interrupted.out.find("02 00 00 00 01 01"), std::string::npos) << interrupted.out;
+    EXPECT_NE(interrupted.err.find("left as it was"), std::string::npos) << interrupted.err;
+    EXPECT_EQ(bytesOf(site), file);
+    EXPECT_FALSE(std::filesystem::exists(site + ".bak"));
+    const Outcome log = run({"log", "--format", "csv"});
+    EXPECT_NE(log.out.find("Main entrance: 00 0E C6 00 00 0A replaced by 02 00 00 00 01 01"), std::string::npos)
+        << log.out;
 }
 
 } // namespace
