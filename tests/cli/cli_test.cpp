@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 
 namespace ombrix::testing {
 namespace {
@@ -189,10 +190,21 @@ TEST_F(CliTest, AnInterruptedChangeStillReportsWhatWasSent) {
          "2,00 0E C6 00 00 0A,10.51.1.10,acknowledged,\"10.51.1.1, 10.51.2.1\""},
     };
     for (const auto& c : cases) {
-        // Three seconds: the search and the request are done, the five seconds' settle is not.
-        // Its output into a pipe, as a script's; the pipe's own status is the reader's.
-        const Outcome run = runShell("(timeout --preserve-status -s " + c.signal + " 3 " + commandLine(c.arguments) +
-                                     " 2>&1; echo \"exit status $?\") | cat");
+        // The signal once the request has reached the terminal: the settle time has begun or is
+        // about to. Its output into a pipe, as a script's; the pipe's own status is the reader's.
+        const std::size_t before = a.linesStartingWith("config 00:0E:C6:00:00:0A").size();
+        const std::string pidFile = writeFile("interrupted.pid", "");
+        Outcome run;
+        std::thread changing([&] {
+            run = runShell("(sh -c 'echo $$ >" + pidFile + "; exec \"$0\" \"$@\"' " + commandLine(c.arguments) +
+                           " 2>&1; echo \"exit status $?\") | cat");
+        });
+        a.waitForLines("config 00:0E:C6:00:00:0A", before + 1, std::chrono::seconds(30));
+        std::ifstream pidText(pidFile);
+        int pid = 0;
+        pidText >> pid;
+        if (pid > 0) kill(pid, c.signal == "INT" ? SIGINT : SIGTERM);
+        changing.join();
         EXPECT_NE(run.out.find("exit status 130"), std::string::npos) << c.signal << ": " << run.out;
         EXPECT_NE(run.out.find(c.reported), std::string::npos) << c.signal << ": " << run.out;
         EXPECT_NE(run.out.find("ombrix: interrupted: nothing more was sent or verified"), std::string::npos) << run.out;
