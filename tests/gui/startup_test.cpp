@@ -1,4 +1,6 @@
 // Start-up: interface report, proposed subnet, headers, the first search, acknowledgements, Exit.
+#include "platform/sockets/socket_udp_endpoint.h"
+#include "protocol/requests.h"
 #include "testkit/report_lines.h"
 #include "tests/gui/window_fixture.h"
 
@@ -55,8 +57,16 @@ TEST_F(WindowTest, OnlyDisconnectedAdaptersSendNothing) {
     open();
     EXPECT_EQ(window->Edit1->text(), "");
     EXPECT_EQ(rowCount(), 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(segmentA.linesStartingWith("search from").empty());
+    // A search of the test's own after the window's start: the terminal logs what reaches it in
+    // order, so once it has logged this one, any the window had sent is logged before it.
+    platform::SocketUdpEndpoint marker;
+    marker.setBinding({10, 51, 1, 1});
+    marker.open();
+    const std::string from = "search from 10.51.1.1:" + std::to_string(marker.boundPort()) + " ";
+    marker.send({10, 51, 1, 10}, protocol::buildSearchRequest(), protocol::DevicePort);
+    ASSERT_TRUE(segmentA.waitForLines(from, 1));
+    marker.close();
+    EXPECT_EQ(segmentA.linesStartingWith("search from"), (Lines{segmentA.linesStartingWith(from).front()}));
 }
 
 TEST_F(WindowTest, FailedAdapterListingLeavesTheDesignLineAlone) {
