@@ -61,6 +61,15 @@ void CommandRun::tellSilent(const protocol::MacAddress& named, const session::In
     }
 }
 
+std::optional<std::vector<platform::Adapter>> listedAdapters(Environment& env) {
+    try {
+        return env.adapters.list();
+    } catch (const platform::AdapterListingError& error) {
+        env.err << "ombrix: " << text::oneLine(error.what()) << "; nothing was sent\n";
+        return std::nullopt;
+    }
+}
+
 void sayEach(Environment& env, const std::vector<std::string>& lines) {
     for (const auto& line : lines) env.err << "ombrix: " << line << '\n';
 }

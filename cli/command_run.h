@@ -64,6 +64,10 @@ private:
     std::unique_ptr<session::Session> m_session;
 };
 
+// The PC's adapters, for a plan that asks the segment (assign, replace); nullopt after saying why
+// they could not be listed and that nothing was sent.
+std::optional<std::vector<platform::Adapter>> listedAdapters(Environment& env);
+
 // Each line on standard error as "ombrix: LINE".
 void sayEach(Environment& env, const std::vector<std::string>& lines);
 

@@ -56,16 +56,11 @@ public:
         files::BatchFile site;
         if (!readSite(env, m_siteFile, site)) return ExitUsage;
         if (!env.neighbours) return usageError(env, "assign", "this system cannot ask its segments for addresses");
-        std::vector<platform::Adapter> adapters;
-        try {
-            adapters = env.adapters.list();
-        } catch (const platform::AdapterListingError& error) {
-            env.err << "ombrix: " << text::oneLine(error.what()) << "; nothing was sent\n";
-            return ExitFailure;
-        }
+        const auto adapters = listedAdapters(env);
+        if (!adapters) return ExitFailure;
         CommandRun run(env, m_options.waitMs);
         const session::AssignmentOffer offer = session::offerAssignment(
-            request, site.entries, adapters, *env.neighbours, {m_options.force, m_options.strict}, [&] {
+            request, site.entries, *adapters, *env.neighbours, {m_options.force, m_options.strict}, [&] {
                 auto listed = run.search({});
                 if (listed) run.progress().show("asking the segment which addresses of the range are free");
                 return listed;

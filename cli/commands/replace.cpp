@@ -53,16 +53,11 @@ public:
         sayEach(env, site.problems);
         if (!site.problems.empty()) return ExitUsage;
         if (!env.neighbours) return usageError(env, "replace", "this system cannot ask its segments for addresses");
-        std::vector<platform::Adapter> adapters;
-        try {
-            adapters = env.adapters.list();
-        } catch (const platform::AdapterListingError& error) {
-            env.err << "ombrix: " << text::oneLine(error.what()) << "; nothing was sent\n";
-            return ExitFailure;
-        }
+        const auto adapters = listedAdapters(env);
+        if (!adapters) return ExitFailure;
         CommandRun run(env, m_options.waitMs);
         const session::ReplacementOffer offer = session::offerReplacement(
-            choice, site.site.entries, adapters, *env.neighbours, {m_options.force, m_options.strict}, [&] {
+            choice, site.site.entries, *adapters, *env.neighbours, {m_options.force, m_options.strict}, [&] {
                 auto listed = run.search({});
                 if (listed) run.progress().show("asking the segment whether the door's address is free");
                 return listed;
