@@ -2,14 +2,17 @@
 #include "platform/utc_now.h"
 
 #include "design/window_design.h"
+#include "files/site_file_edit.h"
 #include "pages/handover_content.h"
 #include "presenter/list_export.h"
 #include "presenter/remembered_site.h"
 #include "presenter/undo_offer.h"
 #include "session/change_job.h"
 #include "session/error_guard.h"
+#include "session/replacement.h"
 #include "text/shown_text.h"
 #include "words/change_lines.h"
+#include "words/replacement_words.h"
 
 namespace ombrix::presenter {
 namespace {
@@ -130,6 +133,81 @@ void SearchForm::siteDoorChosen(int line) {
             m_session->pickRow(row);
         }
     });
+}
+
+std::vector<protocol::MacAddress> SearchForm::replacementsOffered(int line) const {
+    const auto& lines = m_site.lines();
+    if (!m_neighbours || line < 0 || static_cast<std::size_t>(line) >= lines.size()) return {};
+    if (lines[static_cast<std::size_t>(line)].mark != session::SiteMark::Missing) return {};
+    std::vector<protocol::MacAddress> offered;
+    for (const auto& other : lines) {
+        if (other.mark == session::SiteMark::New) offered.push_back(other.mac);
+    }
+    return offered;
+}
+
+void SearchForm::replaceDoorWith(int line, const protocol::MacAddress& with) {
+    guarded([this, line, with] {
+        const auto offered = replacementsOffered(line);
+        if (std::find(offered.begin(), offered.end(), with) == offered.end()) return;
+        const session::ReplacementChoice choice{std::nullopt, m_site.lines()[static_cast<std::size_t>(line)].mac, with};
+        const auto offer = [&] {
+            return session::offerReplacement(choice, m_site.entries(), m_session->adapters(), *m_neighbours, {},
+                                             [this] { return m_session->searchAfresh(); });
+        };
+        const session::ReplacementOffer asked = offer();
+        if (!asked.listed) return;
+        const auto& planned = asked.replacement;
+        if (const auto refusal = words::replacementRefusalLines(planned, m_site.entries(), words::Audience::Window);
+            !refusal.empty()) {
+            m_boxes.showNote(text::joined(refusal, "\n"));
+            return;
+        }
+        const session::Terminal* replacement = asked.listed->find(with);
+        std::string why;
+        const auto edit =
+            files::replaceDoorMac(m_site.bytes(), planned.door->mac, with,
+                                  replacement ? std::optional(replacement->record().modelName) : std::nullopt, why);
+        if (!edit) {
+            m_boxes.showNote("The site file cannot name the new terminal: " + why + "\nNothing was sent.");
+            return;
+        }
+        if (!m_boxes.confirm(text::joined(words::replacementQuestion(planned, edit->after, edit->line), "\n"))) return;
+        // Planned again as Yes is given: the terminals may have moved while the question was open.
+        const session::ReplacementOffer now = offer();
+        if (!now.listed) return;
+        if (!now.replacement.mayBeSent() ||
+            now.replacement.plan.changes.front().settings != planned.plan.changes.front().settings) {
+            auto lines = words::replacementRefusalLines(now.replacement, m_site.entries(), words::Audience::Window);
+            if (lines.empty()) lines = {"The terminals answered differently as Yes was given; nothing was sent."};
+            m_boxes.showNote(text::joined(lines, "\n"));
+            return;
+        }
+        session::ChangeJobOptions options;
+        options.front = session::windowJournalFront(session::ChangeJob::Replace);
+        const session::JobResult result =
+            m_session->runChangeJob(now.replacement.plan, session::ChangeJob::Replace, options);
+        auto lines = words::resultLines(result);
+        lines.push_back(siteFileAfterReplacement(result, edit->bytes));
+        m_controls.appendLines(design::form::Report, lines);
+        m_boxes.showNote(text::joined(lines, "\n"));
+        showSite(false);
+    });
+}
+
+// The site file names the new terminal once the replacement is verified; before that it is left as it was.
+std::string SearchForm::siteFileAfterReplacement(const session::JobResult& result, const std::string& edited) {
+    const std::string shown = text::pathText(*m_site.path());
+    if (result.rows.empty() || result.rows.back().status != session::RowStatus::Verified) {
+        return "The site file " + shown + " is left as it was: the replacement was not verified.";
+    }
+    std::string why;
+    if (!files::writeSiteFileEdit(*m_site.path(), shown, m_site.bytes(), edited, why)) {
+        return why + "; the new terminal has the door's settings, but the site file still names the old one.";
+    }
+    const auto path = *m_site.path();
+    if (const auto problems = m_site.open(path); !problems.empty()) return text::joined(problems, "\n");
+    return "The site file " + shown + " names the new terminal now; the file before is " + shown + ".bak.";
 }
 
 // The dialog starts on the site file opened last. A file that cannot be used leaves the site open

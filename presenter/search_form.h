@@ -56,6 +56,12 @@ public:
     // A line of the Site window chosen (0 is its first): a door that answered makes its row current
     // and picks it, as a click on that row does.
     void siteDoorChosen(int line);
+    // The new terminals a Site window line's door may be replaced with: for a door whose terminal
+    // is missing, the terminals the site file does not list; none for any other line.
+    std::vector<protocol::MacAddress> replacementsOffered(int line) const;
+    // A missing door's terminal replaced by `with` (see session/replacement.h): the question first,
+    // planned again as Yes is given, the result said, and the site file then naming the new one.
+    void replaceDoorWith(int line, const protocol::MacAddress& with);
     // Where the user leaves the Site window (it is closed, or the program is): its frame, kept for
     // the next time it opens.
     void keepSiteWindowPlace(const design::Rect& frame);
@@ -71,6 +77,7 @@ private:
     void saveHandoverReport();
     void undoLastChange();
     void giveAddresses();
+    std::string siteFileAfterReplacement(const session::JobResult& result, const std::string& edited);
     void showJobResult(const session::JobResult& result);
     session::SearchMode chosenMode();
     config::EditorFields editorFields();

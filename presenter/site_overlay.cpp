@@ -35,6 +35,7 @@ std::vector<std::string> SiteOverlay::open(const std::filesystem::path& path) {
     if (!reading.problems.empty()) return reading.problems;
     m_path = path;
     m_site = std::move(reading.site);
+    m_bytes = std::move(reading.bytes);
     m_lines.clear();
     m_lineOfRow.clear();
     m_differs = false;

@@ -65,6 +65,8 @@ public:
     bool differs() const { return m_differs; }
     // The site's expectation as the file gives it, for the handover page.
     const std::vector<session::BatchEntry>& entries() const { return m_site.entries; }
+    // The file as it was read, for an edit of its own bytes.
+    const std::string& bytes() const { return m_bytes; }
 
     // Each device row's look, by grid row - 1; empty when no site is open.
     std::vector<std::optional<RowLook>> rowLooks(const discovery::DeviceTable& table) const;
@@ -74,6 +76,7 @@ public:
 private:
     std::optional<std::filesystem::path> m_path;
     files::BatchFile m_site;
+    std::string m_bytes;
     std::vector<SiteLine> m_lines;
     std::vector<std::optional<std::size_t>> m_lineOfRow; // by grid row - 1
     bool m_differs = false;

@@ -5,6 +5,7 @@
 #include "protocol/mac_address.h"
 #include "text/shown_text.h"
 #include "text/suggestion.h"
+#include "words/change_lines.h"
 #include "words/plan_words.h"
 
 namespace ombrix::words {
@@ -106,6 +107,15 @@ std::vector<std::string> proposalLines(const session::Replacement& r, Audience a
                 protocol::macText(*r.with),
             audience == Audience::CommandLine ? "nothing was sent; --yes sends it, or name --door and --with"
                                               : "nothing is sent unless you answer Yes"};
+}
+
+std::vector<std::string> replacementQuestion(const session::Replacement& r, const std::string& lineAfter, int line) {
+    std::vector<std::string> lines = {"Replace the terminal of a door?", replacementText(r),
+                                      "These settings are sent to " + protocol::macText(*r.with) + ":"};
+    for (auto& planned : planLines(r.plan)) lines.push_back(std::move(planned));
+    lines.push_back("Once it is verified, line " + std::to_string(line) + " of the site file reads:");
+    lines.push_back(text::bytesText(lineAfter));
+    return lines;
 }
 
 std::vector<std::string> replacementRefusalLines(const session::Replacement& r,

@@ -16,6 +16,10 @@ std::string replacementText(const session::Replacement& replacement);
 // "one door is missing and one terminal is new: ..." with the pair, and how to send it.
 std::vector<std::string> proposalLines(const session::Replacement& replacement, Audience audience);
 
+// The window's question: the replacement, the settings sent, and the site file's line after it.
+std::vector<std::string> replacementQuestion(const session::Replacement& replacement, const std::string& lineAfter,
+                                             int line);
+
 // Why the replacement sends nothing, a line each, ending "the replacement was refused; nothing was
 // sent"; nothing when it may be sent. `site` is the site file's rows, for "did you mean".
 std::vector<std::string> replacementRefusalLines(const session::Replacement& replacement,
