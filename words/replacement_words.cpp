@@ -15,8 +15,17 @@ using Kind = session::ReplacementProblemKind;
 
 // "Main entrance (00 0E C6 00 00 0A, line 2)", the name shown visibly.
 std::string doorText(const session::BatchEntry& door) {
-    const std::string where = protocol::macText(door.mac) + ", line " + std::to_string(door.line);
-    return door.door.name.empty() ? where : "\"" + text::visible(door.door.name) + "\" (" + where + ")";
+    // Appended piece by piece: GCC 12 for Windows misreads a chain of + as overlapping copies.
+    std::string where = protocol::macText(door.mac);
+    where += ", line ";
+    where += std::to_string(door.line);
+    if (door.door.name.empty()) return where;
+    std::string shown = "\"";
+    shown += text::visible(door.door.name);
+    shown += "\" (";
+    shown += where;
+    shown += ')';
+    return shown;
 }
 
 std::string linesText(const std::vector<int>& lines) {
