@@ -39,12 +39,10 @@ fs::path newFileBeside(const fs::path& path) {
 
 } // namespace
 
-ReplacedFile::ReplacedFile(fs::path path) : m_path(placeOf(path)) {
+ReplacedFile::ReplacedFile(fs::path path, LineEnds ends) : m_path(placeOf(path)) {
     m_part = newFileBeside(m_path);
     if (m_part.empty()) return;
-    // Text mode: lines end as the system ends them in text files (CRLF on Windows), as they do on
-    // standard output.
-    m_stream.open(m_part, std::ios::trunc);
+    m_stream.open(m_part, ends == LineEnds::AsGiven ? std::ios::trunc | std::ios::binary : std::ios::trunc);
 }
 
 ReplacedFile::~ReplacedFile() {

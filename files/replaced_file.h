@@ -10,9 +10,13 @@
 
 namespace ombrix::files {
 
+// How the lines of what is written end: as the system ends them in text files (CRLF on Windows,
+// as on standard output), or byte for byte as given (a file of the user's edited in place).
+enum class LineEnds { System, AsGiven };
+
 class ReplacedFile {
 public:
-    explicit ReplacedFile(std::filesystem::path path);
+    explicit ReplacedFile(std::filesystem::path path, LineEnds ends = LineEnds::System);
     ~ReplacedFile();
     ReplacedFile(const ReplacedFile&) = delete;
     ReplacedFile& operator=(const ReplacedFile&) = delete;

@@ -145,8 +145,9 @@ bool writeSiteFileEdit(const std::filesystem::path& path, const std::string& sho
     }
     std::filesystem::path backup = path;
     backup += ".bak";
-    ReplacedFile old(backup);
-    ReplacedFile site(path);
+    // Byte for byte: the file's own line ends, on every system.
+    ReplacedFile old(backup, LineEnds::AsGiven);
+    ReplacedFile site(path, LineEnds::AsGiven);
     if (!old.opened() || !site.opened()) {
         why = "cannot write beside " + shown;
         return false;
