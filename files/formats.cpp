@@ -14,15 +14,18 @@ bool needsQuotes(const std::string& cell) {
     return !cell.empty() && (cell.front() == ' ' || cell.back() == ' ');
 }
 
+std::string quoted(const std::string& text) {
+    std::string cell = "\"";
+    for (char c : text) {
+        if (c == '"') cell += '"';
+        cell += c;
+    }
+    return cell + "\"";
+}
+
 std::string csvField(const std::string& text) {
     const std::string guarded = text::formulaSafe(text);
-    if (!needsQuotes(text)) return guarded;
-    std::string quoted = "\"";
-    for (char c : guarded) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
+    return needsQuotes(text) ? quoted(guarded) : guarded;
 }
 
 // Characters on screen: a UTF-8 sequence counts once.
@@ -89,5 +92,7 @@ void writeCsv(std::ostream& out, const Report& report) {
         out << text::joined(fields, ",") << '\n';
     }
 }
+
+std::string csvCell(const std::string& text, bool always) { return always || needsQuotes(text) ? quoted(text) : text; }
 
 } // namespace ombrix::files

@@ -34,6 +34,10 @@ struct Report {
 void writeTable(std::ostream& out, const Report& report);
 void writeCsv(std::ostream& out, const Report& report);
 
+// A CSV cell's text in quotes, a quote inside it doubled; `always` quotes it even where no reader
+// needs the quotes (a cell that was quoted before). No formula guard: the caller's to add.
+std::string csvCell(const std::string& text, bool always = false);
+
 // The rows (not the header) as the table writes them, without the warnings: for lists inside
 // other output.
 std::vector<std::string> alignedLines(const Report& report);

@@ -2,6 +2,7 @@
 
 #include "config/setting_table.h"
 #include "files/csv_file.h"
+#include "files/formats.h"
 #include "files/input_file.h"
 #include "files/replaced_file.h"
 #include "files/site_doors.h"
@@ -33,20 +34,6 @@ std::string macInTheFormOf(std::string_view old, const protocol::MacAddress& mac
         text += digits[mac[i] & 0x0F];
     }
     return text;
-}
-
-// A cell as the file's writer would quote it: when it holds the separator, a quote, a line end or
-// blanks at its ends, or when the old cell was quoted.
-std::string cellText(const std::string& value, char separator, bool quote) {
-    quote = quote || value.find_first_of(std::string("\"\r\n") + separator) != std::string::npos ||
-            (!value.empty() && (value.front() == ' ' || value.back() == ' '));
-    if (!quote) return value;
-    std::string cell = "\"";
-    for (const char c : value) {
-        if (c == '"') cell += '"';
-        cell += c;
-    }
-    return cell + '"';
 }
 
 std::size_t columnNamed(const CsvRecord& header, std::string_view name) {
@@ -99,7 +86,6 @@ std::optional<DoorRowEdit> replaceDoorMac(std::string_view file, const protocol:
         why = "no row names " + protocol::macText(door);
         return std::nullopt;
     }
-    const char separator = header.spans.size() > 1 ? file[header.spans[0].end] : ',';
 
     struct Replacement {
         FieldSpan span;
@@ -109,14 +95,13 @@ std::optional<DoorRowEdit> replaceDoorMac(std::string_view file, const protocol:
     const FieldSpan macSpan = row->spans[macColumn];
     const bool macQuoted = file[macSpan.begin] == '"';
     replacements.push_back(
-        {macSpan, cellText(macInTheFormOf(text::withoutFormulaGuard(row->fields[macColumn]), replacement), separator,
-                           macQuoted)});
+        {macSpan, csvCell(macInTheFormOf(text::withoutFormulaGuard(row->fields[macColumn]), replacement), macQuoted)});
     if (model && modelColumn < row->fields.size()) {
         // Written as the file's other texts are: UTF-8 unless the file is Latin-1.
         const std::string value = config::asUtf8(file) == file ? text::utf8FromBytes(*model) : *model;
         if (text::withoutFormulaGuard(row->fields[modelColumn]) != value) {
             const FieldSpan span = row->spans[modelColumn];
-            replacements.push_back({span, cellText(text::formulaSafe(value), separator, file[span.begin] == '"')});
+            replacements.push_back({span, csvCell(text::formulaSafe(value), file[span.begin] == '"')});
         }
     }
     std::sort(replacements.begin(), replacements.end(),
