@@ -163,6 +163,10 @@ inline constexpr int SiteWindowHeight = 300;
 // The least of it that still lists a few doors, where the screen leaves less room than that.
 inline constexpr int SiteWindowMinWidth = 240;
 inline constexpr int SiteWindowMinHeight = 96;
+// A line's menu (the right button, the menu key or Shift+F10 on it): a missing door's terminal
+// replaced by one that answered and the file does not list, an item each, "Replace with" and the
+// new terminal's MAC; the question follows. With none to offer, one item, disabled.
+inline constexpr std::string_view ReplaceWithCaption = "Replace with";
 
 // Where the Site window first opens, in the screen's pixels: frames as the desktop places them, the
 // work area the screen leaves for windows. Beside the main window (right, else left) where the

@@ -146,6 +146,20 @@ std::vector<protocol::MacAddress> SearchForm::replacementsOffered(int line) cons
     return offered;
 }
 
+std::vector<SiteMenuItem> SearchForm::siteMenu(int line) const {
+    const std::string caption(design::ReplaceWithCaption);
+    std::vector<SiteMenuItem> items;
+    for (const auto& mac : replacementsOffered(line)) {
+        std::string text = caption;
+        text += ' ';
+        text += protocol::macText(mac);
+        text += "...";
+        items.push_back({std::move(text), mac});
+    }
+    if (items.empty()) items.push_back({caption + "...", std::nullopt});
+    return items;
+}
+
 void SearchForm::replaceDoorWith(int line, const protocol::MacAddress& with) {
     guarded([this, line, with] {
         const auto offered = replacementsOffered(line);

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ombrix::presenter {
 
@@ -59,6 +60,8 @@ public:
     // The new terminals a Site window line's door may be replaced with: for a door whose terminal
     // is missing, the terminals the site file does not list; none for any other line.
     std::vector<protocol::MacAddress> replacementsOffered(int line) const;
+    // A Site window line's menu.
+    std::vector<SiteMenuItem> siteMenu(int line) const;
     // A missing door's terminal replaced by `with` (see session/replacement.h): the question first,
     // planned again as Yes is given, the result said, and the site file then naming the new one.
     void replaceDoorWith(int line, const protocol::MacAddress& with);

@@ -368,6 +368,69 @@ TEST_F(SiteFileTest, EachRowShowsItsDoorAndTheSiteWindowListsTheMissingDoorAndSe
     EXPECT_TRUE(boxes.exceptions.empty());
 }
 
+// A door's terminal failed and a new one, fresh from its box, answers on the factory address beside
+// the front door's: the Site window's menu on the missing door offers it (on any other line the
+// item is there, disabled), the question names the door, both terminals and the settings, and Yes
+// sends the door's settings to the new one; once verified the site file names it, the file before
+// kept beside, and the door's line is "ok".
+TEST_F(SiteFileTest, AMissingDoorsTerminalIsReplacedFromTheSiteWindowsMenu) {
+    a = std::make_unique<SimulatedTerminal>(
+        "ta", Texts{"--terminal", TerminalA, "--terminal",
+                    "02:00:00:00:01:01,192.168.1.100,255.255.255.0,192.168.1.1,OT-200,10.0.0.5,5051,9,80"});
+    open();
+    ASSERT_EQ(rowCount(), 4);
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "doors.csv";
+    const std::string before =
+        "mac,ip,mask,gateway,software_ip,software_port,terminal_id,name\r\n"
+        "00 00 00 00 00 0A,10.51.1.10,,,,,,Front door\r\n"
+        "00 00 00 00 00 0C,10.51.1.40,255.255.255.0,10.51.1.254,10.51.1.5,5051,3,Main entrance\r\n";
+    std::ofstream(path, std::ios::binary) << before;
+    choose("Open site file...", QString::fromStdString(path.string()));
+    ASSERT_TRUE(window->siteFrm());
+    auto* doors = window->siteFrm()->Doors;
+    ASSERT_EQ(doors->count(), 3);
+    EXPECT_EQ(doors->item(2)->text().toStdString(), "+ 02 00 00 00 01 01 - new");
+
+    // The front door's terminal answers: nothing to replace it with.
+    doors->setCurrentRow(0);
+    whenMenuOpens(-1);
+    QTest::keyClick(doors, Qt::Key_Menu);
+    EXPECT_EQ(seen.items, Texts{"Replace with..."});
+    EXPECT_EQ(seen.enabled, std::vector<bool>{false});
+
+    // No is the question's default: nothing sent, the file as it was.
+    doors->setCurrentRow(1);
+    whenMenuOpens(0);
+    QTest::keyClick(doors, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(seen.items, Texts{"Replace with 02 00 00 00 01 01..."});
+    ASSERT_EQ(boxes.questions.size(), 1u);
+    for (const char* named : {"Main entrance", "00 00 00 00 00 0C", "02 00 00 00 01 01", "10.51.1.40"}) {
+        EXPECT_NE(boxes.questions.front().find(named), std::string::npos) << named << " in\n"
+                                                                          << boxes.questions.front();
+    }
+    EXPECT_TRUE(a->linesStartingWith("config ").empty());
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".bak"));
+
+    boxes.answersYes = true;
+    whenMenuOpens(0);
+    QTest::keyClick(doors, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_EQ(boxes.notes.size(), 1u) << "the result in a box";
+    EXPECT_NE(boxes.notes.front().find("verified"), std::string::npos) << boxes.notes.front();
+    EXPECT_NE(ui::toBytes(window->Memo->toPlainText()).find("names the new terminal now"), std::string::npos);
+    const auto bytesOf = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(bytesOf(path),
+              "mac,ip,mask,gateway,software_ip,software_port,terminal_id,name\r\n"
+              "00 00 00 00 00 0A,10.51.1.10,,,,,,Front door\r\n"
+              "02 00 00 00 01 01,10.51.1.40,255.255.255.0,10.51.1.254,10.51.1.5,5051,3,Main entrance\r\n");
+    EXPECT_EQ(bytesOf(path.string() + ".bak"), before);
+    EXPECT_EQ(doors->item(1)->text().toStdString(), "= Main entrance - 02 00 00 00 01 01 - ok");
+    EXPECT_TRUE(boxes.exceptions.empty());
+}
+
 // The site day without a mouse: Tab leaves the grid and Shift+Tab comes back to it, the menu key
 // opens the site file, the arrow keys choose a door in the Site window and Escape hands the keys
 // back to the grid, on the chosen door's row, the Site window left open.

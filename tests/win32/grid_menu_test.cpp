@@ -577,6 +577,70 @@ TEST_F(SiteFileTest, TheSiteWindowOpensWhereItWasLeftTheLastTime) {
               std::vector<LONG>({left.left, left.top, left.right, left.bottom}));
 }
 
+// A missing door's terminal replaced from the Site window's menu: the right button on a found
+// door's line shows the item disabled; the menu key on the missing door's line offers the terminal
+// the file does not list, and Yes sends the door's settings to it; once verified the site file
+// names it, the file before kept beside, and the door's line is "ok".
+TEST_F(SiteFileTest, AMissingDoorsTerminalIsReplacedFromTheSiteWindowsMenu) {
+    std::filesystem::create_directories(folder);
+    const auto site = folder / L"doors.csv";
+    const std::string before = "mac,ip,mask,gateway,software_ip,software_port,terminal_id,name\n"
+                               "00 0E C6 00 00 A1,10.0.0.10,,,,,,Front door\n"
+                               "00 0E C6 00 00 C3,10.0.0.30,255.255.255.0,10.0.0.1,sw,5051,178,Back gate\n";
+    std::ofstream(site, std::ios::binary) << before;
+    answerDialogOnceAsked(menuPosition(design::GridCommand::OpenSiteFile), L"Open site file", site.wstring());
+    press(VK_APPS);
+    pumpUntilChosen();
+    ASSERT_NE(frm->siteFrm(), nullptr);
+    HWND doors = frm->siteFrm()->Doors;
+
+    RECT line{};
+    SendMessageW(doors, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&line));
+    POINT front{line.left + 20, (line.top + line.bottom) / 2};
+    ClientToScreen(doors, &front);
+    chooseOnceShown(-1);
+    rightClickAt(front);
+    pumpUntilChosen();
+    EXPECT_EQ(items, Texts{"Replace with..."});
+    EXPECT_EQ(enabled, std::vector<bool>{false});
+
+    // Yes: the search just before sending finds the ground as planned, the request is
+    // acknowledged, the verifying search finds the new terminal at the door's address.
+    endpoints.onCall = [this, n = 0](const std::string& call) mutable {
+        if (call.find(": open ") == std::string::npos) return;
+        ++n;
+        endpoints.answersTo["10.0.0.1"] =
+            n == 1   ? endpoint.answers
+            : n == 2 ? std::vector<protocol::Bytes>{ombrix::testing::acknowledgement(0x03)}
+                     : std::vector<protocol::Bytes>{ombrix::testing::searchAnswer(0xA1, {10, 0, 0, 10}, 80),
+                                                    ombrix::testing::searchAnswer(0xB2, {10, 0, 0, 30}, 8080)};
+        if (n == 3) endpoint.answers = endpoints.answersTo["10.0.0.1"];
+    };
+    boxes.answersYes = true;
+    clickDoorLine(1);
+    SetForegroundWindow(frm->siteFrm()->window());
+    SetFocus(doors);
+    pump();
+    chooseOnceShown(0);
+    press(VK_APPS);
+    pumpUntilChosen();
+    EXPECT_EQ(items, Texts{"Replace with 00 0E C6 00 00 B2..."});
+    ASSERT_EQ(boxes.questions.size(), 1u);
+    EXPECT_NE(boxes.questions[0].find("00 0E C6 00 00 C3 replaced by 00 0E C6 00 00 B2"), std::string::npos)
+        << boxes.questions[0];
+    ASSERT_FALSE(boxes.notes.empty());
+    EXPECT_NE(boxes.notes.back().find("00 0E C6 00 00 B2: verified"), std::string::npos) << boxes.notes.back();
+    std::ifstream after(site, std::ios::binary),
+        kept(std::filesystem::path(site.wstring() + L".bak"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}),
+              "mac,ip,mask,gateway,software_ip,software_port,terminal_id,name\n"
+              "00 0E C6 00 00 A1,10.0.0.10,,,,,,Front door\n"
+              "00 0E C6 00 00 B2,10.0.0.30,255.255.255.0,10.0.0.1,sw,5051,178,Back gate\n");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), before);
+    EXPECT_EQ(doorLines().at(1), "= Back gate - 00 0E C6 00 00 B2 - ok");
+    EXPECT_TRUE(boxes.exceptions.empty());
+}
+
 // The installer picks row 2, then opens a site file: the highlighted row and the terminal in the
 // editor stay one, and Alter goes to the terminal highlighted.
 TEST_F(SiteFileTest, OpeningASiteFileLeavesTheHighlightedRowTheEditorsTerminal) {

@@ -193,6 +193,8 @@ void TSearchFrm::showDoorLines(const std::vector<presenter::DoorLine>& lines, bo
             [this](const QRect& frame) {
                 m_form->keepSiteWindowPlace({frame.x(), frame.y(), frame.width(), frame.height()});
             });
+        m_siteFrm->setMenu([this](int line) { return m_form->siteMenu(line); },
+                           [this](int line, const protocol::MacAddress& with) { m_form->replaceDoorWith(line, with); });
     }
     m_siteFrm->showLines(lines);
     if (!bringForward) return;

@@ -2,8 +2,11 @@
 
 #include "design/window_design.h"
 
+#include <QContextMenuEvent>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -27,6 +30,8 @@ SiteFrm::SiteFrm(QWidget* owner, Chosen chosen, Back back, Left left)
     connect(Doors, &QListWidget::currentRowChanged, this, [this](int line) {
         if (line >= 0) m_chosen(line);
     });
+    Doors->installEventFilter(this);
+    Doors->viewport()->installEventFilter(this);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, std::move(back));
@@ -35,6 +40,56 @@ SiteFrm::SiteFrm(QWidget* owner, Chosen chosen, Back back, Left left)
 void SiteFrm::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (m_left && !event->spontaneous()) m_left(frameGeometry());
+}
+
+void SiteFrm::setMenu(MenuOf menuOf, ReplaceWith replaceWith) {
+    m_menuOf = std::move(menuOf);
+    m_replaceWith = std::move(replaceWith);
+}
+
+// The right button opens the menu of the line under it, the keyboard that of the current line.
+bool SiteFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != Doors && watched != Doors->viewport()) return false;
+    if (event->type() == QEvent::ContextMenu) {
+        const auto* asked = static_cast<QContextMenuEvent*>(event);
+        if (asked->reason() == QContextMenuEvent::Mouse) {
+            if (const int line = Doors->indexAt(Doors->viewport()->mapFromGlobal(asked->globalPos())).row();
+                line >= 0) {
+                popUpMenu(line, asked->globalPos());
+            }
+        } else if (const int line = Doors->currentRow(); line >= 0) {
+            popUpMenu(line, Doors->viewport()->mapToGlobal(Doors->visualItemRect(Doors->item(line)).center()));
+        }
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && watched == Doors) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+            if (const int line = Doors->currentRow(); line >= 0) {
+                popUpMenu(line, Doors->viewport()->mapToGlobal(Doors->visualItemRect(Doors->item(line)).center()));
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void SiteFrm::popUpMenu(int line, const QPoint& at) {
+    if (!m_menuOf) return;
+    const auto items = m_menuOf(line);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("SiteMenu"));
+    std::vector<QAction*> actions;
+    for (const auto& item : items) {
+        QAction* action =
+            menu.addAction(QString::fromLatin1(item.caption.data(), static_cast<qsizetype>(item.caption.size())));
+        action->setEnabled(item.replaceWith.has_value());
+        actions.push_back(action);
+    }
+    QAction* chosen = menu.exec(at);
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        if (actions[i] == chosen && items[i].replaceWith && m_replaceWith) m_replaceWith(line, *items[i].replaceWith);
+    }
 }
 
 // The list is rebuilt whole; the line that was current stays current when it is still there.

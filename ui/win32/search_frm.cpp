@@ -273,6 +273,10 @@ void TSearchFrm::showDoorLines(const std::vector<presenter::DoorLine>& lines, bo
             m_window, m_scale, fontOf(design::WindowFont),
             [this](int line) { runHandler([this, line] { m_form->siteDoorChosen(line); }); },
             [this](const design::Rect& frame) { m_form->keepSiteWindowPlace(frame); });
+        m_siteFrm->setMenu([this](int line) { return m_form->siteMenu(line); },
+                           [this](int line, const protocol::MacAddress& with) {
+                               runHandler([this, line, with] { m_form->replaceDoorWith(line, with); });
+                           });
     }
     m_siteFrm->showLines(lines);
     if (bringForward) m_siteFrm->bringForward(kept);

@@ -3,6 +3,8 @@
 #include "ui/win32/wide_text.h"
 #include "ui/win32/window_class.h"
 
+#include <windowsx.h>
+
 #include <stdexcept>
 
 namespace ombrix::ui {
@@ -10,6 +12,7 @@ namespace {
 
 constexpr const char* ClassName = "OmbrixSiteFrm";
 constexpr int DoorsId = 1;
+constexpr UINT FirstMenuId = 1; // TrackPopupMenu answers 0 when nothing was chosen
 
 } // namespace
 
@@ -61,6 +64,9 @@ LRESULT SiteFrm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(m_scale.px(design::GridRowHeight));
         return TRUE;
     case WM_DRAWITEM: drawLine(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) == Doors) popUpMenu(lParam);
+        return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) == DoorsId && (HIWORD(wParam) == LBN_SELCHANGE || HIWORD(wParam) == LBN_DBLCLK)) {
             const auto line = SendMessageW(Doors, LB_GETCURSEL, 0, 0);
@@ -70,6 +76,50 @@ LRESULT SiteFrm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     default: break;
     }
     return DefWindowProcA(m_window, message, wParam, lParam);
+}
+
+void SiteFrm::setMenu(MenuOf menuOf, ReplaceWith replaceWith) {
+    m_menuOf = std::move(menuOf);
+    m_replaceWith = std::move(replaceWith);
+}
+
+// The right button opens the menu of the line under it (`at`, on the screen), the keyboard (`at`
+// -1, -1) that of the current line, below it.
+void SiteFrm::popUpMenu(LPARAM at) {
+    if (!m_menuOf) return;
+    POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    LRESULT line = LB_ERR;
+    if (point.x == -1 && point.y == -1) {
+        line = SendMessageW(Doors, LB_GETCARETINDEX, 0, 0);
+        RECT area{};
+        if (line == LB_ERR ||
+            SendMessageW(Doors, LB_GETITEMRECT, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(&area)) == LB_ERR) {
+            return;
+        }
+        point = {area.left + m_scale.px(8), area.bottom};
+        ClientToScreen(Doors, &point);
+    } else {
+        POINT inList = point;
+        ScreenToClient(Doors, &inList);
+        const LRESULT hit = SendMessageW(Doors, LB_ITEMFROMPOINT, 0, MAKELPARAM(inList.x, inList.y));
+        if (HIWORD(hit) != 0) return; // below the last line
+        line = LOWORD(hit);
+    }
+    if (line < 0 || static_cast<std::size_t>(line) >= m_lines.size()) return;
+    const auto items = m_menuOf(static_cast<int>(line));
+    HMENU menu = CreatePopupMenu();
+    UINT id = FirstMenuId;
+    for (const auto& item : items) {
+        const UINT state = item.replaceWith ? MF_ENABLED : MF_GRAYED;
+        AppendMenuW(menu, MF_STRING | state, id++, wideFromUtf8(item.caption).c_str());
+    }
+    const UINT chosen = static_cast<UINT>(TrackPopupMenu(
+        menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, point.x, point.y, 0, m_window, nullptr));
+    DestroyMenu(menu);
+    if (chosen >= FirstMenuId && chosen < FirstMenuId + items.size()) {
+        const auto& item = items[chosen - FirstMenuId];
+        if (item.replaceWith && m_replaceWith) m_replaceWith(static_cast<int>(line), *item.replaceWith);
+    }
 }
 
 // The line on its mark's colour in black; the current line in the system's highlight.

@@ -3,6 +3,7 @@
 // site file, each on its mark's colour. Choosing a line (a click, the arrow keys, Return) goes to
 // the form, which makes a found door's row the grid's current one; Escape hands the keyboard back
 // to the main window's grid (the main window's message loop does it). Closing it only hides it.
+// A line's menu (the right button, the menu key, Shift+F10) holds what the form offers for it.
 #include "presenter/site_looks.h"
 #include "ui/win32/dpi_scale.h"
 #include "ui/win32/window_class.h"
@@ -26,6 +27,11 @@ public:
     SiteFrm(const SiteFrm&) = delete;
     SiteFrm& operator=(const SiteFrm&) = delete;
 
+    // A line's menu: its items, and the terminal chosen from it.
+    using MenuOf = std::function<std::vector<presenter::SiteMenuItem>(int line)>;
+    using ReplaceWith = std::function<void(int line, const protocol::MacAddress& with)>;
+    void setMenu(MenuOf menuOf, ReplaceWith replaceWith);
+
     HWND window() const { return m_window; }
     void showLines(const std::vector<presenter::DoorLine>& lines);
     // Shown where the user left it last time (`kept`) or beside its owner the first time, then
@@ -42,10 +48,13 @@ private:
     friend struct OwnedWindow<SiteFrm>;
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void drawLine(const DRAWITEMSTRUCT& item);
+    void popUpMenu(LPARAM at);
 
     DpiScale m_scale;
     Chosen m_chosen;
     Left m_left;
+    MenuOf m_menuOf;
+    ReplaceWith m_replaceWith;
     HWND m_window = nullptr;
     std::vector<presenter::DoorLine> m_lines;
     bool m_placed = false;
