@@ -139,9 +139,10 @@ if [ -n "$window" ]; then
   # A site file opened from the grid's menu by keys, typed into the file dialog: the found door's
   # row carries its mark, and the Site window lists the door that did not answer.
   site="$out/site doors.csv"
-  printf '%s\n' "mac,ip,name,location,note" \
-    "00 0E C6 A1 02 FF,10.51.1.10,Main entrance,Ground floor,card and PIN after 19:00" \
-    "02 00 00 00 01 09,10.51.1.20,Back gate,Yard," >"$site"
+  printf '%s\n' "mac,ip,mask,gateway,software_ip,software_port,terminal_id,name,location,note" \
+    "00 0E C6 A1 02 FF,10.51.1.10,255.255.255.0,10.51.1.254,10.51.1.5,5051,1,Main entrance,Ground floor,card and PIN after 19:00" \
+    "02 00 00 00 01 09,10.51.1.25,255.255.255.0,10.51.1.254,10.51.1.5,5051,9,Back gate,Yard," >"$site"
+  cp "$site" "$out/site-before.csv"
   xdotool mousemove --window "$window" 80 48 click 1
   open_menu
   xdotool key Down Down Down Down Down Return
@@ -175,7 +176,8 @@ if [ -n "$window" ]; then
     "$build/ombrix-screenshot" "$out/window-with-site.png" "$X" "$Y" $((right - X)) $((bottom - Y))
     check "the Site window lists the missing door on its tint" \
       test "$("$build/ombrix-screenshot" --count "$out/site.png" "$sx" "$sy" "$sw" "$sh" '#f2c4aa')" -gt 200
-    xdotool windowclose "$doors" 2>/dev/null || xdotool key --window "$doors" Escape
+    # Left open beside the main window: without a window manager nothing closes it as its close
+    # box would. The next step clicks into the main window.
   fi
 
   # Handover report... (the menu's last item) by keys: the site's name asked first (proposed from
@@ -258,6 +260,50 @@ if [ -n "$window" ]; then
     check "six different addresses were sent" test "$(grep -o '"front":"window assign","event":"change".*"after":{"ip":"10.51.1.3[0-9]"' "$journal" | sed 's/.*"ip"://' | sort -u | wc -l)" = 6
     check "and each was verified" test "$(grep -c '"front":"window assign","event":"verification".*"verified"' "$journal")" = 6
   fi
+
+  # The back gate's terminal is gone and the six are new: Site doors (the menu's sixth item, now
+  # that a site is open), the back gate's line by the arrow key, its menu by the menu key, the
+  # first new terminal chosen; the question names the door and both terminals, Yes sends, and the
+  # site file then names the new terminal, the file before kept beside. The README's picture of
+  # the question is taken here.
+  xdotool mousemove --window "$window" 80 48 click 1
+  open_menu
+  xdotool key Down Down Down Down Down Down Return
+  doors=$(shown_window '^Site doors$')
+  check "Site doors shows the Site window" test -n "$doors"
+  check "which has the keys" focused "$doors"
+  xdotool key Down
+  before=$(shown_windows)
+  xdotool key Menu
+  for _ in $(seq 100); do [ "$(shown_windows)" -gt "$before" ] && break; sleep 0.05; done
+  check "the menu key opens the missing door's menu" test "$(shown_windows)" -gt "$before"
+  xdotool key Down Return
+  question=$(shown_window '^Ombrix Search$' 20) # the segment is asked first
+  check "Replace with... asks first" test -n "$question"
+  check "the question has the keys" focused "$question"
+  if [ -n "$question" ]; then
+    eval "$(xdotool getwindowgeometry --shell "$question" | sed 's/^/Q_/')"
+    for _ in $(seq 50); do # the question painted: its dark text
+      "$build/ombrix-screenshot" "$out/replace-question.png" "$Q_X" "$Q_Y" "$Q_WIDTH" "$Q_HEIGHT" >/dev/null 2>&1 &&
+        [ "$("$build/ombrix-screenshot" --count "$out/replace-question.png" 0 0 "$Q_WIDTH" "$Q_HEIGHT" dark)" -gt 200 ] && break
+      sleep 0.1
+    done
+  fi
+  xdotool key alt+y
+  gone_window '^Ombrix Search$'
+  result=$(shown_window '^Ombrix Search$' 60) # sent, settled, searched for again
+  check "the replacement says what became of it" test -n "$result"
+  xdotool key Return
+  check "the box closes" gone_window '^Ombrix Search$'
+  check "the new terminal took the back gate's settings" grep -q "^config 02:00:00:00:01:0[1-6] full applied" \
+    <(grep 'full applied' "$out/tf.log" | tail -n1)
+  check "the replacement is journalled as the window's" \
+    grep -q '"front":"window replace","event":"change".*"after":{"ip":"10.51.1.25"' "$journal"
+  check "the site file's back gate row names the new terminal" \
+    grep -q '^02 00 00 00 01 0[1-6],10.51.1.25,255.255.255.0,10.51.1.254,10.51.1.5,5051,9,Back gate,Yard,$' "$site"
+  check "every other line as it was" \
+    test "$(grep -v 'Back gate' "$site")" = "$(grep -v 'Back gate' "$out/site-before.csv")"
+  check "the file before is kept beside" cmp -s "$site.bak" "$out/site-before.csv"
   xdotool mousemove --window "$window" 698 492 click 1
 fi
 # The window waits for its threads, and a sanitizer build checks its heap, before the process ends:
