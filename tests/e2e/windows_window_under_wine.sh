@@ -151,8 +151,10 @@ check "a double-click on the header opens the current row's page" \
 
 # A site file opened from the grid's menu and the system's file dialog: the found door's row
 # carries its mark, and the Site window lists every door, the one that did not answer among them.
-printf '%s\r\n' "mac,name,location,note" "00 0E C6 A1 02 FF,Main entrance,Ground floor,card and PIN after 19:00" \
-  "02 00 00 00 01 09,Back gate,Yard," >"$out/site.csv"
+printf '%s\r\n' "mac,ip,mask,gateway,software_ip,software_port,terminal_id,name,location,note" \
+  "00 0E C6 A1 02 FF,,,,,,,Main entrance,Ground floor,card and PIN after 19:00" \
+  "02 00 00 00 01 09,10.51.1.25,255.255.255.0,10.51.1.254,10.51.1.5,5051,9,Back gate,Yard," >"$out/site.csv"
+cp "$out/site.csv" "$out/site-before.csv"
 probe click IPRefresh wait-rows 4 10 grid-menu "Open site file..." \
   answer-dialog "Open site file" "$(winepath -w "$out/site.csv" 2>/dev/null)"
 probe site-lines | tr -d '\r' >"$out/site-lines.txt"
@@ -219,6 +221,22 @@ check "the dialog is drawn on the face colour of its controls" test "$(face_pixe
 read -r dx dy dw dh < <(probe dialog-rect | tr -d '\r')
 "$linux/ombrix-screenshot" "$out/addresses.png" "$dx" "$dy" "$dw" "$dh"
 check "Cancel closes the dialog" probe dialog-click CancelBtn dialog-wait-closed 5
+
+# The back gate's terminal is gone and new ones answer: its line's menu in Site doors offers them,
+# the first is chosen. The door's address must be free before anything is sent, and under Wine
+# the system cannot tell: the box says so, nothing is sent and the site file stays as it was (the
+# Windows window's own tests carry a replacement through to the site file on a segment that
+# answers). The README's picture of the Windows window's replacement is taken here.
+configs() { cat "$out"/t?.log | grep -c '^config'; }
+configs_before=$(configs)
+check "the back gate's line offers a new terminal" probe site-menu 1 0 box-rect 30
+read -r bx by bw bh < <(probe box-rect 5 | tr -d '\r')
+settled_shot "$out/replace-refused.png" "$bx" "$by" "$bw" "$bh"
+check "whether the door's address is free cannot be told, and the box says so" \
+  probe expect-note "whether 10.51.1.25, the door's address, is free cannot be told" 5
+check "the replacement sent nothing" test "$(configs)" = "$configs_before"
+check "and left the site file as it was" cmp -s "$out/site.csv" "$out/site-before.csv"
+check "with no file beside it" test ! -e "$out/site.csv.bak"
 
 # A subnet sweep: STOP stands over Refresh and ends it after the host at hand. A whole sweep takes
 # over 25 s (100 ms a host), so Refresh back within 5 s of STOP means the sweep was cut short.

@@ -294,6 +294,25 @@ void chooseFromGridMenu(const std::string& caption) {
     pause(300);
 }
 
+// Opens the menu of the Site window's line `line` as the arrow keys and the menu key do, and
+// chooses its item `index` (0 the first) with the arrow keys and Return.
+void chooseFromSiteMenu(int line, int index) {
+    HWND doors = siteDoors();
+    SendMessageW(doors, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+    PostMessageA(GetParent(doors), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(doors), -1);
+    HWND menu = nullptr;
+    if (!waitFor(5, [&] { return (menu = FindWindowA("#32768", nullptr)) && IsWindowVisible(menu); })) {
+        fail("the line's menu did not open");
+    }
+    pause(300);
+    for (int i = 0; i <= index; ++i) {
+        pressKey(menu, VK_DOWN);
+        pause(100);
+    }
+    pressKey(menu, VK_RETURN);
+    pause(300);
+}
+
 class Commands {
 public:
     Commands(int argc, char** argv) : m_args(argv + 1, argv + argc) {}
@@ -395,6 +414,22 @@ private:
             const bool matches = prefixOnly ? contents.text.rfind(text, 0) == 0 : contents.text == text;
             if (!matches) fail("box text \"" + contents.text + "\", expected \"" + text + "\"");
             if (contents.icon != (icon == "error")) fail("box icon is not " + icon);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            if (!waitFor(5, [box] { return !IsWindow(box); })) fail("the box did not close");
+        } else if (command == "site-menu") {
+            const int line = static_cast<int>(takeNumber());
+            chooseFromSiteMenu(line, static_cast<int>(takeNumber()));
+        } else if (command == "box-rect") {
+            if (!waitFor(takeNumber(), [] { return messageBox() != nullptr; })) fail("no box");
+            printRect(messageBox());
+        } else if (command == "expect-note") {
+            // A box whose text holds CONTAINS, printed, then closed with OK.
+            const std::string contains = take();
+            if (!waitFor(takeNumber(), [] { return messageBox() != nullptr; })) fail("no box");
+            HWND box = messageBox();
+            const BoxContents contents = contentsOf(box);
+            std::cout << "box: \"" << contents.text << "\"\n";
+            if (contents.text.find(contains) == std::string::npos) fail("the box does not say \"" + contains + "\"");
             PostMessageA(box, WM_COMMAND, IDOK, 0);
             if (!waitFor(5, [box] { return !IsWindow(box); })) fail("the box did not close");
         } else if (command == "answer-question") {
