@@ -92,6 +92,12 @@ TEST_F(ReplaceTest, TheDoorsSettingsGoToTheNewTerminalAndTheSiteFileFollowsTheDo
 
         const Outcome log = run({"log"});
         EXPECT_NE(log.out.find("00 0E C6 00 00 0A replaced by 02 00 00 00 01 01"), std::string::npos) << log.out;
+        // The handover page tells it as one change, and lists the door with its new terminal.
+        const std::string page = writeFile("handover.html", "");
+        const Outcome report = run({"report", "--expect", site, "--out", page});
+        EXPECT_EQ(report.status, 0) << report.err;
+        const std::string html = bytesOf(page);
+        EXPECT_NE(html.find("entrance: 00 0E C6 00 00 0A replaced by 02 00 00 00 01 01 ("), std::string::npos) << html;
         TearDown();
     }
 }
