@@ -40,6 +40,12 @@ void WatchMetrics::failed(std::int64_t durationMs) {
     publish();
 }
 
+void WatchMetrics::siteChanged(const std::vector<session::BatchEntry>& expected, session::DoorBook doors) {
+    m_status.expect(macsOf(expected));
+    m_labels.doors = std::move(doors);
+    publish();
+}
+
 void WatchMetrics::publish() {
     if (!m_server) return;
     m_server->publish(

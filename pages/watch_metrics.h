@@ -19,6 +19,8 @@ public:
     void searched(const session::Inventory& inventory, const std::vector<session::WatchEvent>& events,
                   std::int64_t durationMs);
     void failed(std::int64_t durationMs);
+    // The site file changed: its terminals and doors now.
+    void siteChanged(const std::vector<session::BatchEntry>& expected, session::DoorBook doors);
 
 private:
     void publish();

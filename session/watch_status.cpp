@@ -5,13 +5,20 @@
 
 namespace ombrix::session {
 
-WatchStatus::WatchStatus(const std::vector<protocol::MacAddress>& expected) {
+WatchStatus::WatchStatus(const std::vector<protocol::MacAddress>& expected) { expect(expected); }
+
+void WatchStatus::expect(const std::vector<protocol::MacAddress>& expected) {
+    for (auto& [mac, status] : m_terminals) status.expected = false;
     for (const auto& mac : expected) {
         TerminalStatus& status = m_terminals[mac];
         status.record.mac = mac;
         status.expected = true;
     }
-    m_unexpectedRoom = m_terminals.size() < MaxTerminalsWatched ? MaxTerminalsWatched - m_terminals.size() : 0;
+    std::erase_if(m_terminals, [](const auto& kept) { return !kept.second.expected && kept.second.answers == 0; });
+    const auto expectedCount = static_cast<std::size_t>(
+        std::count_if(m_terminals.begin(), m_terminals.end(), [](const auto& kept) { return kept.second.expected; }));
+    m_unexpectedKept = m_terminals.size() - expectedCount;
+    m_unexpectedRoom = expectedCount < MaxTerminalsWatched ? MaxTerminalsWatched - expectedCount : 0;
 }
 
 void WatchStatus::count(std::int64_t durationMs, std::int64_t nowMs) {

@@ -31,6 +31,9 @@ public:
     // `expected`: the terminals the site file lists, kept from the first search on whether they
     // answer or not.
     explicit WatchStatus(const std::vector<protocol::MacAddress>& expected = {});
+    // The site file changed: `expected` are its terminals now. One it no longer lists is kept as
+    // any other terminal while it has answered, and let go when it never did.
+    void expect(const std::vector<protocol::MacAddress>& expected);
 
     // One search that listed `inventory` (after the watch turned it into `events`), ending at `nowMs`.
     void searched(const Inventory& inventory, const std::vector<WatchEvent>& events, std::int64_t durationMs,

@@ -2,6 +2,7 @@
 #include "cli/command_run.h"
 #include "cli/commands/commands.h"
 #include "cli/option_checks.h"
+#include "files/site_file.h"
 #include "pages/metrics_page.h"
 #include "pages/version.h"
 #include "pages/watch_metrics.h"
@@ -13,6 +14,8 @@
 #include "words/watch_lines.h"
 
 #include <chrono>
+#include <optional>
+#include <string>
 
 namespace ombrix::cli {
 
@@ -34,9 +37,12 @@ public:
             ->type_name("N")
             ->check(numberIn(1, 1000000));
         command
-            .add_option("--expect", m_options.expect,
-                        "Also tell each terminal whose mark against this CSV file of the site's terminals changes "
-                        "(ok, missing, new, different); exit 1 when one is missing or different at the end.")
+            .add_option(
+                "--expect", m_options.expect,
+                "Also tell each terminal whose mark against this CSV file of the site's terminals changes "
+                "(ok, missing, new, different); exit 1 when one is missing or different at the end. The file is "
+                "read again before each search, so a door whose terminal was replaced is followed to the "
+                "new one.")
             ->type_name("FILE");
         addChoice(command, "--format", m_options.jsonLines, {{"text", false}, {"jsonl", true}},
                   "Lines as text or jsonl (default text).");
@@ -58,7 +64,13 @@ public:
 
     int run(Environment& env) override {
         files::BatchFile expected;
-        if (!readSite(env, m_options.expect, expected)) return ExitUsage;
+        if (m_options.expect) {
+            auto reading = files::readSiteFile(*m_options.expect);
+            sayEach(env, reading.problems);
+            if (!reading.problems.empty()) return ExitUsage;
+            expected = std::move(reading.site);
+            m_siteBytes = std::move(reading.bytes);
+        }
         m_doors = session::doorsOf(expected.entries);
         // Ctrl+C and SIGTERM end a watch after the search at hand.
         const platform::InterruptionWatch interruption;
@@ -83,6 +95,7 @@ public:
                !platform::InterruptionWatch::asked()) {
             const int pauseMs = tally.searches > 0 ? m_options.intervalSeconds * 1000 : 0;
             if (!platform::InterruptionWatch::pauseUnlessAsked(env.pause, pauseMs)) break;
+            followSite(env, expected, metrics);
             searchOnce(env, run, watch, marks, expected, metrics, tally);
         }
         tally.listed = watch.terminalsKept();
@@ -110,6 +123,29 @@ private:
         }
         env.err << "ombrix: metrics on http://" << server->listening() << "/metrics\n" << std::flush;
         return server;
+    }
+
+    // The site file is read again before each search: a door's terminal replaced (`ombrix replace`,
+    // a window's Site doors) is watched under the door's name with its new MAC from the next search
+    // on. A file that cannot be used then leaves the doors read before, said once for each version.
+    void followSite(Environment& env, files::BatchFile& expected, pages::WatchMetrics& metrics) {
+        if (!m_options.expect) return;
+        auto reading = files::readSiteFile(*m_options.expect);
+        if (reading.bytes == m_siteBytes || reading.bytes == m_siteRefused) return;
+        if (!reading.problems.empty()) {
+            m_siteRefused = reading.bytes;
+            sayEach(env, reading.problems);
+            env.err << "ombrix: the watch keeps the doors it read before\n" << std::flush;
+            return;
+        }
+        expected = std::move(reading.site);
+        m_siteBytes = std::move(reading.bytes);
+        m_siteRefused.reset();
+        m_doors = session::doorsOf(expected.entries);
+        metrics.siteChanged(expected.entries, m_doors);
+        env.err << "ombrix: " << text::bytesText(*m_options.expect) << " changed; the watch follows its "
+                << expected.entries.size() << " doors now\n"
+                << std::flush;
     }
 
     void searchOnce(Environment& env, CommandRun& run, session::SiteWatch& watch, session::SiteMarks& marks,
@@ -146,7 +182,9 @@ private:
     }
 
     WatchOptions m_options;
-    session::DoorBook m_doors; // the site file's, shown beside the MAC
+    session::DoorBook m_doors;                // the site file's, shown beside the MAC
+    std::string m_siteBytes;                  // the site file as the watch follows it
+    std::optional<std::string> m_siteRefused; // a later version of it that could not be used
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 // `ombrix` run as a shell runs it, for the command-line tests: its exit status and both streams.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -38,9 +39,12 @@ inline std::string commandLine(const Texts& arguments) {
     return command;
 }
 
-// A shell command line, its standard output and error kept apart.
+// A shell command line, its standard output and error kept apart; runs on several threads at once
+// keep theirs apart too.
 inline Outcome runShell(const std::string& shellCommand) {
-    const std::string errFile = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + ".err";
+    static std::atomic<int> runs{0};
+    const std::string errFile =
+        "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".err";
     const std::string command = shellCommand + " 2>" + errFile;
     Outcome run;
     FILE* pipe = popen(command.c_str(), "r");

@@ -169,5 +169,41 @@ TEST_F(ReplaceTest, AnInterruptionAfterTheRequestLeavesTheSiteFileAsItWas) {
         << log.out;
 }
 
+// A watch running on the site while the door's terminal is replaced: from the search after the
+// file changed it follows the door under its name with the new MAC, and ends well (nothing missing).
+TEST_F(ReplaceTest, ARunningWatchFollowsTheDoorToItsNewTerminal) {
+    const std::string file = "mac,ip,mask,gateway,software_ip,software_port,terminal_id,name\n"
+                             "00 0E C6 00 00 0A,10.51.1.40,255.255.255.0,10.51.1.254,10.51.1.5,5051,1,Main entrance\n"
+                             "00 0E C6 00 00 0B,10.51.1.11,255.255.255.0,10.51.1.254,10.51.1.5,5051,2,Back gate\n";
+    const std::string site = writeFile("watched.csv", file);
+    std::filesystem::remove(site + ".bak");
+    const std::string pidFile = writeFile("watch.pid", ""), lines = writeFile("watch.out", "");
+    Outcome watched;
+    std::thread watching([&] {
+        watched = runShell("echo $$ >" + pidFile + "; exec env XDG_DATA_HOME=" + dataFolder() + " " +
+                           commandLine({"watch", "--expect", site, "--interval", "1"}) + " >" + lines);
+    });
+    const auto linesSay = [&](const std::string& what) {
+        for (int i = 0; i < 600; ++i) {
+            if (bytesOf(lines).find(what) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    const bool missingSeen = linesSay("expected  00 0E C6 00 00 0A (Main entrance)  missing");
+    const Outcome replaced =
+        run({"replace", "--expect", site, "--door", "Main entrance", "--with", "02:00:00:00:01:01", "--settle", "1"});
+    const bool followed = linesSay("expected  02 00 00 00 01 01 (Main entrance)  ok");
+    const pid_t pid = static_cast<pid_t>(std::atoi(bytesOf(pidFile).c_str()));
+    if (pid > 0) kill(pid, SIGINT);
+    watching.join();
+    EXPECT_TRUE(missingSeen) << bytesOf(lines);
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_TRUE(followed) << bytesOf(lines) << watched.err;
+    EXPECT_NE(watched.err.find("watched.csv changed; the watch follows its 2 doors now"), std::string::npos)
+        << watched.err;
+    EXPECT_EQ(watched.status, 0) << "nothing missing or different at the end\n" << bytesOf(lines) << watched.err;
+}
+
 } // namespace
 } // namespace ombrix::testing

@@ -172,6 +172,30 @@ TEST_F(WatchMetricsTest, AnExpectedTerminalIsASeriesFromTheFirstSearchWhetherItA
     EXPECT_EQ(value(R"(ombrix_watch_terminals{site="Depot"})"), "2");
 }
 
+// The site file changed under a running watch (a door's terminal replaced): the door's name goes
+// with the new MAC; the old terminal, which never answered, is let go; one that answered and the
+// file no longer lists stays a series of its own.
+TEST_F(WatchMetricsTest, ASiteFileThatChangedMovesTheDoorToItsNewTerminal) {
+    const auto gone = deviceRecord(7, {}).mac, fresh = deviceRecord(0x51, {}).mac, kept = deviceRecord(1, {}).mac;
+    labels.doors[gone] = {"Back gate", "Yard", ""};
+    labels.doors[kept] = {"Main door", "", ""};
+    status = WatchStatus({gone, kept});
+    search({deviceRecord(1, {10, 0, 0, 1}), deviceRecord(0x51, {192, 168, 1, 100})}, 1'797'000'000'000);
+    EXPECT_EQ(value(R"(ombrix_terminal_up{site="Depot",mac="00 0E C6 00 00 07"})"), "0");
+
+    status.expect({fresh});
+    labels.doors = {{fresh, {"Back gate", "Yard", ""}}};
+    search({deviceRecord(1, {10, 0, 0, 1}), deviceRecord(0x51, {10, 0, 0, 30})}, 1'797'000'005'000);
+    EXPECT_EQ(value(R"(ombrix_terminal_up{site="Depot",mac="00 0E C6 00 00 07"})"), "") << "never answered: let go";
+    EXPECT_EQ(value(R"(ombrix_terminal_up{site="Depot",mac="00 0E C6 00 00 51"})"), "1");
+    EXPECT_NE(
+        pages::metricsText(status, labels)
+            .find(R"(ombrix_terminal_info{site="Depot",mac="00 0E C6 00 00 51",name="Back gate",location="Yard",)"),
+        std::string::npos);
+    EXPECT_EQ(value(R"(ombrix_terminal_up{site="Depot",mac="00 0E C6 00 00 01"})"), "1") << "answered: kept";
+    EXPECT_EQ(value(R"(ombrix_watch_terminals{site="Depot"})"), "2");
+}
+
 TEST_F(WatchMetricsTest, LabelValuesAreTheTextsAsTheyAreEscapedOnlyAsTheFormatAsks) {
     auto odd = deviceRecord(1, {10, 0, 0, 1});
     odd.modelName = "a\"b\\c\nd\xE9\x07";
