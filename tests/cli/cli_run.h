@@ -1,12 +1,15 @@
 #pragma once
 // `ombrix` run as a shell runs it, for the command-line tests: its exit status and both streams.
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -70,6 +73,43 @@ inline Outcome ombrix(const Texts& arguments) { return ombrixWith("", arguments)
 inline Outcome onTerminal(const Texts& arguments) {
     return runShell("script -qfec " + quoted(commandLine(arguments)) + " /dev/null");
 }
+
+// A shell command line run on a thread of its own until it ends or is interrupted as Ctrl+C
+// interrupts it: the command is the process the signal reaches (the shell execs it).
+class BackgroundRun {
+public:
+    explicit BackgroundRun(const std::string& shellCommand) {
+        static std::atomic<int> runs{0};
+        m_pidFile = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + "-bg" + std::to_string(++runs) + ".pid";
+        std::remove(m_pidFile.c_str());
+        m_thread = std::thread(
+            [this, shellCommand] { m_outcome = runShell("echo $$ >" + m_pidFile + "; exec " + shellCommand); });
+    }
+    ~BackgroundRun() {
+        if (m_thread.joinable()) interrupt();
+    }
+    BackgroundRun(const BackgroundRun&) = delete;
+    BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+    // SIGINT once the command has started (within 10 s), then its outcome once it has ended.
+    Outcome interrupt() {
+        pid_t pid = 0;
+        for (int i = 0; i < 200 && pid <= 0; ++i) {
+            std::ifstream text(m_pidFile);
+            text >> pid;
+            if (pid <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (pid > 0) kill(pid, SIGINT);
+        m_thread.join();
+        std::remove(m_pidFile.c_str());
+        return m_outcome;
+    }
+
+private:
+    std::string m_pidFile;
+    Outcome m_outcome;
+    std::thread m_thread;
+};
 
 inline std::string writeFile(const std::string& name, const std::string& content) {
     const std::string path = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + "-" + name;

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -147,17 +146,11 @@ TEST_F(ReplaceTest, AnInterruptionAfterTheRequestLeavesTheSiteFileAsItWas) {
                              "00 0E C6 00 00 0B,10.51.1.11,255.255.255.0,10.51.1.254,10.51.1.5,5051,2,Back gate\n";
     const std::string site = writeFile("interrupted.csv", file);
     std::filesystem::remove(site + ".bak");
-    const std::string pidFile = writeFile("replace.pid", "");
-    Outcome interrupted;
-    std::thread replacing([&] {
-        interrupted = runShell("echo $$ >" + pidFile + "; exec env XDG_DATA_HOME=" + dataFolder() + " " +
-                               commandLine({"replace", "--expect", site, "--door", "Main entrance", "--with",
-                                            "02:00:00:00:01:01", "--settle", "60"}));
-    });
+    BackgroundRun replacing("env XDG_DATA_HOME=" + dataFolder() + " " +
+                            commandLine({"replace", "--expect", site, "--door", "Main entrance", "--with",
+                                         "02:00:00:00:01:01", "--settle", "60"}));
     const bool reached = terminals->waitForLines("config 02:00:00:00:01:01", 1, std::chrono::seconds(30));
-    const pid_t pid = static_cast<pid_t>(std::atoi(bytesOf(pidFile).c_str()));
-    if (pid > 0) kill(pid, SIGINT);
-    replacing.join();
+    const Outcome interrupted = replacing.interrupt();
     ASSERT_TRUE(reached) << interrupted.err;
     EXPECT_EQ(interrupted.status, 130) << interrupted.err;
     EXPECT_NE(interrupted.out.find("02 00 00 00 01 01"), std::string::npos) << interrupted.out;
@@ -177,12 +170,9 @@ TEST_F(ReplaceTest, ARunningWatchFollowsTheDoorToItsNewTerminal) {
                              "00 0E C6 00 00 0B,10.51.1.11,255.255.255.0,10.51.1.254,10.51.1.5,5051,2,Back gate\n";
     const std::string site = writeFile("watched.csv", file);
     std::filesystem::remove(site + ".bak");
-    const std::string pidFile = writeFile("watch.pid", ""), lines = writeFile("watch.out", "");
-    Outcome watched;
-    std::thread watching([&] {
-        watched = runShell("echo $$ >" + pidFile + "; exec env XDG_DATA_HOME=" + dataFolder() + " " +
+    const std::string lines = writeFile("watch.out", "");
+    BackgroundRun watching("env XDG_DATA_HOME=" + dataFolder() + " " +
                            commandLine({"watch", "--expect", site, "--interval", "1"}) + " >" + lines);
-    });
     const auto linesSay = [&](const std::string& what) {
         for (int i = 0; i < 600; ++i) {
             if (bytesOf(lines).find(what) != std::string::npos) return true;
@@ -194,9 +184,7 @@ TEST_F(ReplaceTest, ARunningWatchFollowsTheDoorToItsNewTerminal) {
     const Outcome replaced =
         run({"replace", "--expect", site, "--door", "Main entrance", "--with", "02:00:00:00:01:01", "--settle", "1"});
     const bool followed = linesSay("expected  02 00 00 00 01 01 (Main entrance)  ok");
-    const pid_t pid = static_cast<pid_t>(std::atoi(bytesOf(pidFile).c_str()));
-    if (pid > 0) kill(pid, SIGINT);
-    watching.join();
+    const Outcome watched = watching.interrupt();
     EXPECT_TRUE(missingSeen) << bytesOf(lines);
     EXPECT_EQ(replaced.status, 0) << replaced.err;
     EXPECT_TRUE(followed) << bytesOf(lines) << watched.err;
