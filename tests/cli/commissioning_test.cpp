@@ -257,7 +257,11 @@ public:
     }
     ~LaptopNetwork() {
         change({"pc addr flush dev pcB", "pc addr flush dev pcC", "sw link set pC nomaster", "sw link set pB nomaster",
-                "sw link set pB master brB", "pc addr add 10.51.1.1/24 dev pcA", "pc addr add 10.51.2.1/24 dev pcB"});
+                "sw link set pB master brB", "pc addr add 10.51.1.1/24 dev pcA", "pc addr add 10.51.2.1/24 dev pcB",
+                // The terminals' hosts learnt the PC's addresses on the other adapters: entries the
+                // rewiring back leaves stale, which would send their answers to the wrong segment.
+                "ta neigh flush all", "tb neigh flush all", "t2 neigh flush all", "tf neigh flush all",
+                "pc neigh flush all"});
     }
     LaptopNetwork(const LaptopNetwork&) = delete;
     LaptopNetwork& operator=(const LaptopNetwork&) = delete;
