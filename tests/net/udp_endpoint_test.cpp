@@ -89,7 +89,7 @@ TEST_F(UdpEndpointTest, BroadcastReachesOnlyTheBoundSegment) {
     const auto port = endpoint.boundPort();
     endpoint.broadcast(protocol::buildSearchRequest(), protocol::DevicePort);
     EXPECT_TRUE(collector.waitFor(3));
-    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(both.waitForLines("search from", 1));
     endpoint.close();
 
     auto tails = collector.recordMacTails();
@@ -99,17 +99,20 @@ TEST_F(UdpEndpointTest, BroadcastReachesOnlyTheBoundSegment) {
     EXPECT_EQ(a.linesStartingWith("search from"), std::vector<std::string>{from});
     EXPECT_EQ(foreign.linesStartingWith("search from"), std::vector<std::string>{from});
     EXPECT_EQ(both.linesStartingWith("search from"), std::vector<std::string>{from});
-    EXPECT_TRUE(b.linesStartingWith("search from").empty());
 
+    // From segment B's address: B's terminal logs this search as its first and only one, so the
+    // broadcast from segment A never reached it (the host on both segments logs both, in order).
     endpoint.setBinding({10, 51, 2, 1});
     endpoint.open();
     endpoint.broadcast(protocol::buildSearchRequest(), protocol::DevicePort);
     EXPECT_TRUE(collector.waitFor(5));
-    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(b.waitForLines("search from", 1));
+    EXPECT_TRUE(both.waitForLines("search from", 2));
     endpoint.close();
-    EXPECT_EQ(b.linesStartingWith("search from").size(), 1u);
+    const auto bSearches = b.linesStartingWith("search from");
+    ASSERT_EQ(bSearches.size(), 1u);
+    EXPECT_EQ(bSearches.front().rfind("search from 10.51.2.1:", 0), 0u) << bSearches.front();
     EXPECT_EQ(a.linesStartingWith("search from").size(), 1u);
-    EXPECT_EQ(both.linesStartingWith("search from").size(), 2u);
 }
 
 TEST_F(UdpEndpointTest, SendReachesOneAddressAndZeroBytesTravel) {
@@ -119,12 +122,16 @@ TEST_F(UdpEndpointTest, SendReachesOneAddressAndZeroBytesTravel) {
     endpoint.open();
     endpoint.send({10, 51, 1, 10}, protocol::buildSearchRequest(), protocol::DevicePort);
     EXPECT_TRUE(collector.waitFor(1));
-    std::this_thread::sleep_for(100ms);
-    endpoint.close();
     EXPECT_EQ(a.linesStartingWith("search from").size(), 1u); // the 20 bytes arrived whole, zeros included
-    EXPECT_TRUE(both.linesStartingWith("search from").empty());
     ASSERT_EQ(collector.datagrams().size(), 1u);
     EXPECT_EQ(collector.datagrams()[0].size(), 512u);
+    // Then one to the host beside it: its first and only search is that one, so the first went to
+    // terminal A alone.
+    endpoint.send({10, 51, 1, 20}, protocol::buildSearchRequest(), protocol::DevicePort);
+    EXPECT_TRUE(both.waitForLines("search from", 1));
+    endpoint.close();
+    EXPECT_EQ(both.linesStartingWith("search from").size(), 1u);
+    EXPECT_EQ(a.linesStartingWith("search from").size(), 1u);
 }
 
 TEST_F(UdpEndpointTest, CloseJoinsTheListenerAndNoHandlerRunsAfterIt) {
