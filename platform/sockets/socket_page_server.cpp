@@ -168,8 +168,9 @@ struct SocketPageServer::Client {
     bool done = false;
 };
 
-SocketPageServer::SocketPageServer(const protocol::Ipv4& address, std::uint16_t port, ServedPages pages)
-    : m_pages(std::move(pages)), m_index(std::make_shared<const std::string>(m_pages.index)),
+SocketPageServer::SocketPageServer(const protocol::Ipv4& address, std::uint16_t port, ServedPages pages,
+                                   ClientBounds bounds)
+    : m_pages(std::move(pages)), m_bounds(bounds), m_index(std::make_shared<const std::string>(m_pages.index)),
       m_page(std::make_shared<const std::string>()) {
     compat::startSockets();
     sockaddr_in local{};
@@ -290,7 +291,7 @@ void SocketPageServer::sendAnswer(Client& client) {
     ::shutdown(client.socket, SendSide);
     client.answer = Answer{};
     client.stage = Client::Stage::Draining;
-    client.deadline = std::min(client.deadline, Clock::now() + std::chrono::milliseconds(DrainGraceMs));
+    client.deadline = std::min(client.deadline, Clock::now() + m_bounds.drainGrace);
 }
 
 void SocketPageServer::readRequest(Client& client) {
@@ -350,7 +351,7 @@ void SocketPageServer::acceptClients(std::vector<Client>& clients) {
         client.onLoopback = getsockname(accepted, reinterpret_cast<sockaddr*>(&arrived), &arrivedLength) != 0 ||
                             isLoopback(arrived.sin_addr.s_addr);
         client.accepted = Clock::now();
-        client.deadline = client.accepted + std::chrono::milliseconds(ClientDeadlineMs);
+        client.deadline = client.accepted + m_bounds.deadline;
         // A scraper sends its request with its connection: answered at once, it is out of the way
         // of the connections that come after it.
         readRequest(client);

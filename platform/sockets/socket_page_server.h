@@ -1,8 +1,8 @@
 #pragma once
 // The page server on BSD sockets or Winsock: one listening TCP socket and up to MaxClients
 // connections, all non-blocking, handled by one thread in a poll loop. A request's head may be at
-// most MaxRequestBytes. A connection is closed ClientDeadlineMs after it was accepted, or
-// DrainGraceMs after its answer went out whole, whichever comes first. When all are taken, a new
+// most MaxRequestBytes. A connection is closed its bounds' deadline after it was accepted, or
+// their drain grace after its answer went out whole, whichever comes first. When all are taken, a new
 // connection always gets in: one that was answered already makes room first, then one that has
 // not sent a whole request, then one whose answer is not being read; among them the oldest of the
 // peer address that holds the most. The pages are shared, not copied, by the connections.
@@ -10,20 +10,26 @@
 #include "platform/sockets/socket_compat.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace ombrix::platform {
 
+// How long a connection may stay: a watch serves with the defaults; a test of a bound sets its own,
+// so that what it shows does not depend on how fast the machine is.
+struct ClientBounds {
+    std::chrono::milliseconds deadline{5000};  // from its acceptance
+    std::chrono::milliseconds drainGrace{500}; // after its answer went out whole
+};
+
 class SocketPageServer final : public PageServer {
 public:
     static constexpr std::size_t MaxRequestBytes = 8192;
     static constexpr std::size_t MaxClients = 64;
-    static constexpr int ClientDeadlineMs = 5000;
-    static constexpr int DrainGraceMs = 500;
 
-    SocketPageServer(const protocol::Ipv4& address, std::uint16_t port, ServedPages pages);
+    SocketPageServer(const protocol::Ipv4& address, std::uint16_t port, ServedPages pages, ClientBounds bounds = {});
     ~SocketPageServer() override;
     SocketPageServer(const SocketPageServer&) = delete;
     SocketPageServer& operator=(const SocketPageServer&) = delete;
@@ -42,6 +48,7 @@ private:
     Answer answerTo(std::string_view head, bool onLoopback);
 
     ServedPages m_pages;
+    ClientBounds m_bounds;
     std::shared_ptr<const std::string> m_index;
     std::string m_listening;
     compat::Socket m_listener = compat::InvalidSocket;

@@ -431,11 +431,16 @@ TEST_F(CliTest, ApplyTakesWhatSpreadsheetsWriteAndBoundsWhatItReadsAndSays) {
     EXPECT_EQ(spreadsheet.status, 0) << spreadsheet.err;
     EXPECT_TRUE(hasChangeLine(spreadsheet.err, {"ip", "10.51.1.10", "->", "10.51.1.77"})) << spreadsheet.err;
 
-    const auto started = std::chrono::steady_clock::now();
+    // The dry run's searches were answered, so terminal A has logged them all.
+    const std::size_t dryRunSearches = a.linesStartingWith("search from ").size();
     const Outcome headerOnly = ombrix({"apply", writeFile("header.csv", "mac,ip\n")});
     EXPECT_EQ(headerOnly.status, 1);
     EXPECT_NE(headerOnly.err.find("nothing to apply"), std::string::npos) << headerOnly.err;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)); // no search, no settle
+    // No search, so no change and no settle: the one search terminal A logs after the dry run's
+    // is a later scan's.
+    EXPECT_EQ(ombrix({"scan", "--target", "10.51.1.10", "--from", "10.51.1.1"}).status, 0);
+    ASSERT_TRUE(a.waitForLines("search from ", dryRunSearches + 1));
+    EXPECT_EQ(a.linesStartingWith("search from ").size(), dryRunSearches + 1) << "apply searched";
 
     const Outcome huge = ombrix({"apply", writeFile("huge.csv", "mac,ip\n" + std::string(2 << 20, 'x') + "\n")});
     EXPECT_EQ(huge.status, 2);

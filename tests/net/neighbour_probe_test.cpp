@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -37,10 +38,23 @@ TEST_F(NeighbourProbeTest, AHostOnTheSegmentAnswersAndAnUnusedAddressStaysSilent
     if (!testing::runningUnderWine()) {
         ASSERT_EQ(testing::runCommand("ip neigh replace 10.51.1.99 dev pcA lladdr 02:00:00:00:00:99 nud stale"), 0);
     }
-    const auto started = std::chrono::steady_clock::now();
+    // Asked together, not one after the other: at some moment the system is asking for both unused
+    // addresses at once (it takes three seconds to give up on each).
+    std::atomic<bool> probing{true};
+    std::atomic<bool> together{false};
+    std::thread watcher;
+    if (!testing::runningUnderWine()) {
+        watcher = std::thread([&] {
+            for (int i = 0; i < 5'000 && probing && !together; ++i) {
+                together = testing::runCommand("ip neigh show 10.51.1.77 dev pcA | grep -q INCOMPLETE && "
+                                               "ip neigh show 10.51.2.77 dev pcB | grep -q INCOMPLETE") == 0;
+            }
+        });
+    }
     const auto results = probe->probe(
         {{10, 51, 1, 10}, {10, 51, 1, 77}, {10, 51, 2, 20}, {10, 51, 2, 77}, {192, 0, 2, 1}, {10, 51, 1, 99}});
-    const auto took = std::chrono::steady_clock::now() - started;
+    probing = false;
+    if (watcher.joinable()) watcher.join();
     ASSERT_EQ(results.size(), 6u);
     EXPECT_EQ(results[4].answer, NeighbourAnswer::Unknown);
     if (probeUnsupported(results)) GTEST_SKIP() << "this system cannot ask its segments: " << results[0].detail;
@@ -51,7 +65,7 @@ TEST_F(NeighbourProbeTest, AHostOnTheSegmentAnswersAndAnUnusedAddressStaysSilent
     EXPECT_EQ(results[1].answer, NeighbourAnswer::Silent) << results[1].detail;
     EXPECT_EQ(results[2].answer, NeighbourAnswer::Answered) << results[2].detail;
     EXPECT_EQ(results[3].answer, NeighbourAnswer::Silent) << results[3].detail;
-    EXPECT_LT(took, std::chrono::seconds(8)) << "asked together, not one after the other";
+    EXPECT_TRUE(together) << "asked together, not one after the other";
 }
 
 TEST_F(NeighbourProbeTest, TheAssignmentSkipsATakenAddressAndNeverAssumesAnUnaskedOneFree) {
@@ -115,8 +129,13 @@ protected:
 
 TEST_F(StaleFailuresTest, AFailureFromBeforeOrOnAnotherAdapterIsNotSilence) {
     auto asking = std::async(std::launch::async, [&] { return probe->probe({{10, 51, 1, 105}, {10, 51, 1, 106}}); });
-    // The host at .105 comes after the system's first request, in time for its second.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The host at .105 comes after the system's first request (its entry is being resolved), in
+    // time for a later one.
+    bool asked = false;
+    for (int i = 0; i < 2'000 && !asked; ++i) {
+        asked = testing::runCommand("ip neigh show 10.51.1.105 dev pcA | grep -q INCOMPLETE") == 0;
+    }
+    ASSERT_TRUE(asked) << "the system never asked for 10.51.1.105";
     ASSERT_EQ(testing::runCommand(m_t2 + "ip addr add 10.51.1.105/24 dev ethA"), 0);
     const auto results = asking.get();
     ASSERT_EQ(results.size(), 2u);

@@ -98,20 +98,33 @@ public:
         ::send(m_socket, bytes.data(), static_cast<int>(bytes.size()), 0);
 #endif
     }
-    // Everything until the server closes (or 10 s pass).
+    // Everything until the server closes (or 10 s pass: then timedOut() says so).
     std::string readAll() {
         std::string all;
         char buffer[4096];
         for (;;) {
             const auto got = ::recv(m_socket, buffer, sizeof buffer, 0);
-            if (got <= 0) return all;
+            if (got <= 0) {
+                m_timedOut = got < 0 && receiveTimedOut(compat::lastError());
+                return all;
+            }
             all.append(buffer, static_cast<std::size_t>(got));
         }
     }
+    // The last readAll ended by this client's own timeout, not by the server closing.
+    bool timedOut() const { return m_timedOut; }
 
 private:
+    static bool receiveTimedOut(int error) {
+#ifdef _WIN32
+        return error == WSAETIMEDOUT || compat::wouldBlock(error);
+#else
+        return compat::wouldBlock(error);
+#endif
+    }
     compat::Socket m_socket;
     bool m_connected = false;
+    bool m_timedOut = false;
 };
 
 std::string get(const std::string& listening, const std::string& request) {
@@ -205,7 +218,12 @@ TEST_F(PageServerTest, AnEndlessHeadIsCutOffAtItsBound) {
     EXPECT_EQ(answer.rfind("HTTP/1.1 431 ", 0), 0u) << answer.substr(0, 80);
 }
 
-TEST_F(PageServerTest, SilentClientsNeitherDelayOthersNorStayPastTheirDeadline) {
+// A deadline far beyond the clients' own 10 s: a good client answered at all was answered while
+// the silent ones were still held, so no stopwatch is needed to tell.
+constexpr ClientBounds NeverInTime{std::chrono::hours(1), std::chrono::hours(1)};
+
+TEST(PageServer, SilentClientsDoNotDelayOthers) {
+    SocketPageServer server{{127, 0, 0, 1}, 0, {"/metrics", "text/plain", ""}, NeverInTime};
     server.publish("up 1\n");
     // More silent connections than the server takes at once, and one that stops mid-line.
     std::vector<std::unique_ptr<Client>> silent;
@@ -213,16 +231,23 @@ TEST_F(PageServerTest, SilentClientsNeitherDelayOthersNorStayPastTheirDeadline) 
         silent.push_back(std::make_unique<Client>(server.listening()));
     }
     silent.front()->send("GET /met");
-    const auto started = Clock::now();
-    const std::string answer = get(server.listening(), "GET /metrics HTTP/1.1\r\n\r\n");
-    const auto waited = Clock::now() - started;
+    Client good(server.listening());
+    good.send("GET /metrics HTTP/1.1\r\n\r\n");
+    const std::string answer = good.readAll();
+    EXPECT_FALSE(good.timedOut()) << "a silent one did not make room for it";
+    ASSERT_GE(answer.size(), 5u) << answer;
     EXPECT_EQ(answer.substr(answer.size() - 5), "up 1\n") << "a good client is answered while the silent ones wait";
-    EXPECT_LT(waited, std::chrono::milliseconds(SocketPageServer::ClientDeadlineMs)) << "a silent one made room for it";
-    // The server closed every silent connection: each reads the end, not its own 10 s timeout.
+}
+
+TEST(PageServer, SilentClientsDoNotStayPastTheirDeadline) {
+    SocketPageServer server{{127, 0, 0, 1}, 0, {"/metrics", "text/plain", ""}, {200ms, 200ms}};
+    std::vector<std::unique_ptr<Client>> silent;
+    for (std::size_t i = 0; i < 8; ++i) silent.push_back(std::make_unique<Client>(server.listening()));
+    silent.front()->send("GET /met");
+    // The server closes every silent connection: each reads the end, not its own 10 s timeout.
     for (std::size_t i = 0; i < silent.size(); ++i) {
-        const auto before = Clock::now();
         EXPECT_EQ(silent[i]->readAll(), "");
-        EXPECT_LT(Clock::now() - before, 9s) << "connection " << i << " was left open";
+        EXPECT_FALSE(silent[i]->timedOut()) << "connection " << i << " was left open";
     }
 }
 
@@ -241,7 +266,7 @@ TEST(PageServer, ClientsThatNeverReadOrCloseCannotKeepAScraperOut) {
                           {2'000'000, SocketPageServer::MaxClients + 8, 0},
                           {2'000'000, 40, 300}};
     for (const Case& c : cases) {
-        SocketPageServer server{{127, 0, 0, 1}, 0, {"/metrics", "text/plain", ""}};
+        SocketPageServer server{{127, 0, 0, 1}, 0, {"/metrics", "text/plain", ""}, NeverInTime};
         std::string page(c.pageBytes - 1, 'p');
         page += '\n';
         server.publish(page);
@@ -251,15 +276,15 @@ TEST(PageServer, ClientsThatNeverReadOrCloseCannotKeepAScraperOut) {
             held.back()->send("GET /metrics HTTP/1.1\r\nHost: localhost\r\n\r\n");
         }
         for (std::size_t i = 0; i < c.idle; ++i) held.push_back(std::make_unique<Client>(server.listening()));
-        std::this_thread::sleep_for(200ms); // the server has taken them all in
-        const auto started = Clock::now();
-        const std::string answer = get(server.listening(), "GET /metrics HTTP/1.1\r\nHost: localhost\r\n\r\n");
-        const auto waited = Clock::now() - started;
+        // The system hands connections over in the order they came, so the scraper's is taken in
+        // after all of these, however far the server is behind.
+        Client scraper(server.listening());
+        scraper.send("GET /metrics HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        const std::string answer = scraper.readAll();
+        EXPECT_FALSE(scraper.timedOut()) << "the scraper waited for the held connections";
         ASSERT_GE(answer.size(), page.size()) << c.pageBytes << " bytes, " << c.unreading << " unreading, " << c.idle
                                               << " idle: the scrape got " << answer.size() << " bytes";
         EXPECT_EQ(answer.substr(answer.size() - page.size()), page);
-        EXPECT_LT(waited, std::chrono::milliseconds(SocketPageServer::ClientDeadlineMs))
-            << "the scraper waited for the held connections to time out";
     }
 }
 

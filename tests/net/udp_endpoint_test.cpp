@@ -238,20 +238,20 @@ TEST_F(UdpEndpointTest, AnswersLostToAFullBufferAreCountedAsTheKernelCountsThem)
     SimulatedTerminal many("ta", {"--count", "2000"});
     SocketUdpEndpoint small(64 * 1024); // far less than a burst of 2,000 answers needs
     std::atomic<int> received{0};
-    // The handler holds the listener while the burst arrives, so the buffer fills.
+    const long before = testing::kernelReceiveBufferErrors();
+    const auto dropped = [&] { return testing::kernelReceiveBufferErrors() - before; };
+    // The handler holds the listener until the kernel drops answers for want of room.
     small.setReceiveHandler([&](protocol::ByteView) {
-        if (received++ == 0) std::this_thread::sleep_for(300ms);
+        if (received++ != 0) return;
+        for (int i = 0; i < 2'000 && dropped() == 0; ++i) std::this_thread::sleep_for(5ms);
     });
     small.setBinding({10, 51, 1, 1});
-    const long before = testing::kernelReceiveBufferErrors();
     small.open();
     small.broadcast(protocol::buildSearchRequest(), protocol::DevicePort);
-    for (int last = -1; last != received;) {
-        last = received;
-        std::this_thread::sleep_for(500ms);
-    }
+    // Every answer of the burst is accounted for: taken in, or dropped by the kernel.
+    for (int i = 0; i < 4'000 && received + dropped() < 2000; ++i) std::this_thread::sleep_for(5ms);
     small.close();
-    const long kernel = testing::kernelReceiveBufferErrors() - before;
+    const long kernel = dropped();
     ASSERT_TRUE(small.lostDatagrams());
     EXPECT_GT(kernel, 0);
     EXPECT_EQ(static_cast<long>(*small.lostDatagrams()), kernel);
