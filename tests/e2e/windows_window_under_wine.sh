@@ -13,7 +13,7 @@ linux=$1 windows=$2 out=$3
 mkdir -p "$out"
 sim="$linux/ombrix-terminal-sim"
 . "$(dirname "$0")/../lib/isolated_run.sh"
-export WINEPREFIX="$windows/wineprefix"
+export WINEPREFIX="${OMBRIX_WINEPREFIX:-$windows/wineprefix}"
 # The window keeps its journal of changes in the prefix's user folder: this run starts without one.
 rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Local/"Ombrix Search"/journal*.jsonl
 export WINEDEBUG=-all WINEARCH=win64

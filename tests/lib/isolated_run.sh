@@ -22,12 +22,10 @@ start_sim() { # start_sim HOST LOG ARGS...: a simulator in that namespace, ready
   for _ in $(seq 100); do grep -q ready "$log" 2>/dev/null && return 0; sleep 0.05; done
   return 1
 }
-start_xvfb() { # start_xvfb DIR WIDTHxHEIGHT: an X server without TCP; exports DISPLAY
-  exec 5>"$1/display"
-  Xvfb -displayfd 5 -screen 0 "$2x24" -nolisten tcp >"$1/xvfb.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do [ -s "$1/display" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -n1 "$1/display")"
+. "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
+start_xvfb() { # start_xvfb DIR WIDTHxHEIGHT: an X server of this run's own; exports DISPLAY
+  x_server_start "$2x24" "$1/xvfb.log" || { echo "no X server started" >&2; return 1; }
+  pids+=("$x_server_pid")
 }
 shown_window() { # shown_window TITLE-REGEX [SECONDS]: the X window of that title once it shows (5 s)
   local found

@@ -7,11 +7,15 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 linux=$1 windows=$2
 fail() { echo "FAILED: $*" >&2; exit 1; }
-ip netns exec "$OMBRIX_TESTNET-ta" "$linux/ombrix-terminal-sim" --lifetime 120 \
+logs=$(mktemp -d)
+ip netns exec "$OMBRIX_TESTNET-ta" "$linux/ombrix-terminal-sim" --lifetime 120 --log "$logs/ta.log" \
   --terminal "00:0E:C6:00:00:0A,10.51.1.10,255.255.255.0,10.51.1.254,OT-A,sw-a,5051,7,80" &
-ip netns exec "$OMBRIX_TESTNET-tf" "$linux/ombrix-terminal-sim" --lifetime 120 &
-trap 'kill $(jobs -p) 2>/dev/null; wait' EXIT
-sleep 0.5
+ip netns exec "$OMBRIX_TESTNET-tf" "$linux/ombrix-terminal-sim" --lifetime 120 --log "$logs/tf.log" &
+trap 'kill $(jobs -p) 2>/dev/null; wait; rm -rf "$logs"' EXIT
+for log in ta tf; do # each listens once it logs "ready"
+  for _ in $(seq 100); do grep -q ready "$logs/$log.log" 2>/dev/null && break; sleep 0.05; done
+  grep -q ready "$logs/$log.log" 2>/dev/null || fail "the simulator on $log did not start"
+done
 ombrix() { "$here/run.sh" "$windows/wineprefix" "$windows/ombrix.exe" "$@"; }
 
 out=$(ombrix scan --format json) || fail "scan exited $?"
@@ -22,7 +26,7 @@ grep -q "in none of this PC's subnets" <<<"$out" || fail "no warning for the for
 # A user whose folder has letters beyond any one code page (Wine names the profile after $USER):
 # the journal is written there.
 user=J$'\xc3\xbc'rgen\ $'\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1'
-user_folder="$windows/wineprefix/drive_c/users/$user"
+user_folder="${OMBRIX_WINEPREFIX:-$windows/wineprefix}/drive_c/users/$user"
 rm -rf "$user_folder"
 out=$(LC_ALL=C.UTF-8 USER=$user LOGNAME=$user \
   ombrix set 00-0e-c6-00-00-0a --ip 10.51.1.77 --settle 0 2>&1) || fail "set exited $?: $out"

@@ -7,7 +7,7 @@
 #   tests/wine/installer.sh WINDOWS_BUILD_DIR
 set -uo pipefail
 build=$1
-export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEARCH=win64
+export WINEPREFIX="${OMBRIX_WINEPREFIX:-$build/wineprefix}" WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=;netsh.exe=n"
 export OMBRIX_ARGUMENT_LOG="$build/installer-netsh.log"
 system32="$WINEPREFIX/drive_c/windows/system32"

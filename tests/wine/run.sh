@@ -4,7 +4,8 @@
 # earlier run would still sit in that run's network namespace.
 #   tests/wine/run.sh PREFIX PROGRAM.exe [ARGUMENTS...]
 set -uo pipefail
-export WINEPREFIX=$1; shift
+# A tier run side by side with others names a prefix of its own (OMBRIX_WINEPREFIX).
+export WINEPREFIX=${OMBRIX_WINEPREFIX:-$1}; shift
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 export WINEARCH=win64
