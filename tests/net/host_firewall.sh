@@ -7,10 +7,13 @@
 set -uo pipefail
 build=$1
 fail() { echo "FAILED: $*" >&2; exit 1; }
-ip netns exec "$OMBRIX_TESTNET-ta" "$build/ombrix-terminal-sim" --lifetime 60 \
-  --terminal "00:0E:C6:00:00:0A,10.51.1.10,255.255.255.0,10.51.1.254,OT-A,sw-a,5051,7,80" &
-trap 'kill $(jobs -p) 2>/dev/null; wait; nft delete table inet ombrix_test 2>/dev/null' EXIT
-sleep 0.5
+sim="$build/ombrix-terminal-sim"
+. "$(dirname "$0")/../lib/isolated_run.sh"
+log=$(mktemp)
+trap 'stop_started; rm -f "$log"; nft delete table inet ombrix_test 2>/dev/null' EXIT
+start_sim ta "$log" \
+  --terminal "00:0E:C6:00:00:0A,10.51.1.10,255.255.255.0,10.51.1.254,OT-A,sw-a,5051,7,80" ||
+  fail "the simulator did not start"
 
 nft -f - <<'RULES' || fail "nft could not make the firewall"
 table inet ombrix_test {

@@ -7,15 +7,14 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 linux=$1 windows=$2
 fail() { echo "FAILED: $*" >&2; exit 1; }
+sim="$linux/ombrix-terminal-sim"
+. "$here/../lib/isolated_run.sh"
 logs=$(mktemp -d)
-ip netns exec "$OMBRIX_TESTNET-ta" "$linux/ombrix-terminal-sim" --lifetime 120 --log "$logs/ta.log" \
-  --terminal "00:0E:C6:00:00:0A,10.51.1.10,255.255.255.0,10.51.1.254,OT-A,sw-a,5051,7,80" &
-ip netns exec "$OMBRIX_TESTNET-tf" "$linux/ombrix-terminal-sim" --lifetime 120 --log "$logs/tf.log" &
-trap 'kill $(jobs -p) 2>/dev/null; wait; rm -rf "$logs"' EXIT
-for log in ta tf; do # each listens once it logs "ready"
-  for _ in $(seq 100); do grep -q ready "$logs/$log.log" 2>/dev/null && break; sleep 0.05; done
-  grep -q ready "$logs/$log.log" 2>/dev/null || fail "the simulator on $log did not start"
-done
+trap 'stop_started; rm -rf "$logs"' EXIT
+start_sim ta "$logs/ta.log" \
+  --terminal "00:0E:C6:00:00:0A,10.51.1.10,255.255.255.0,10.51.1.254,OT-A,sw-a,5051,7,80" ||
+  fail "the simulator on ta did not start"
+start_sim tf "$logs/tf.log" || fail "the simulator on tf did not start"
 ombrix() { "$here/run.sh" "$windows/wineprefix" "$windows/ombrix.exe" "$@"; }
 
 out=$(ombrix scan --format json) || fail "scan exited $?"
