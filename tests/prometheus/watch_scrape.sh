@@ -91,17 +91,25 @@ event_time() {
   [ -n "${line:-}" ] || return 1
   date -d "$(sed -n 's/.*"time":"\([^"]*\)".*/\1/p' <<<"$line")" +%s
 }
-# seen_within EXPR VALUE EVENT MAC WHAT: Prometheus gives VALUE no later than two scrape intervals
-# after the second the watch's line for EVENT and MAC was written in.
+# The time (Unix seconds) Prometheus scraped the first sample of the selector EXPR that reads VALUE
+# (in the last two minutes): its own record, however late this script comes to ask.
+first_sample_time() {
+  curl -s --max-time 5 --get --data-urlencode "query=$1[2m]" http://127.0.0.1:9090/api/v1/query |
+    grep -o '\[[0-9.]*,"[^"]*"\]' | tr -d '[]"' | awk -F, -v v="$2" '$2 == v { print $1; exit }'
+}
+# seen_within SELECTOR VALUE EVENT MAC WHAT: the first scrape that gave VALUE came no later than two
+# scrape intervals after the second the watch's line for EVENT and MAC was written in.
 seen_within() {
-  local took at
-  took=$(until_query "$1" "$2" 30) || fail "$5: Prometheus never gave $1 = $2"
+  local at first
+  until_query "$1" "$2" 30 >/dev/null || fail "$5: Prometheus never gave $1 = $2"
   at=$(event_time "$3" "$4") || fail "$5: the watch wrote no $3 line for $4"
+  first=$(first_sample_time "$1" "$2")
+  [ -n "$first" ] || fail "$5: Prometheus keeps no sample of $1 = $2"
   local late
-  late=$(awk -v n="$(now)" -v a="$at" 'BEGIN { printf "%.1f", n - (a + 1) }')
+  late=$(awk -v f="$first" -v a="$at" 'BEGIN { printf "%.1f", f - (a + 1) }')
   awk -v l="$late" -v limit="$((2 * scrape))" 'BEGIN { exit !(l <= limit) }' ||
     fail "$5: Prometheus had it ${late} s after the watch's search, more than two scrape intervals"
-  ok "$5 (in Prometheus at most ${late} s after the watch's search; scrape interval ${scrape} s)"
+  ok "$5 (scraped ${late} s after the second of the watch's search at the latest; scrape interval ${scrape} s)"
 }
 
 up() { echo "ombrix_terminal_up{site=\"depot\",mac=\"00 0E C6 00 00 $1\"}"; }
@@ -137,8 +145,13 @@ ok "0B's new address is in ombrix_terminal_info"
 
 # 0C vanishes: it reads 0 from the first search that missed it.
 kill "$c_sim"; wait "$c_sim" 2>/dev/null
-took=$(until_query "$(up 0C)" 0 $((3 + 2 * scrape))) || fail "0C vanished but Prometheus still has it up"
-ok "terminal 0C vanishes: 0 in Prometheus ${took} s after it stopped (searches every 1 s, scrapes every ${scrape} s)"
+stopped=$(now)
+until_query "$(up 0C)" 0 30 >/dev/null || fail "0C vanished but Prometheus still has it up"
+first=$(first_sample_time "$(up 0C)" 0)
+took=$(awk -v f="$first" -v s="$stopped" 'BEGIN { printf "%.1f", f - s }')
+awk -v t="$took" -v limit="$((3 + 2 * scrape))" 'BEGIN { exit !(t <= limit) }' ||
+  fail "0C vanished, and the first scrape to read 0 came ${took} s after"
+ok "terminal 0C vanishes: 0 in the scrape ${took} s after it stopped (searches every 1 s, scrapes every ${scrape} s)"
 
 curl -s --max-time 5 http://127.0.0.1:9671/metrics >"$work/scrape.txt"
 promtool check metrics <"$work/scrape.txt" || fail "promtool check metrics: $(promtool check metrics <"$work/scrape.txt" 2>&1)"
