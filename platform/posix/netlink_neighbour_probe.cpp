@@ -3,6 +3,9 @@
 // Only the entry on the adapter the route to the address leaves by is read, and a failed one
 // counts as silence only when it failed after this probe's own datagram went out: an entry left
 // from before, or one on another adapter of the same subnet, says nothing of the address now.
+// The kernel's neighbour events are read beside the table: once its table holds more than a few
+// entries (over all the PC's namespaces) the kernel drops failed ones at its next collection,
+// which may come before the table is read again, and only the event then tells the failure.
 #include "platform/neighbour_probe.h"
 #include "platform/system.h"
 #include "protocol/mac_address.h"
@@ -59,8 +62,11 @@ struct Entry {
 using EntryKey = std::pair<std::uint32_t, int>;
 
 // One neighbour message: its address, adapter, state and age, when it is an IPv4 one.
+// A deletion's message carries the state the entry had when it went.
 void readNeighbour(const nlmsghdr* message, std::map<EntryKey, Entry>& entries) {
-    if (message->nlmsg_type != RTM_NEWNEIGH || message->nlmsg_len < NLMSG_LENGTH(sizeof(ndmsg))) return;
+    if ((message->nlmsg_type != RTM_NEWNEIGH && message->nlmsg_type != RTM_DELNEIGH) ||
+        message->nlmsg_len < NLMSG_LENGTH(sizeof(ndmsg)))
+        return;
     const auto* neighbour = static_cast<const ndmsg*>(NLMSG_DATA(message));
     if (neighbour->ndm_family != AF_INET) return;
     Entry entry{neighbour->ndm_state, {}, {}};
@@ -182,9 +188,62 @@ bool readNeighbourTable(std::map<EntryKey, Entry>& entries) {
     return false;
 }
 
-bool answered(std::uint16_t state) { return state & (NUD_REACHABLE | NUD_PERMANENT | NUD_NOARP); }
+// A socket that hears the kernel's neighbour events from the moment it is made, never waiting for
+// them; -1 when it cannot be made.
+int neighbourEvents() {
+    const int link = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
+    if (link < 0) return -1;
+    sockaddr_nl local{};
+    local.nl_family = AF_NETLINK;
+    local.nl_groups = RTMGRP_NEIGH;
+    if (::bind(link, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        ::close(link);
+        return -1;
+    }
+    return link;
+}
 
 using Clock = std::chrono::steady_clock;
+
+// An entry as an event showed it, and when the event was read.
+struct Heard {
+    Entry entry;
+    Clock::time_point at;
+};
+
+// The events waiting on the socket: the last failure heard of each entry. Events lost to a full
+// buffer are lost; the table is still read.
+void readEvents(int link, std::map<EntryKey, Heard>& failures) {
+    if (link < 0) return;
+    alignas(nlmsghdr) static thread_local char buffer[64 * 1024];
+    for (std::size_t total = 0, reads = 0; total < MaxReplyBytes && reads < 4096; ++reads) {
+        const ssize_t received = ::recv(link, buffer, sizeof buffer, 0);
+        if (received < 0 && errno == ENOBUFS) continue;
+        if (received <= 0) return;
+        total += static_cast<std::size_t>(received);
+        const auto at = Clock::now();
+        auto length = static_cast<std::size_t>(received);
+        std::map<EntryKey, Entry> entries;
+        for (const auto* message = reinterpret_cast<const nlmsghdr*>(buffer); holdsMessage(message, length);) {
+            readNeighbour(message, entries);
+            const std::size_t step = NLMSG_ALIGN(message->nlmsg_len);
+            if (step >= length) break;
+            length -= step;
+            message = reinterpret_cast<const nlmsghdr*>(reinterpret_cast<const char*>(message) + step);
+        }
+        for (const auto& [key, entry] : entries) {
+            if (entry.state & NUD_FAILED) failures[key] = {entry, at};
+        }
+    }
+}
+
+bool answered(std::uint16_t state) { return state & (NUD_REACHABLE | NUD_PERMANENT | NUD_NOARP); }
+
+// A failure that began its asking for the probe's datagram (within the age's grain) is silence.
+bool failedSince(const Entry& entry, Clock::time_point sentAt, Clock::time_point seenAt) {
+    const auto sinceSentMs = std::chrono::duration_cast<std::chrono::milliseconds>(seenAt - sentAt).count();
+    return (entry.state & NUD_FAILED) && entry.updatedAgoMs && *entry.updatedAgoMs <= sinceSentMs + AgeGrainMs;
+}
 
 // What the probe asked for one address: where the kernel's entry for it is, and when the datagram
 // that makes the kernel ask went out.
@@ -198,6 +257,7 @@ public:
     std::vector<NeighbourResult> probe(const std::vector<protocol::Ipv4>& addresses) override {
         std::vector<NeighbourResult> results;
         std::vector<std::optional<Asked>> asked;
+        Descriptor events(neighbourEvents()); // before the first datagram, so that no failure goes unheard
         Descriptor udp(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
         for (const auto& address : addresses) {
             results.push_back({address, NeighbourAnswer::Unknown, {}});
@@ -227,38 +287,47 @@ public:
             results.back().detail = "the system made no neighbour entry for it";
             asked.back() = Asked{{parsed.s_addr, *adapter}, sentAt};
         }
-        waitForAnswers(results, asked);
+        waitForAnswers(results, asked, events.get());
         return results;
     }
 
 private:
-    static void waitForAnswers(std::vector<NeighbourResult>& results, const std::vector<std::optional<Asked>>& asked) {
+    static void waitForAnswers(std::vector<NeighbourResult>& results, const std::vector<std::optional<Asked>>& asked,
+                               int events) {
         const auto deadline = Clock::now() + ResolutionWait;
         bool everRead = false;
         // A host that answered lately leaves a stale entry, which the kernel confirms only after
         // its delay (5 s by default): when the wait ends first, the address counts as taken.
         std::vector<std::string> answeredLately(results.size());
+        std::map<EntryKey, Heard> failures;
         for (;;) {
             std::this_thread::sleep_for(ReadEvery);
             std::map<EntryKey, Entry> entries;
             const bool read = readNeighbourTable(entries);
             const auto now = Clock::now();
+            readEvents(events, failures);
             everRead = everRead || read;
             std::size_t pending = 0;
             for (std::size_t i = 0; read && i < results.size(); ++i) {
                 if (!asked[i] || results[i].answer != NeighbourAnswer::Unknown) continue;
                 const auto found = entries.find(asked[i]->key);
+                const auto heard = failures.find(asked[i]->key);
+                // The asking this probe's datagram began failed: the event tells it even when the
+                // kernel has dropped the entry since.
+                const bool heardFailing =
+                    heard != failures.end() && failedSince(heard->second.entry, asked[i]->sentAt, heard->second.at);
                 if (found == entries.end()) {
-                    ++pending; // not made yet, or already dropped
+                    if (heardFailing) {
+                        results[i] = {results[i].address, NeighbourAnswer::Silent, {}};
+                    } else {
+                        ++pending; // not made yet, or already dropped
+                    }
                     continue;
                 }
                 const Entry& entry = found->second;
-                const auto sinceSentMs =
-                    std::chrono::duration_cast<std::chrono::milliseconds>(now - asked[i]->sentAt).count();
                 if (answered(entry.state)) {
                     results[i] = {results[i].address, NeighbourAnswer::Answered, entry.mac};
-                } else if ((entry.state & NUD_FAILED) && entry.updatedAgoMs &&
-                           *entry.updatedAgoMs <= sinceSentMs + AgeGrainMs) {
+                } else if (heardFailing || failedSince(entry, asked[i]->sentAt, now)) {
                     results[i] = {results[i].address, NeighbourAnswer::Silent, {}};
                 } else {
                     ++pending; // incomplete, a stale entry being confirmed, or a failure from before

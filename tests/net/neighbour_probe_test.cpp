@@ -92,6 +92,24 @@ TEST_F(NeighbourProbeTest, TheAssignmentSkipsATakenAddressAndNeverAssumesAnUnask
     for (const auto& passed : offSubnet.passed) EXPECT_EQ(passed.why, session::PassedOver::Unprobeable);
 }
 
+// With its table busy (over all the PC's namespaces) the kernel drops a failed entry at its next
+// collection, which may come before the probe reads the table again. Here every failed entry is
+// flushed as soon as it shows: the failure is still told as silence, and a host still answers.
+TEST_F(NeighbourProbeTest, AFailedEntryDroppedAtOnceIsStillSilence) {
+    if (testing::runningUnderWine()) GTEST_SKIP() << "the Linux neighbour table";
+    std::atomic<bool> probing{true};
+    std::thread collector([&] {
+        for (int i = 0; i < 5'000 && probing; ++i) testing::runCommand("ip neigh flush dev pcA nud failed");
+    });
+    const auto results = probe->probe({{10, 51, 1, 77}, {10, 51, 1, 78}, {10, 51, 1, 10}});
+    probing = false;
+    collector.join();
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].answer, NeighbourAnswer::Silent) << results[0].detail;
+    EXPECT_EQ(results[1].answer, NeighbourAnswer::Silent) << results[1].detail;
+    EXPECT_EQ(results[2].answer, NeighbourAnswer::Answered) << results[2].detail;
+}
+
 // Entries that say nothing of an address now: a failure on a second adapter of the same subnet
 // (the route leaves by the first), and a failure from before on the route's own adapter when the
 // probe's datagram never left (a firewall drops it, so the system is not made to ask). A host
