@@ -58,6 +58,20 @@ focused() { # focused WINDOW: true once WINDOW has the keyboard (up to 5 s)
   for _ in $(seq 100); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0; sleep 0.05; done
   return 1
 }
+# The box that answers a question: a window titled as the program's boxes other than the question,
+# which on a busy machine may still be closing when the answer comes.
+answer_box() { # answer_box QUESTION SECONDS
+  local found
+  for _ in $(seq $(($2 * 20))); do
+    found=$(xdotool search --onlyvisible --name '^Ombrix Search$' 2>/dev/null | grep -vx "$1" | head -n1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+press_in() { # press_in WINDOW KEYS...: the keys once WINDOW has the keyboard, not before
+  focused "$1" && xdotool key "${@:2}"
+}
 [ -n "$window" ] && eval "$(xdotool getwindowgeometry --shell "$window")"
 check "the start-up search's rows are painted" rows_listed 4
 "$build/ombrix-screenshot" "$out/screenshot.png"
@@ -116,7 +130,7 @@ if [ -n "$window" ]; then
   xdotool mousemove --window "$window" 572 492 click 1
   box=$(shown_window '^Ombrix Search$')
   check "Alter answers with its box" test -n "$box"
-  xdotool key Return
+  press_in "$box" Return
   gone_window '^Ombrix Search$'
   check "Alter moved terminal A" test "$(applied)" = 1
   xdotool mousemove --window "$window" 80 30 click 1 # row 1
@@ -126,10 +140,9 @@ if [ -n "$window" ]; then
   check "Undo last change asks first" test -n "$question"
   check "the question has the keys" focused "$question"
   xdotool key alt+y
-  gone_window '^Ombrix Search$'
-  result=$(shown_window '^Ombrix Search$' 40) # sent, settled, searched for again
+  result=$(answer_box "$question" 40) # sent, settled, searched for again
   check "Undo last change says what became of it" test -n "$result"
-  xdotool key Return
+  press_in "$result" Return
   gone_window '^Ombrix Search$'
   check "Yes put terminal A back" test "$(applied)" = 2
   check "the undo is journalled as the window's, with the address put back" \
@@ -254,7 +267,7 @@ if [ -n "$window" ]; then
     check "Send closes the dialog" gone_window '^Give addresses$'
     result=$(shown_window '^Ombrix Search$' 60)
     check "Give addresses says what became of the six" test -n "$result"
-    xdotool key Return
+    press_in "$result" Return
     check "the box closes" gone_window '^Ombrix Search$'
     check "each of the six took its address" test "$(grep -c 'full applied' "$out/tf.log")" = 6
     check "six different addresses were sent" test "$(grep -o '"front":"window assign","event":"change".*"after":{"ip":"10.51.1.3[0-9]"' "$journal" | sed 's/.*"ip"://' | sort -u | wc -l)" = 6
@@ -290,10 +303,9 @@ if [ -n "$window" ]; then
     done
   fi
   xdotool key alt+y
-  gone_window '^Ombrix Search$'
-  result=$(shown_window '^Ombrix Search$' 60) # sent, settled, searched for again
+  result=$(answer_box "$question" 60) # sent, settled, searched for again
   check "the replacement says what became of it" test -n "$result"
-  xdotool key Return
+  press_in "$result" Return
   check "the box closes" gone_window '^Ombrix Search$'
   check "the new terminal took the back gate's settings" grep -q "^config 02:00:00:00:01:0[1-6] full applied" \
     <(grep 'full applied' "$out/tf.log" | tail -n1)
