@@ -32,7 +32,18 @@ std::string quoted(const std::string& word) {
     return text;
 }
 
-std::string pidFile(long long process) { return "/tmp/ombrix-wine-" + std::to_string(process) + ".pid"; }
+// Windows process numbers are the Wine server's, and each tier run side by side has a Wine prefix
+// and so a server of its own, which numbers from the same start: the isolated network's prefix,
+// which is the tier's alone, tells the files of one program from another's.
+std::string tierName() {
+    char name[64] = {};
+    const DWORD length = GetEnvironmentVariableA("OMBRIX_TESTNET", name, sizeof name);
+    return length > 0 && length < sizeof name ? std::string(name, length) : std::string("none");
+}
+
+std::string pidFile(long long process) {
+    return "/tmp/ombrix-wine-" + tierName() + "-" + std::to_string(process) + ".pid";
+}
 
 } // namespace
 
@@ -66,7 +77,7 @@ std::string localPath(const std::string& unixPath) { return "Z:" + unixPath; }
 
 std::string uniqueName() {
     static int counter = 0;
-    std::string name = std::to_string(GetCurrentProcessId());
+    std::string name = tierName() + "-" + std::to_string(GetCurrentProcessId());
     name.append("-w").append(std::to_string(++counter));
     return name;
 }

@@ -43,6 +43,8 @@ protected:
     std::size_t configsReceived() const { return site->linesStartingWith("config 02:00").size(); }
 
     std::unique_ptr<SimulatedTerminal> site;
+    // The data folder of another PC: of this run's own, since the trees' tests run side by side.
+    const std::string otherPc = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + "-elsewhere";
 
 private:
     std::string m_data = "/tmp/ombrix-cli-test-" + std::to_string(getpid()) + "-commissioning";
@@ -154,11 +156,11 @@ TEST_F(CommissioningTest, AssignLeavesOutATerminalSeenOnlyFromAnotherSegment) {
 TEST_F(CommissioningTest, UndoRefusesATerminalThatNoLongerReportsWhatTheChangeLeft) {
     ASSERT_EQ(run({"set", "02:00:00:00:01:03", "--ip", "10.51.1.50", "--settle", "0"}).status, 0);
     // Changed again by a PC whose journal this one does not hold.
-    ASSERT_EQ(ombrixWith("env XDG_DATA_HOME=/tmp/ombrix-cli-test-elsewhere ",
+    ASSERT_EQ(ombrixWith("env XDG_DATA_HOME=" + otherPc + " ",
                          {"set", "02:00:00:00:01:03", "--ip", "10.51.1.51", "--settle", "0"})
                   .status,
               0);
-    std::filesystem::remove_all("/tmp/ombrix-cli-test-elsewhere");
+    std::filesystem::remove_all(otherPc);
     const std::size_t before = configsReceived();
     const Outcome refused = run({"undo", "--settle", "0"});
     EXPECT_EQ(refused.status, 1);
@@ -177,9 +179,9 @@ TEST_F(CommissioningTest, UndoPutsBackTheLastApplyWholeOrNothing) {
         writeFile("again.csv", "mac,ip\n02:00:00:00:01:01,10.51.1.61\n02:00:00:00:01:02,10.51.1.62\n");
     ASSERT_EQ(run({"apply", first, "--settle", "0"}).status, 0);
     ASSERT_EQ(run({"apply", then, "--settle", "0"}).status, 0);
-    const auto elsewhere = [](const Texts& arguments) {
-        const Outcome done = ombrixWith("env XDG_DATA_HOME=/tmp/ombrix-cli-test-elsewhere ", arguments);
-        std::filesystem::remove_all("/tmp/ombrix-cli-test-elsewhere");
+    const auto elsewhere = [this](const Texts& arguments) {
+        const Outcome done = ombrixWith("env XDG_DATA_HOME=" + otherPc + " ", arguments);
+        std::filesystem::remove_all(otherPc);
         return done.status;
     };
     ASSERT_EQ(elsewhere({"set", "02:00:00:00:01:02", "--ip", "10.51.1.72", "--settle", "0"}), 0);

@@ -20,10 +20,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace ombrix::cli {
 namespace {
+
+// A path of this run's own in the temporary folder: the trees' unit tests run side by side.
+std::filesystem::path ownTempPath(const std::string& name) {
+    return std::filesystem::temp_directory_path() / (std::to_string(std::random_device{}()) + "-" + name);
+}
 
 using namespace ombrix::text;
 using namespace ombrix::files;
@@ -135,7 +141,7 @@ TEST(ClipboardCopy, CellsThatStartAFormulaAreGuarded) {
 }
 
 TEST(SavedList, LineEndsAreTheSystemsAsTheManualSays) {
-    const auto path = std::filesystem::temp_directory_path() / "ombrix-line-ends.csv";
+    const auto path = ownTempPath("ombrix-line-ends.csv");
     session::Inventory inventory;
     inventory.terminals.push_back({{testing::deviceRecord(0x0A, {10, 51, 1, 7}), {"10.51.1.1", {}}, {}}, {}});
     ASSERT_EQ(presenter::saveListCsv(path, inventory), std::nullopt);
@@ -151,7 +157,7 @@ TEST(SavedList, LineEndsAreTheSystemsAsTheManualSays) {
 }
 
 TEST(SavedList, ASiteFileItReplacesKeepsItsDoorsAndTheDoorsReadBack) {
-    const auto path = std::filesystem::temp_directory_path() / "ombrix-site-doors.csv";
+    const auto path = ownTempPath("ombrix-site-doors.csv");
     std::ofstream(path, std::ios::binary) << "MAC ; Name;location;note;ip\r\n"
                                           << "00:0E:C6:00:00:0A;Main entrance;Ground floor;'=card, then PIN;\r\n"
                                           << "00:0E:C6:00:00:0F;Roof;Level 2;;10.51.1.99\r\n"
@@ -215,7 +221,7 @@ session::Inventory reportingAll(const std::vector<std::string>& texts) {
 
 TEST(RoundTripProperty, WhatTheSavedCsvHoldsReadsBackToEveryValueAndPlansNothing) {
     const auto inventory = reportingAll(reportableTexts());
-    const auto path = std::filesystem::temp_directory_path() / "ombrix-round-trip.csv";
+    const auto path = ownTempPath("ombrix-round-trip.csv");
     ASSERT_EQ(presenter::saveListCsv(path, inventory), std::nullopt); // a real file, with the system's line ends
     const std::string bytes = fileBytes(path);
     std::filesystem::remove(path);
@@ -245,7 +251,7 @@ TEST(RoundTripProperty, TheJsonAndTheJournalReadBackToEveryValue) {
     const auto rows = nlohmann::json::parse(json.str());
     ASSERT_EQ(rows.size(), inventory.terminals.size());
 
-    const auto folder = std::filesystem::temp_directory_path() / "ombrix-round-trip-journal";
+    const auto folder = ownTempPath("ombrix-round-trip-journal");
     std::filesystem::remove_all(folder);
     journal::FileJournal journal({folder, "PC", nullptr, nullptr, std::uintmax_t{64} << 20});
     for (const auto& terminal : inventory.terminals) {
