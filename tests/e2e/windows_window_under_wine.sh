@@ -99,14 +99,14 @@ check "the window is centred on the 1920 by 1080 screen" \
 probe click RadioButton2 expect-checked RadioButton2 1 5 set-text Edit1 10.51.1.10 click IPRefresh
 check "a Specific IP Address search lists that terminal alone" probe wait-rows 1 10
 check "the search went to that address" grep -q "^search from 10.51.1.1:.* to 10.51.1.10\$" "$out/ta.log"
-check "the target field takes digits and dots only" probe set-text Edit1 "" type Edit1 "10.5x1;" expect-text Edit1 "10.51"
+check "the target field takes digits and dots only" probe set-text Edit1 "" type Edit1 "10.5x1;" expect-text-within Edit1 "10.51" 5
 
 # Back to a broadcast, then a pick, Alter and its answer.
 probe click RadioButton1 expect-checked RadioButton1 1 5 click IPRefresh wait-rows 4 10
 check "a click on the header row picks nothing" probe grid-click 3 0 expect-text MacS ""
-check "a click on a row fills the editor fields" probe grid-click 2 1 expect-text MacS "00 0E C6 A1 02 FF" \
+check "a click on a row fills the editor fields" probe grid-click 2 1 expect-text-within MacS "00 0E C6 A1 02 FF" 5 \
   expect-text IP4 10 expect-text Edit6 5051 expect-text GW4 254
-check "the down arrow picks the next row" probe key StringGrid 40 expect-text MacS "02 00 00 00 00 00"
+check "the down arrow picks the next row" probe key StringGrid 40 expect-text-within MacS "02 00 00 00 00 00" 5
 check "a click on the number column picks nothing" probe grid-click 0 1 expect-text MacS "02 00 00 00 00 00"
 probe grid-click 2 1 set-text IP4 77
 expected=$(probe config-hex | tr -d '\r')

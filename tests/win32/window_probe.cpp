@@ -354,6 +354,14 @@ private:
             const std::string name = take(), expected = take();
             const std::string actual = windowText(controlNamed(name));
             if (actual != expected) fail(name + " reads \"" + actual + "\", expected \"" + expected + "\"");
+        } else if (command == "expect-text-within") {
+            // Typed keys and clicks are posted: the text they make is the evidence they were
+            // handled. Only for a text that comes; one that must stay is read at once (expect-text).
+            const std::string name = take(), expected = take();
+            std::string actual;
+            if (!waitFor(takeNumber(), [&] { return (actual = windowText(controlNamed(name))) == expected; })) {
+                fail(name + " reads \"" + actual + "\", expected \"" + expected + "\"");
+            }
         } else if (command == "set-text") {
             const std::string name = take(), text = take();
             SendMessageA(controlNamed(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
