@@ -150,6 +150,20 @@ std::optional<int> routeAdapter(std::uint32_t address) {
     return std::nullopt;
 }
 
+// Hands each whole message of the `length` bytes at `buffer` to `take`, in order, until `take`
+// returns false; whether all were taken.
+template <typename Take>
+bool eachMessage(const char* buffer, std::size_t length, Take take) {
+    for (const auto* message = reinterpret_cast<const nlmsghdr*>(buffer); holdsMessage(message, length);) {
+        if (!take(message)) return false;
+        const std::size_t step = NLMSG_ALIGN(message->nlmsg_len);
+        if (step >= length) break;
+        length -= step;
+        message = reinterpret_cast<const nlmsghdr*>(reinterpret_cast<const char*>(message) + step);
+    }
+    return true;
+}
+
 // The kernel's IPv4 neighbour table; false when it could not be read.
 bool readNeighbourTable(std::map<EntryKey, Entry>& entries) {
     Descriptor link(routingSocket());
@@ -174,16 +188,14 @@ bool readNeighbourTable(std::map<EntryKey, Entry>& entries) {
         const ssize_t received = ::recv(link.get(), buffer, sizeof buffer, 0);
         if (received <= 0) return false;
         total += static_cast<std::size_t>(received);
-        auto length = static_cast<std::size_t>(received);
-        for (const auto* message = reinterpret_cast<const nlmsghdr*>(buffer); holdsMessage(message, length);) {
-            if (message->nlmsg_type == NLMSG_DONE) return true;
-            if (message->nlmsg_type == NLMSG_ERROR) return false;
+        bool done = false;
+        const bool taken = eachMessage(buffer, static_cast<std::size_t>(received), [&](const nlmsghdr* message) {
+            done = message->nlmsg_type == NLMSG_DONE;
+            if (done || message->nlmsg_type == NLMSG_ERROR) return false;
             readNeighbour(message, entries);
-            const std::size_t step = NLMSG_ALIGN(message->nlmsg_len);
-            if (step >= length) break;
-            length -= step;
-            message = reinterpret_cast<const nlmsghdr*>(reinterpret_cast<const char*>(message) + step);
-        }
+            return true;
+        });
+        if (!taken) return done;
     }
     return false;
 }
@@ -222,15 +234,11 @@ void readEvents(int link, std::map<EntryKey, Heard>& failures) {
         if (received <= 0) return;
         total += static_cast<std::size_t>(received);
         const auto at = Clock::now();
-        auto length = static_cast<std::size_t>(received);
         std::map<EntryKey, Entry> entries;
-        for (const auto* message = reinterpret_cast<const nlmsghdr*>(buffer); holdsMessage(message, length);) {
+        eachMessage(buffer, static_cast<std::size_t>(received), [&](const nlmsghdr* message) {
             readNeighbour(message, entries);
-            const std::size_t step = NLMSG_ALIGN(message->nlmsg_len);
-            if (step >= length) break;
-            length -= step;
-            message = reinterpret_cast<const nlmsghdr*>(reinterpret_cast<const char*>(message) + step);
-        }
+            return true;
+        });
         for (const auto& [key, entry] : entries) {
             if (entry.state & NUD_FAILED) failures[key] = {entry, at};
         }

@@ -15,7 +15,8 @@ start_sim ta "$logs/ta.log" \
   --terminal "00:0E:C6:00:00:0A,10.51.1.10,255.255.255.0,10.51.1.254,OT-A,sw-a,5051,7,80" ||
   fail "the simulator on ta did not start"
 start_sim tf "$logs/tf.log" || fail "the simulator on tf did not start"
-ombrix() { "$here/run.sh" "$windows/wineprefix" "$windows/ombrix.exe" "$@"; }
+prefix=${OMBRIX_WINEPREFIX:-$windows/wineprefix}
+ombrix() { "$here/run.sh" "$prefix" "$windows/ombrix.exe" "$@"; }
 
 out=$(ombrix scan --format json) || fail "scan exited $?"
 grep -q '"mac": "00 0E C6 00 00 0A"' <<<"$out" || fail "scan did not list terminal A: $out"
@@ -25,7 +26,7 @@ grep -q "in none of this PC's subnets" <<<"$out" || fail "no warning for the for
 # A user whose folder has letters beyond any one code page (Wine names the profile after $USER):
 # the journal is written there.
 user=J$'\xc3\xbc'rgen\ $'\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1'
-user_folder="${OMBRIX_WINEPREFIX:-$windows/wineprefix}/drive_c/users/$user"
+user_folder="$prefix/drive_c/users/$user"
 rm -rf "$user_folder"
 out=$(LC_ALL=C.UTF-8 USER=$user LOGNAME=$user \
   ombrix set 00-0e-c6-00-00-0a --ip 10.51.1.77 --settle 0 2>&1) || fail "set exited $?: $out"
